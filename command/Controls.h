@@ -1,0 +1,71 @@
+// The small control interfaces through which the dialog's logic (TForm1)
+// reaches its window. The Qt view, the Win32 view and the in-memory test view
+// realise them; they hold no logic of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TEditControl {
+    virtual ~TEditControl() = default;
+    virtual std::u16string Text() const = 0;
+    virtual void SetText(const std::u16string& s) = 0;
+    virtual void SetFocus() = 0;
+};
+
+struct TRadioGroupControl {
+    virtual ~TRadioGroupControl() = default;
+    virtual int32_t Count() const = 0;          // number of items
+    virtual int32_t ItemIndex() const = 0;      // -1: nothing selected
+    virtual void SetItemIndex(int32_t i) = 0;   // -1 clears the selection
+};
+
+struct TComboBoxControl {
+    virtual ~TComboBoxControl() = default;
+    virtual void Clear() = 0;
+    virtual void Add(const std::u16string& item) = 0;
+    virtual int32_t Count() const = 0;
+    virtual std::u16string Item(int32_t i) const = 0;
+    virtual int32_t ItemIndex() const = 0;      // -1: nothing selected
+    virtual void SetItemIndex(int32_t i) = 0;   // outside 0..Count()-1: no selection
+    virtual void SetHint(const std::u16string& hint) = 0;
+    virtual std::u16string Hint() const = 0;
+};
+
+struct TLabelControl {
+    virtual ~TLabelControl() = default;
+    virtual std::u16string Caption() const = 0;
+    virtual void SetCaption(const std::u16string& s) = 0;
+};
+
+struct TScreenRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // right/bottom exclusive
+};
+
+// The window itself.
+struct TFormWindow {
+    virtual ~TFormWindow() = default;
+    virtual int32_t Left() const = 0;
+    virtual int32_t Top() const = 0;
+    virtual int32_t Width() const = 0;          // outer size, frame included
+    virtual int32_t Height() const = 0;
+    virtual void SetPosition(int32_t left, int32_t top) = 0;
+    // Work areas of the attached screens, in the same coordinates as Left/Top.
+    virtual std::vector<TScreenRect> Screens() const = 0;
+    // Asks the window to close; the view then calls TForm1::FormClose once.
+    virtual void Close() = 0;
+};
+
+// Everything the logic needs of one dialog.
+struct TFormView {
+    virtual ~TFormView() = default;
+    virtual TFormWindow& Window() = 0;
+    virtual TRadioGroupControl& RadioGroup1() = 0;
+    virtual TRadioGroupControl& RadioGroup2() = 0;
+    virtual TEditControl& Edit1() = 0;
+    virtual TEditControl& Edit2() = 0;
+    virtual TEditControl& Edit3() = 0;
+    virtual TComboBoxControl& ComboBox1() = 0;
+    virtual TLabelControl& LabelM() = 0;
+};

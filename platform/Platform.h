@@ -1,0 +1,71 @@
+// Our stand-in for the platform: whole-file text load/save with byte-order
+// marks and the ANSI code page, the decimal separator of the user's number
+// settings, the Escape key state, the executable path and files.
+// One header; platform/posix and platform/win32 implement it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// How a loaded text file was encoded.
+enum class TextEncoding {
+    Ansi,      // no byte-order mark: the ANSI code page
+    Utf8Bom,   // EF BB BF
+    Utf16LE,   // FF FE
+    Utf16BE,   // FE FF
+};
+
+// Encoding of a saved text file.
+enum class SaveEncoding {
+    Utf8Bom,   // UTF-8 preceded by EF BB BF
+    Ansi,      // the ANSI code page (plus the UTF-8 mark when that code page is UTF-8)
+};
+
+// --- pure codecs (same on every system) ---
+std::string Utf16ToUtf8(std::u16string_view s);           // lone surrogates -> U+FFFD
+std::u16string Utf8ToUtf16(std::string_view s);           // malformed bytes -> U+FFFD
+// Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
+// code page; stops at the first NUL character.
+std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
+// Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+
+// --- ANSI code page (Windows: the system's; elsewhere code page 932) ---
+std::u16string AnsiToUtf16(std::string_view bytes);       // undecodable -> U+FFFD
+std::string Utf16ToAnsi(std::u16string_view s);           // unmappable -> the code page's default character
+bool AnsiCodePageIsUtf8();
+
+// --- whole files ---
+// Reads the whole file (on Windows with other writers shut out).
+bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+// Creates or truncates the file and writes the bytes in one go.
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
+// Loads a text file as lines; false when it cannot be read.
+bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
+                   TextEncoding& enc);
+// Saves lines[0..count), each followed by CR LF, in one encoding pass and one write.
+bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
+                   SaveEncoding enc);
+
+bool FileExists(const std::u16string& path);   // a file, not a folder; links by their target
+bool RemoveFile(const std::u16string& path);    // false when missing, denied or busy
+
+// --- process ---
+std::u16string ExecutablePath();                // full path of the running executable
+
+// The decimal separator of the user's number settings, read once.
+char16_t DecimalSeparator();
+// Replaces the separator (tests); 0 returns to the user's setting.
+void OverrideDecimalSeparator(char16_t sep);
+
+// Escape key held down right now.
+bool EscapeKeyDown();
+// Tests: while a hook is set, EscapeKeyDown() returns what it returns.
+void SetEscapeKeyHook(std::function<bool()> hook);
+
+}  // namespace platform

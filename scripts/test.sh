@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native suite, then the Windows
+# suite (cross-built with mingw-w64, run under Wine). Any failure fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+JOBS=$(nproc)
+
+echo "== native build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS"
+
+echo "== Windows build and tests (Wine)"
+source scripts/wine-env.sh
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-win -j"$JOBS"
+ctest --test-dir build-win --output-on-failure -j"$JOBS"
+echo "== all tests passed"
