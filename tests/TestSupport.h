@@ -1,0 +1,58 @@
+// Shared helpers of the tests: access to the context's attribute-stream state,
+// the queued lines, and readable UTF-16 in failure messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CadGaibu.h"
+#include "Platform.h"
+
+struct TJGdataTestPeer {
+#define LN_PEER_FIELD(type, name) \
+    static type& name(TJGdata& g) { return g.name; }
+    LN_PEER_FIELD(bool, w_FlgLGrp)
+    LN_PEER_FIELD(bool, w_FlgLay)
+    LN_PEER_FIELD(bool, w_FlgCol)
+    LN_PEER_FIELD(bool, w_FlgLtp)
+    LN_PEER_FIELD(bool, w_FlgWid)
+    LN_PEER_FIELD(bool, w_FlgMjs)
+    LN_PEER_FIELD(bool, w_FlgMbs)
+    LN_PEER_FIELD(bool, w_FlgFont)
+    LN_PEER_FIELD(bool, w_FlgPCol)
+    LN_PEER_FIELD(bool, w_FlgSCol)
+    LN_PEER_FIELD(int32_t, w_IPNo)
+    LN_PEER_FIELD(int32_t, w_LGrp)
+    LN_PEER_FIELD(int32_t, w_Lay)
+    LN_PEER_FIELD(int32_t, w_Col)
+    LN_PEER_FIELD(int32_t, w_Ltp)
+    LN_PEER_FIELD(int32_t, w_Wid)
+    LN_PEER_FIELD(int32_t, w_Mjs)
+    LN_PEER_FIELD(double, w_MjsW)
+    LN_PEER_FIELD(double, w_MjsH)
+    LN_PEER_FIELD(double, w_MjsD)
+    LN_PEER_FIELD(int32_t, w_MjsC)
+    LN_PEER_FIELD(int32_t, w_Mbs)
+    LN_PEER_FIELD(std::u16string, w_Font)
+    LN_PEER_FIELD(int32_t, w_Attr)
+    LN_PEER_FIELD(int32_t, w_CrvNo)
+    LN_PEER_FIELD(bool, w_CrvFl)
+    LN_PEER_FIELD(bool, w_DimFl)
+    LN_PEER_FIELD(int32_t, w_PtCol)
+    LN_PEER_FIELD(int32_t, w_SlCol)
+#undef LN_PEER_FIELD
+    static void ParseTempLine(TJGdata& g, const std::u16string& line) { g.ParseTempLine(line); }
+    static int32_t PenColNo(const TJGdata& g, int32_t c) { return g.PenColNo(c); }
+    static int32_t LtpNo(const TJGdata& g, int32_t l) { return g.LtpNo(l); }
+    static int32_t ColRGB(const TJGdata& g, int32_t c) { return g.ColRGB(c); }
+    static void AddEntNo(TJGdata& g, int32_t yn, int32_t no) { g.AddEntNo(yn, no); }
+};
+
+// The queued output lines, t_Mem[0 .. t_MemN).
+inline std::vector<std::u16string> QueuedLines(const TJGdata& g) {
+    return {g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN};
+}
+
+// UTF-8 for failure messages.
+inline std::string U8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+inline std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
