@@ -1,1 +1,228 @@
-// placeholder
+// TForm1: the dialog's flow, the text-style list and the settings file.
+#include "Unit1.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "Leader.h"
+#include "MyFunc.h"
+#include "Platform.h"
+
+const char16_t* const kMarkItems[11] = {
+    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
+    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
+};
+const char16_t* const kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
+
+namespace {
+
+constexpr int32_t kMarkCount = static_cast<int32_t>(std::size(kMarkItems));
+constexpr int32_t kDirectionCount = static_cast<int32_t>(std::size(kDirectionItems));
+constexpr int32_t kDefaultLeft = 50;
+constexpr int32_t kDefaultTop = 50;
+const std::u16string kTempFileName = u"JWC_TEMP.TXT";
+
+bool IsDelimiter(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// Folder of `path` with its trailing delimiter; empty when there is none.
+std::u16string FolderOf(const std::u16string& path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsDelimiter(path[i - 1])) return path.substr(0, i);
+    return {};
+}
+
+// `path` with the extension of its last component replaced by `ext`.
+std::u16string ChangeExt(const std::u16string& path, const std::u16string& ext) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        const char16_t c = path[i - 1];
+        if (IsDelimiter(c)) break;
+        if (c == u'.') return path.substr(0, i - 1) + ext;
+    }
+    return path + ext;
+}
+
+// A radio group's index kept within its items: below -1 none, past the end the last.
+int32_t ClampRadio(int32_t v, int32_t count) {
+    if (v < -1) return -1;
+    if (v >= count) return count - 1;
+    return v;
+}
+
+// " W3 H3 D0.5"
+std::u16string StyleValues(double w, double h, double d) {
+    return u" W" + FloatStr(w) + u" H" + FloatStr(h) + u" D" + FloatStr(d);
+}
+
+// Where a window saved at (left, top) is placed: as saved when it touches
+// some screen (or no screens are known), else on the nearest screen with as
+// much of it visible as fits.
+std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
+                                          const std::vector<TScreenRect>& screens) {
+    const int64_t l = left, t = top;
+    const int64_t w = std::max<int64_t>(width, 1), h = std::max<int64_t>(height, 1);
+    const int64_t r = l + w, b = t + h;
+    const TScreenRect* nearest = nullptr;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (const TScreenRect& s : screens) {
+        if (s.right <= s.left || s.bottom <= s.top) continue;
+        if (l < s.right && r > s.left && t < s.bottom && b > s.top) return {left, top};
+        const int64_t dx = std::max<int64_t>({0, int64_t{s.left} - r, l - s.right});
+        const int64_t dy = std::max<int64_t>({0, int64_t{s.top} - b, t - s.bottom});
+        const int64_t dist = dx * dx + dy * dy;
+        if (dist < best) {
+            best = dist;
+            nearest = &s;
+        }
+    }
+    if (!nearest) return {left, top};
+    const TScreenRect& s = *nearest;
+    const int64_t nl = std::clamp<int64_t>(l, s.left, std::max<int64_t>(s.left, int64_t{s.right} - w));
+    const int64_t nt = std::clamp<int64_t>(t, s.top, std::max<int64_t>(s.top, int64_t{s.bottom} - h));
+    return {static_cast<int32_t>(nl), static_cast<int32_t>(nt)};
+}
+
+}  // namespace
+
+TForm1::TForm1(TFormView& view, std::u16string exePath) : view_(view), exePath_(std::move(exePath)) {}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormShow() {
+    AppPath = FolderOf(exePath_);
+    DatFile = ChangeExt(exePath_, u".dat");
+    OpenDatFile();
+    view_.LabelM().SetCaption(u"");
+    OKflag = false;
+    JG = std::make_unique<TJGdata>();
+    JG->OpenTempFile(AppPath + kTempFileName);
+    JG->S_Init();
+    FillComboBox1();
+}
+
+void TForm1::Button1Click() {
+    if (!(StrToFloatZ(view_.Edit1().Text()) > 1e-10)) {
+        view_.Edit1().SetFocus();
+        return;
+    }
+    if (StripSpaces(view_.Edit3().Text()).empty()) {
+        view_.Edit3().SetFocus();
+        return;
+    }
+    cb1 = view_.ComboBox1().ItemIndex();
+    OKflag = true;
+    view_.Window().Close();
+}
+
+void TForm1::Button2Click() {
+    OKflag = false;
+    view_.Window().Close();
+}
+
+void TForm1::ComboBox1Select() {
+    TComboBoxControl& cb = view_.ComboBox1();
+    const int32_t i = cb.ItemIndex();
+    cb.SetHint(i >= 0 && i < cb.Count() ? cb.Item(i) : std::u16string());
+}
+
+void TForm1::FormClose() {
+    // Views may report the close more than once; the work is done once.
+    if (closed_) return;
+    closed_ = true;
+    if (OKflag && JG) WriteLeader();
+    JG.reset();
+    SaveDatFile();
+}
+
+void TForm1::WriteLeader() {
+    TLeaderValues v;
+    v.markCode = view_.RadioGroup1().ItemIndex() + 1;
+    v.markScale = StrToFloatZ(view_.Edit1().Text());
+    v.styleIndex = view_.ComboBox1().ItemIndex();
+    v.direction = view_.RadioGroup2().ItemIndex();
+    v.distance = StrToFloatZ(view_.Edit2().Text());
+    v.text = view_.Edit3().Text();
+    BuildLeader(*JG, v, AppPath + kTempFileName);
+}
+
+void TForm1::FillComboBox1() {
+    TComboBoxControl& cb = view_.ComboBox1();
+    cb.Clear();
+    const TTextStyleChoice cur = ChooseTextStyle(*JG, 0);
+    const std::u16string item0 =
+        u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(" +
+        (cur.s == 0 ? u"Free:" : u"No" + IntStr(cur.s) + u":") + StyleValues(cur.W, cur.H, cur.D) + u")";
+    cb.Add(item0);
+    cb.SetHint(item0);
+    for (int32_t i = 1; i <= 10; ++i) {
+        const TCadMojisyu& m = JG->Mojisyu[static_cast<std::size_t>(i)];
+        cb.Add(u"No" + IntStr(i) + u":" + StyleValues(m.W, m.H, m.D));
+    }
+    cb.SetItemIndex(cb1 >= 0 && cb1 <= 10 ? cb1 : -1);
+}
+
+void TForm1::OpenDatFile() {
+    int32_t left = kDefaultLeft, top = kDefaultTop;
+    view_.RadioGroup1().SetItemIndex(0);
+    view_.Edit1().SetText(u"1");
+    cb1 = 0;
+    view_.RadioGroup2().SetItemIndex(0);
+    view_.Edit2().SetText(u"0.5");
+    view_.Edit3().SetText(u"");
+
+    std::vector<std::u16string> lines;
+    bool loaded = false;
+    try {
+        platform::TextEncoding enc{};
+        loaded = FileExistsZ(DatFile) && platform::LoadTextLines(DatFile, lines, enc);
+    } catch (...) {
+        loaded = false;
+    }
+    if (loaded) {
+        const std::size_t n = std::min<std::size_t>(lines.size(), 8);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::u16string& s = lines[k];
+            switch (k) {
+                case 0: left = StrToIntZ(s); break;
+                case 1: top = StrToIntZ(s); break;
+                case 2: view_.RadioGroup1().SetItemIndex(ClampRadio(StrToIntZ(s), kMarkCount)); break;
+                case 3: view_.Edit1().SetText(s); break;
+                case 4: cb1 = StrToIntZ(s); break;
+                case 5: view_.RadioGroup2().SetItemIndex(ClampRadio(StrToIntZ(s), kDirectionCount)); break;
+                case 6: view_.Edit2().SetText(s); break;
+                case 7: view_.Edit3().SetText(s); break;
+                default: break;
+            }
+        }
+    }
+
+    TFormWindow& win = view_.Window();
+    const auto [l, t] = PlaceOnScreen(left, top, win.Width(), win.Height(), win.Screens());
+    win.SetPosition(l, t);
+}
+
+void TForm1::SaveDatFile() {
+    if (DatFile.empty()) return;  // never shown: nothing to remember
+    TFormWindow& win = view_.Window();
+    const std::array<std::u16string, 8> lines = {
+        IntStr(win.Left()),
+        IntStr(win.Top()),
+        IntStr(view_.RadioGroup1().ItemIndex()),
+        view_.Edit1().Text(),
+        IntStr(cb1),
+        IntStr(view_.RadioGroup2().ItemIndex()),
+        view_.Edit2().Text(),
+        view_.Edit3().Text(),
+    };
+    bool ok = false;
+    try {
+        ok = platform::SaveTextLines(DatFile, lines.data(), lines.size(), platform::SaveEncoding::Utf8Bom);
+    } catch (...) {
+        ok = false;
+    }
+    // A half-written file would mislead the next run: start it from the defaults.
+    if (!ok && FileExistsZ(DatFile)) DeleteFileZ(DatFile);
+}

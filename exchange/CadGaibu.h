@@ -367,10 +367,25 @@ private:
     // Further private helpers: declare them below, in the section of the file
     // that defines them.
     // [reader helpers]
+    struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
     // [writer helpers]
     // [output command helpers]
+    // key followed by the numbers (FloatStr), joined by single spaces.
+    static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
+    // s without the characters below U+0020, which would break the line apart.
+    static std::u16string OneLine(const std::u16string& s);
     // [re-emission helpers]
+    void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                  int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    void S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs);
+    void S_EntSolidHead(const TCadEntAttr& att, int32_t color, int32_t lg, int32_t ly, int32_t col,
+                        int32_t scol);
     // [appending helpers]
+    template <typename T>
+    T& AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count);
+    template <typename T, typename F>
+    void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
+    void FillTextStyle(TCadEntText& t) const;
 };
 
 // Growth rule of the store and the output buffer: the count rises by one and,

@@ -1,1 +1,207 @@
-// placeholder
+// System-independent part of the platform layer: UTF-8 / UTF-16 codecs,
+// byte-order-mark detection, line splitting and whole-file text load/save.
+
+#include <cstdint>
+#include <cstring>
+
+#include "Platform.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Appends the UTF-8 form of s to out; lone surrogates become U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view s) {
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    while (p < end) {
+        // ASCII runs are by far the most common case.
+        while (p < end && *p < 0x80) out.push_back(static_cast<char>(*p++));
+        if (p == end) break;
+        char32_t c = *p++;
+        if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+                out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                continue;
+            }
+            c = kReplacement;
+        }
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Decodes UTF-8 into out. Each maximal invalid subsequence (stray continuation
+// byte, bad lead byte, overlong form, encoded surrogate, value above U+10FFFF,
+// sequence cut short) becomes one U+FFFD and decoding goes on after it.
+void DecodeUtf8(std::u16string& out, std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+    while (p < end) {
+        while (p < end && *p < 0x80) out.push_back(static_cast<char16_t>(*p++));
+        if (p == end) break;
+        const unsigned char b0 = *p;
+        int need;           // continuation bytes that follow the lead byte
+        char32_t c;
+        unsigned char lo = 0x80, hi = 0xBF;   // allowed range of the second byte
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            need = 1; c = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2; c = b0 & 0x0F;
+            if (b0 == 0xE0) lo = 0xA0;        // overlong
+            if (b0 == 0xED) hi = 0x9F;        // surrogates
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3; c = b0 & 0x07;
+            if (b0 == 0xF0) lo = 0x90;        // overlong
+            if (b0 == 0xF4) hi = 0x8F;        // above U+10FFFF
+        } else {
+            out.push_back(kReplacement);      // 80..C1, F5..FF
+            ++p;
+            continue;
+        }
+        ++p;
+        bool ok = true;
+        for (int i = 0; i < need; ++i) {
+            if (p == end) { ok = false; break; }
+            const unsigned char b = *p;
+            if (i == 0 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) { ok = false; break; }
+            c = (c << 6) | (b & 0x3F);
+            ++p;
+        }
+        if (!ok) {
+            out.push_back(kReplacement);      // the offending byte is read again
+            continue;
+        }
+        if (c < 0x10000) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+    }
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    const std::size_t units = bytes.size() / 2;
+    std::u16string out;
+    out.reserve(units + 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < units; ++i, p += 2) {
+        const char16_t u = bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1])
+                                     : static_cast<char16_t>(p[0] | (p[1] << 8));
+        if (u == 0) return out;               // a NUL character ends the text
+        out.push_back(u);
+    }
+    if (bytes.size() % 2 != 0) out.push_back(kReplacement);
+    return out;
+}
+
+}  // namespace
+
+std::string Utf16ToUtf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 2);
+    AppendUtf8(out, s);
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    DecodeUtf8(out, s);
+    return out;
+}
+
+std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
+    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    if (starts("\xEF\xBB\xBF")) {
+        enc = TextEncoding::Utf8Bom;
+        bytes.remove_prefix(3);
+    } else if (starts("\xFF\xFE")) {
+        enc = TextEncoding::Utf16LE;
+        return DecodeUtf16(bytes.substr(2), false);
+    } else if (starts("\xFE\xFF")) {
+        enc = TextEncoding::Utf16BE;
+        return DecodeUtf16(bytes.substr(2), true);
+    } else {
+        enc = TextEncoding::Ansi;
+    }
+    // In UTF-8 and in the ANSI code pages a zero byte is always the NUL
+    // character (it is never the second byte of a double-byte character).
+    if (const void* nul = std::memchr(bytes.data(), 0, bytes.size()))
+        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
+    return enc == TextEncoding::Utf8Bom ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes);
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view text) {
+    // Count first so that the vector is allocated once.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))) ++count;
+    }
+    if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') ++count;
+
+    std::vector<std::u16string> lines;
+    lines.reserve(count);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c != u'\n' && c != u'\r') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
+                   TextEncoding& enc) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return false;
+    lines = SplitLines(DecodeText(bytes, enc));
+    return true;
+}
+
+bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
+                   SaveEncoding enc) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < count; ++i) units += lines[i].size() + 2;
+
+    std::string bytes;
+    if (enc == SaveEncoding::Utf8Bom) {
+        bytes.reserve(3 + units + units / 4);
+        bytes = "\xEF\xBB\xBF";
+        for (std::size_t i = 0; i < count; ++i) {
+            AppendUtf8(bytes, lines[i]);
+            bytes += "\r\n";
+        }
+    } else {
+        // The code page conversion wants one contiguous text.
+        std::u16string text;
+        text.reserve(units);
+        for (std::size_t i = 0; i < count; ++i) {
+            text += lines[i];
+            text += u"\r\n";
+        }
+        bytes = Utf16ToAnsi(text);
+        if (AnsiCodePageIsUtf8()) bytes.insert(0, "\xEF\xBB\xBF");
+    }
+    return WriteWholeFile(path, bytes);
+}
+
+}  // namespace platform

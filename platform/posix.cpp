@@ -1,1 +1,324 @@
-// placeholder
+// Platform layer for Linux and other POSIX systems. The host's files come from
+// Japanese Windows, so the ANSI code page here is Windows code page 932
+// (through iconv). Paths are UTF-8.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kAnsiCharset = "CP932";
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr const char* kUtf16Charset = "UTF-16BE";
+#else
+constexpr const char* kUtf16Charset = "UTF-16LE";
+#endif
+
+// One iconv conversion, closed when done.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Converts as much as it can; returns (size_t)-1 with errno set when it stops early.
+    std::size_t operator()(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+        return iconv(cd_, const_cast<char**>(&in), &inLeft, &out, &outLeft);
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsCp932Trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// A path for the system calls; empty when the name cannot be a path.
+bool ToNativePath(const std::u16string& path, std::string& out) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+    out = Utf16ToUtf8(path);
+    return true;
+}
+
+std::function<bool()>& EscapeHook() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
+char16_t& SeparatorOverride() {
+    static char16_t sep = 0;
+    return sep;
+}
+
+// The radix character of the user's numeric locale, from the environment
+// alone: the process's C locale is left to whoever owns it (the GUI toolkit).
+char16_t ReadUserDecimalSeparator() {
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    }
+    if (!name) return u'.';
+    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (!loc) return u'.';
+    char16_t sep = u'.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+    if (radix && *radix) {
+        if (static_cast<unsigned char>(radix[0]) < 0x80) {
+            sep = static_cast<char16_t>(radix[0]);
+        } else if (std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0) {
+            const std::u16string u = Utf8ToUtf16(radix);
+            if (!u.empty() && u[0] != 0xFFFD) sep = u[0];
+        }
+    }
+    freelocale(loc);
+    return sep;
+}
+
+// The Escape key through X11, loaded at first use so that the library has no
+// link-time dependency on X11 and works without a display.
+class X11Keyboard {
+public:
+    X11Keyboard() {
+        lib_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (!lib_) return;
+        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
+        auto keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(
+            dlsym(lib_, "XKeysymToKeycode"));
+        queryKeymap_ = reinterpret_cast<int (*)(void*, char*)>(dlsym(lib_, "XQueryKeymap"));
+        if (!open || !keycode || !queryKeymap_) return;
+        display_ = open(nullptr);
+        if (!display_) return;
+        constexpr unsigned long kXK_Escape = 0xFF1B;
+        escape_ = keycode(display_, kXK_Escape);
+    }
+    // The connection stays open for the life of the process.
+    bool EscapeDown() const {
+        if (!display_ || escape_ == 0) return false;
+        char keys[32] = {};
+        queryKeymap_(display_, keys);
+        return (keys[escape_ / 8] >> (escape_ % 8)) & 1;
+    }
+
+private:
+    void* lib_ = nullptr;
+    void* display_ = nullptr;
+    int (*queryKeymap_)(void*, char*) = nullptr;
+    unsigned char escape_ = 0;
+};
+
+}  // namespace
+
+std::u16string AnsiToUtf16(std::string_view bytes) {
+    std::u16string out;
+    if (bytes.empty()) return out;
+    // Every CP932 character is one or two bytes and one UTF-16 unit, and each
+    // replacement stands for at least one byte: one unit per byte suffices.
+    out.resize(bytes.size());
+    Converter cv(kUtf16Charset, kAnsiCharset);
+    const char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char* o = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size() * 2;
+    auto put = [&](char16_t u) {
+        std::memcpy(o, &u, 2);
+        o += 2;
+        outLeft -= 2;
+    };
+    while (inLeft > 0) {
+        if (!cv.ok()) {
+            // No converter: keep ASCII, replace the rest.
+            const auto b = static_cast<unsigned char>(*in++);
+            --inLeft;
+            put(b < 0x80 ? b : 0xFFFD);
+            continue;
+        }
+        if (cv(in, inLeft, o, outLeft) != static_cast<std::size_t>(-1)) break;
+        const bool full = errno == E2BIG;
+        if (full || outLeft < 2) {
+            // Not expected (see above); grow and go on.
+            const std::size_t used = o - reinterpret_cast<char*>(out.data());
+            out.resize(out.size() * 2 + 16);
+            o = reinterpret_cast<char*>(out.data()) + used;
+            outLeft = out.size() * 2 - used;
+            if (full) continue;
+        }
+        // An invalid or unassigned character: one replacement, then go on.
+        // A well-formed but unassigned double-byte pair is skipped whole.
+        const auto b = static_cast<unsigned char>(in[0]);
+        const std::size_t skip =
+            (IsCp932Lead(b) && inLeft >= 2 && IsCp932Trail(static_cast<unsigned char>(in[1]))) ? 2 : 1;
+        put(0xFFFD);
+        in += skip;
+        inLeft -= skip;
+    }
+    out.resize((o - reinterpret_cast<char*>(out.data())) / 2);
+    return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view s) {
+    std::string out;
+    if (s.empty()) return out;
+    // At most two bytes per UTF-16 unit.
+    out.resize(s.size() * 2);
+    Converter cv(kAnsiCharset, kUtf16Charset);
+    const char* in = reinterpret_cast<const char*>(s.data());
+    std::size_t inLeft = s.size() * 2;
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (!cv.ok()) {
+            char16_t u;
+            std::memcpy(&u, in, 2);
+            in += 2;
+            inLeft -= 2;
+            *o++ = u < 0x80 ? static_cast<char>(u) : '?';
+            --outLeft;
+            continue;
+        }
+        if (cv(in, inLeft, o, outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            const std::size_t used = o - out.data();
+            out.resize(out.size() * 2 + 16);
+            o = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        // A character CP932 cannot hold, or a lone surrogate: "?" for the
+        // whole character (a surrogate pair counts as one).
+        char16_t u[2] = {0, 0};
+        std::memcpy(&u[0], in, 2);
+        if (inLeft >= 4) std::memcpy(&u[1], in + 2, 2);
+        const bool pair = u[0] >= 0xD800 && u[0] <= 0xDBFF && u[1] >= 0xDC00 && u[1] <= 0xDFFF;
+        const std::size_t skip = pair ? 4 : 2;
+        in += skip;
+        inLeft -= skip;
+        if (outLeft == 0) {
+            const std::size_t used = o - out.data();
+            out.resize(out.size() + 16);
+            o = out.data() + used;
+            outLeft = out.size() - used;
+        }
+        *o++ = '?';
+        --outLeft;
+    }
+    out.resize(o - out.data());
+    return out;
+}
+
+bool AnsiCodePageIsUtf8() { return false; }
+
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    std::string data;
+    // The size is a hint: read until the end, whatever it turns out to be.
+    data.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
+                                                       : 4096);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const ssize_t n = read(fd, data.data() + used, data.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    data.resize(used);
+    bytes = std::move(data);
+    return true;
+}
+
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const char* d = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, d, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            return false;
+        }
+        d += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0;
+}
+
+bool FileExists(const std::u16string& path) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RemoveFile(const std::u16string& path) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    return unlink(p.c_str()) == 0;
+}
+
+std::u16string ExecutablePath() {
+    std::string buf(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buf.size()) {
+            buf.resize(static_cast<std::size_t>(n));
+            return Utf8ToUtf16(buf);
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+char16_t DecimalSeparator() {
+    if (const char16_t sep = SeparatorOverride()) return sep;
+    static const char16_t user = ReadUserDecimalSeparator();
+    return user;
+}
+
+void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
+
+bool EscapeKeyDown() {
+    if (const auto& hook = EscapeHook()) return hook();
+    static const X11Keyboard keyboard;
+    return keyboard.EscapeDown();
+}
+
+void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+
+}  // namespace platform

@@ -1,1 +1,189 @@
-// placeholder
+// Platform layer for Windows: the system's ANSI code page, wide-character
+// file APIs (so that any path works), the user's locale and the key state.
+// windows.h stays inside this file: its macros (DeleteFile, ...) would clash
+// with names elsewhere.
+
+#include <windows.h>
+
+#include <climits>
+
+#include "Platform.h"
+
+namespace platform {
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// The name can be passed to the file APIs: not empty, no NUL inside.
+bool ValidPath(const std::u16string& path) {
+    return !path.empty() && path.find(u'\0') == std::u16string::npos;
+}
+
+// The conversion APIs take int lengths: longer texts go in pieces.
+constexpr std::size_t kChunk = 1u << 28;
+
+std::function<bool()>& EscapeHook() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
+char16_t& SeparatorOverride() {
+    static char16_t sep = 0;
+    return sep;
+}
+
+char16_t ReadUserDecimalSeparator() {
+    wchar_t buf[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) > 1 && buf[0] != 0)
+        return static_cast<char16_t>(buf[0]);
+    return u'.';
+}
+
+}  // namespace
+
+std::u16string AnsiToUtf16(std::string_view bytes) {
+    std::u16string out;
+    while (!bytes.empty()) {
+        std::size_t n = bytes.size();
+        if (n > kChunk) {
+            // Cut after a byte below 0x40, which no code page uses as the
+            // second byte of a character.
+            n = kChunk;
+            while (n > kChunk / 2 && static_cast<unsigned char>(bytes[n - 1]) >= 0x40) --n;
+        }
+        const int len = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(n), nullptr, 0);
+        if (len > 0) {
+            const std::size_t used = out.size();
+            out.resize(used + static_cast<std::size_t>(len));
+            MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(n),
+                                reinterpret_cast<wchar_t*>(out.data() + used), len);
+        }
+        bytes.remove_prefix(n);
+    }
+    return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view s) {
+    std::string out;
+    while (!s.empty()) {
+        std::size_t n = s.size();
+        if (n > kChunk) {
+            n = kChunk;
+            if (s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;   // keep a surrogate pair together
+        }
+        const auto* w = reinterpret_cast<const wchar_t*>(s.data());
+        const int len = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+        if (len > 0) {
+            const std::size_t used = out.size();
+            out.resize(used + static_cast<std::size_t>(len));
+            WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(n), out.data() + used, len, nullptr, nullptr);
+        }
+        s.remove_prefix(n);
+    }
+    return out;
+}
+
+bool AnsiCodePageIsUtf8() { return GetACP() == CP_UTF8; }
+
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    if (!ValidPath(path)) return false;
+    // Others may read along, but no one may write while we read.
+    const HANDLE h = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::string data;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
+        data.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+    else
+        data.resize(4096);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const std::size_t want = data.size() - used;
+        const DWORD ask = want > kChunk ? static_cast<DWORD>(kChunk) : static_cast<DWORD>(want);
+        DWORD got = 0;
+        if (!ReadFile(h, data.data() + used, ask, &got, nullptr)) {
+            CloseHandle(h);
+            return false;
+        }
+        if (got == 0) break;
+        used += got;
+    }
+    CloseHandle(h);
+    data.resize(used);
+    bytes = std::move(data);
+    return true;
+}
+
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+    if (!ValidPath(path)) return false;
+    const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const DWORD ask = bytes.size() > kChunk ? static_cast<DWORD>(kChunk)
+                                                : static_cast<DWORD>(bytes.size());
+        DWORD done = 0;
+        ok = WriteFile(h, bytes.data(), ask, &done, nullptr) && done > 0;
+        bytes.remove_prefix(done);
+    }
+    return CloseHandle(h) && ok;
+}
+
+bool FileExists(const std::u16string& path) {
+    if (!ValidPath(path)) return false;
+    const DWORD attr = GetFileAttributesW(Wide(path));
+    if (attr == INVALID_FILE_ATTRIBUTES) return false;
+    if (!(attr & FILE_ATTRIBUTE_REPARSE_POINT)) return !(attr & FILE_ATTRIBUTE_DIRECTORY);
+    // A link: what counts is its target.
+    const HANDLE h = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(h, &info) &&
+                    !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    CloseHandle(h);
+    return ok;
+}
+
+bool RemoveFile(const std::u16string& path) {
+    if (!ValidPath(path)) return false;
+    return DeleteFileW(Wide(path)) != 0;
+}
+
+std::u16string ExecutablePath() {
+    std::u16string buf(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buf.data()),
+                                           static_cast<DWORD>(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) {   // a full buffer means the name was cut
+            buf.resize(n);
+            return buf;
+        }
+        if (buf.size() >= 32768) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+char16_t DecimalSeparator() {
+    if (const char16_t sep = SeparatorOverride()) return sep;
+    static const char16_t user = ReadUserDecimalSeparator();
+    return user;
+}
+
+void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
+
+bool EscapeKeyDown() {
+    if (const auto& hook = EscapeHook()) return hook();
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+
+}  // namespace platform

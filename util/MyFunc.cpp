@@ -1,1 +1,344 @@
-// placeholder
+// MyFunc: see MyFunc.h. Number text is produced and parsed with std::to_chars
+// and std::from_chars only, never with the locale-dependent C functions.
+#include "MyFunc.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "Platform.h"
+
+namespace {
+
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Value of a hexadecimal digit, or -1.
+constexpr int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+// --- text and numbers ---
+
+int32_t StrToIntZ(const std::u16string& s)
+{
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    while (p != end && *p == u' ') ++p;
+    bool neg = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        neg = *p == u'-';
+        ++p;
+    }
+    if (p == end) return 0;
+
+    bool hex = false;
+    if (*p == u'$' || *p == u'x' || *p == u'X') {
+        hex = true;
+        ++p;
+    } else if (*p == u'0' && end - p >= 2 && (p[1] == u'x' || p[1] == u'X')) {
+        hex = true;
+        p += 2;
+    }
+    if (p == end) return 0;  // a sign or prefix without digits
+
+    if (hex) {
+        // Up to eight significant digits: the 32-bit pattern; leading zeros are free.
+        uint32_t v = 0;
+        int significant = 0;
+        for (; p != end; ++p) {
+            const int d = HexValue(*p);
+            if (d < 0) return 0;
+            if (significant > 0 || d != 0) {
+                if (++significant > 8) return 0;
+            }
+            v = (v << 4) | static_cast<uint32_t>(d);
+        }
+        // Two's complement pattern, negated in unsigned arithmetic (no overflow).
+        return static_cast<int32_t>(neg ? 0u - v : v);
+    }
+
+    // Decimal: the magnitude may reach 2^31 only when negative.
+    const uint64_t limit = neg ? 2147483648ull : 2147483647ull;
+    uint64_t v = 0;
+    for (; p != end; ++p) {
+        if (!IsDigit(*p)) return 0;
+        v = v * 10 + static_cast<uint64_t>(*p - u'0');
+        if (v > limit) return 0;
+    }
+    return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
+}
+
+std::u16string IntStr(int32_t v)
+{
+    char buf[16];
+    const char* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::u16string(static_cast<const char*>(buf), end);
+}
+
+double StrToFloatZ(const std::u16string& s)
+{
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    while (p != end && *p == u' ') ++p;
+    bool neg = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        neg = *p == u'-';
+        ++p;
+        if (p == end) return 0;  // a sign with nothing after it
+    }
+
+    // Validate the grammar on the UTF-16 text; remember where the parts lie.
+    const char16_t* const mant = p;
+    int intDigits = 0;
+    while (p != end && IsDigit(*p)) ++p, ++intDigits;
+    int fracDigits = 0;
+    if (p != end && *p == u'.') {
+        ++p;
+        while (p != end && IsDigit(*p)) ++p, ++fracDigits;
+    }
+    const char16_t* const mantEnd = p;
+    const char16_t* expo = end;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        expo = p;
+        ++p;
+        if (p != end && (*p == u'+' || *p == u'-')) ++p;
+        if (p == end) return 0;
+        while (p != end && IsDigit(*p)) ++p;
+        if (!IsDigit(p[-1])) return 0;  // the exponent needs at least one digit
+    }
+    if (p != end) return 0;
+    if (intDigits + fracDigits == 0) return 0;  // a lone "." and the like
+
+    // from_chars on an ASCII copy (no sign: it is applied afterwards).
+    const std::size_t n = static_cast<std::size_t>(end - mant);
+    char local[128];
+    std::string heap;
+    char* buf = local;
+    if (n > sizeof local) {
+        heap.resize(n);
+        buf = heap.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(mant[i]);
+
+    double v = 0;
+    const auto r = std::from_chars(buf, buf + n, v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: rounds to infinity when the decimal
+        // exponent is positive, to zero when it is negative.
+        const char16_t* first = mant;
+        while (first != mantEnd && (*first == u'0' || *first == u'.')) ++first;
+        long long e = 0;
+        if (first - mant < intDigits)
+            e = intDigits - (first - mant) - 1;
+        else
+            e = -(first - mant - intDigits);  // first digit after the point: -1, -2, ...
+        if (expo != end) {
+            const char16_t* q = expo + 1;
+            const bool eneg = *q == u'-';
+            if (*q == u'+' || *q == u'-') ++q;
+            long long x = 0;
+            for (; q != end; ++q)
+                if (x < 1000000) x = x * 10 + (*q - u'0');
+            e += eneg ? -x : x;
+        }
+        v = e > 0 ? HUGE_VAL : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != buf + n) {
+        return 0;  // not reached for text that passed the grammar
+    }
+    return neg ? -v : v;
+}
+
+std::u16string FloatStr(double v)
+{
+    if (std::isnan(v)) return u"NAN";
+    if (std::isinf(v)) return v < 0 ? u"-INF" : u"INF";
+    if (v == 0) return u"0";  // negative zero too
+
+    // 15 significant digits, rounded: "[-]d.dddddddddddddde[+-]xx".
+    char sci[32];
+    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+    const char* q = sci;
+    const bool neg = *q == '-';
+    if (neg) ++q;
+    char digits[15];
+    digits[0] = *q++;
+    ++q;  // '.'
+    for (int i = 1; i < 15; ++i) digits[i] = *q++;
+    ++q;  // 'e'
+    const bool expNeg = *q++ == '-';
+    int x = 0;
+    while (q != sciEnd) x = x * 10 + (*q++ - '0');
+    if (expNeg) x = -x;
+
+    int nd = 15;
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    const int e = x + 1;  // value = 0.d1d2... * 10^e
+    const char16_t sep = platform::DecimalSeparator();
+
+    char16_t out[32];
+    char16_t* o = out;
+    if (neg) *o++ = u'-';
+    if (e >= -3 && e <= 15) {
+        if (e <= 0) {
+            *o++ = u'0';
+            *o++ = sep;
+            for (int i = 0; i < -e; ++i) *o++ = u'0';
+            for (int i = 0; i < nd; ++i) *o++ = digits[i];
+        } else {
+            for (int i = 0; i < e; ++i) *o++ = i < nd ? char16_t(digits[i]) : u'0';
+            if (nd > e) {
+                *o++ = sep;
+                for (int i = e; i < nd; ++i) *o++ = digits[i];
+            }
+        }
+    } else {
+        *o++ = digits[0];
+        if (nd > 1) {
+            *o++ = sep;
+            for (int i = 1; i < nd; ++i) *o++ = digits[i];
+        }
+        *o++ = u'E';
+        if (x < 0) *o++ = u'-';
+        char eb[8];
+        const char* const ebEnd = std::to_chars(eb, eb + sizeof eb, x < 0 ? -x : x).ptr;
+        for (const char* c = eb; c != ebEnd; ++c) *o++ = *c;
+    }
+    return std::u16string(out, o);
+}
+
+// --- geometry ---
+
+std::pair<double, double> RotatePoint(double px, double py, double cx, double cy, double angle)
+{
+    const double a = angle * kDegreeFactor;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const double rx = cx + c * (px - cx) - s * (py - cy);
+    const double ry = cy + s * (px - cx) + c * (py - cy);
+    return {rx, ry};
+}
+
+double VecAngleRad(double dx, double dy)
+{
+    if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
+    double a = std::atan2(dy, dx);
+    if (SameReal(a, 0)) return 0;
+    if (a < 0) a = a + kFullTurn;
+    return a;
+}
+
+double VecAngleDeg(double dx, double dy)
+{
+    return VecAngleRad(dx, dy) / kDegreeFactor;
+}
+
+double PointDist(double x1, double y1, double x2, double y2)
+{
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double TextWidthEst(const std::u16string& s, double w, double d)
+{
+    double sum = 0;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (IsHalfWidth(c)) {
+            sum = sum + w / 2;
+            sum = sum + d / 2;
+        } else {
+            // A surrogate pair is one character.
+            if (SurrogateKind(c) == 1 && i + 1 < n && SurrogateKind(s[i + 1]) == 2) ++i;
+            sum = sum + w;
+            sum = sum + d;
+        }
+    }
+    return sum;
+}
+
+bool SameReal(double a, double b) { return std::fabs(a - b) <= 1e-10; }
+
+// --- character classes and slicing ---
+
+int32_t StrLen(const std::u16string& s) { return static_cast<int32_t>(s.size()); }
+
+std::u16string StrChar(const std::u16string& s, int32_t index)
+{
+    return std::u16string(1, s[static_cast<std::size_t>(index)]);
+}
+
+int32_t StrPos0(const std::u16string& sub, const std::u16string& s)
+{
+    if (sub.empty() || s.empty()) return -1;
+    const std::size_t pos = s.find(sub);
+    return pos == std::u16string::npos ? -1 : static_cast<int32_t>(pos);
+}
+
+std::u16string StrFrom(const std::u16string& s, int32_t index)
+{
+    if (index < 0) return s;
+    if (static_cast<std::size_t>(index) >= s.size()) return {};
+    return s.substr(static_cast<std::size_t>(index));
+}
+
+std::u16string StrMid(const std::u16string& s, int32_t index, int32_t count)
+{
+    if (index < 0) index = 0;
+    if (count <= 0 || static_cast<std::size_t>(index) >= s.size()) return {};
+    return s.substr(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+}
+
+std::u16string StripSpaces(const std::u16string& s)
+{
+    std::u16string r;
+    r.reserve(s.size());
+    for (const char16_t c : s)
+        if (c > u' ' && c != u'\u3000') r.push_back(c);
+    return r;
+}
+
+// Compared as texts by code units between the one-unit bounds " ".."~" and
+// "｡".."ﾟ": for a one-unit text that is the code-unit range test.
+bool IsHalfWidth(const std::u16string& c)
+{
+    return (c >= u" " && c <= u"~") || (c >= u"\uFF61" && c <= u"\uFF9F");
+}
+
+bool IsHalfWidth(char16_t c)
+{
+    return (c >= 0x0020 && c <= 0x007E) || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
+int SurrogateKind(const std::u16string& c) { return SurrogateKind(c[0]); }
+
+int SurrogateKind(char16_t c)
+{
+    if (c >= 0xD800 && c <= 0xDBFF) return 1;
+    if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+    return 0;
+}
+
+// --- files, keyboard, colour ---
+
+bool FileExistsZ(const std::u16string& fn) { return !fn.empty() && platform::FileExists(fn); }
+
+bool DeleteFileZ(const std::u16string& fn) { return !fn.empty() && platform::RemoveFile(fn); }
+
+bool EscPressed() { return platform::EscapeKeyDown(); }
+
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b)
+{
+    // Components spill into each other; wraps modulo 2^32 instead of overflowing.
+    const uint32_t v = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                       static_cast<uint32_t>(b) * 65536u;
+    return static_cast<int32_t>(v);
+}

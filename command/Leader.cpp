@@ -1,0 +1,74 @@
+// The leader annotation written for the host.
+#include "Leader.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "MyFunc.h"
+
+TTextStyleChoice ChooseTextStyle(const TJGdata& jg, int32_t index) {
+    int32_t s = 0;
+    if (index >= 1 && index <= 10) {
+        s = index;
+    } else if (jg.CurMjs == 0) {
+        return {0, jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC};
+    } else if (jg.CurMjs >= 1 && jg.CurMjs <= 10) {
+        s = jg.CurMjs;
+    } else {
+        s = 1;  // the host named no style we know
+    }
+    const TCadMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(s)];
+    return {s, m.W, m.H, m.D, m.C};
+}
+
+void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
+    const TCadIndPoint& p1 = jg.IPoints[1];
+    const TCadIndPoint& p2 = jg.IPoints[2];
+    const double theta = jg.Jikukaku;
+
+    // The host's current attributes.
+    jg.SendMem(u"bz");
+    jg.S_LGrp(jg.CurLGrp);
+    jg.S_Lay(jg.CurLay);
+    jg.S_Col(jg.CurCol, 0);
+    jg.S_PCol(jg.CurCol, 0);
+    jg.S_Ltp(jg.CurLtp, 0);
+    jg.S_Wid(jg.CurWid);
+    jg.S_Font(jg.CurFont);
+
+    // Leader line.
+    jg.S_Attr(4);
+    jg.S_Line(p1.x, p1.y, p2.x, p2.y);
+
+    // End mark on P1, turned away from P2.
+    double a = VecAngleDeg(p2.x - p1.x, p2.y - p1.y) + 180.0;
+    if (a >= 360.0) a = a - 360.0;
+    jg.S_Attr(4);
+    jg.S_Mark(p1.x, p1.y, v.markScale, a, v.markCode);
+
+    // Shoulder line along the axis, as long as the text's estimated width.
+    const TTextStyleChoice st = ChooseTextStyle(jg, v.styleIndex);
+    const bool toLeft = v.direction == 1;
+    const double w = TextWidthEst(v.text, st.W, st.D);
+    const double len = toLeft ? -w : w;
+    const double thr = theta / 180.0 * std::numbers::pi;
+    const double ux = std::cos(thr);
+    const double uy = std::sin(thr);
+    jg.S_Attr(4);
+    jg.S_Line(p2.x, p2.y, p2.x + ux * len, p2.y + uy * len);
+
+    // Text above the shoulder line, starting at its far end when it runs left.
+    const auto [ox, oy] = RotatePoint(toLeft ? -w : 0.0, v.distance, 0.0, 0.0, theta);
+    jg.S_Mjs(st.s, st.W, st.H, st.D, st.C, 0);
+    jg.S_Mbs(0);
+    jg.S_Attr(4);
+    jg.S_Text(0, p2.x + ox, p2.y + oy, 10.0 * ux, 10.0 * uy, v.text);
+
+    // Back to the host's text style.
+    jg.S_Mjs(jg.CurMjs, jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC, 0);
+}
+
+void BuildLeader(TJGdata& jg, const TLeaderValues& v, const std::u16string& tempFile) {
+    QueueLeader(jg, v);
+    jg.SaveTempFile(tempFile);
+}

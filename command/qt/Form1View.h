@@ -1,0 +1,139 @@
+// The Qt 6 Widgets view of the leader dialog: one fixed-size window whose
+// controls realise the interfaces of Controls.h. It holds no logic; every
+// event goes to TForm1.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Unit1.h"
+
+class QApplication;
+class QFrame;
+class QPushButton;
+
+QString ToQString(const std::u16string& s);
+std::u16string FromQString(const QString& s);
+
+// A single-line edit. The length limit applies to typing and pasting only: a
+// longer text set by the program is kept whole and may then only shrink.
+class TQtEdit final : public QLineEdit, public TEditControl {
+public:
+    TQtEdit(QWidget* parent, const char* name, const QRect& geometry, int limit, bool latinOnly);
+    std::u16string Text() const override;
+    void SetText(const std::u16string& s) override;
+    void SetFocus() override;
+    int Limit() const { return limit_; }
+
+private:
+    int limit_;
+    void FitLimit();
+};
+
+// A captioned group of radio buttons laid out in columns, filled column by
+// column. Index -1 means no button is checked.
+class TQtRadioGroup final : public QGroupBox, public TRadioGroupControl {
+public:
+    TQtRadioGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& title,
+                  const std::vector<QString>& items, int columns);
+    int32_t Count() const override;
+    int32_t ItemIndex() const override;
+    void SetItemIndex(int32_t i) override;
+    QRadioButton* Button(int i) const { return buttons_[static_cast<std::size_t>(i)]; }
+    // The button that takes the focus when the group is entered.
+    QRadioButton* FocusButton() const;
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    std::vector<QRadioButton*> buttons_;
+    int columns_;
+    void Arrange();
+};
+
+// A drop-down list without typing; its hint is its tooltip.
+class TQtComboBox final : public QComboBox, public TComboBoxControl {
+public:
+    TQtComboBox(QWidget* parent, const char* name, const QRect& geometry);
+    void Clear() override;
+    void Add(const std::u16string& item) override;
+    int32_t Count() const override;
+    std::u16string Item(int32_t i) const override;
+    int32_t ItemIndex() const override;
+    void SetItemIndex(int32_t i) override;
+    void SetHint(const std::u16string& hint) override;
+    std::u16string Hint() const override;
+};
+
+// A plain-text label.
+class TQtLabel final : public QLabel, public TLabelControl {
+public:
+    TQtLabel(QWidget* parent, const char* name, const QString& caption);
+    std::u16string Caption() const override;
+    void SetCaption(const std::u16string& s) override;
+};
+
+// The dialog window. Create it, create TForm1 on it, Attach, show.
+class TForm1View final : public QDialog, public TFormView, public TFormWindow {
+public:
+    TForm1View();
+    void Attach(TForm1& form) { form_ = &form; }
+
+    // Before the QApplication exists: no scaling with the screen's density.
+    static void PrepareProcess();
+    // After: title and a style that draws the same everywhere.
+    static void PrepareApplication(QApplication& app);
+
+    // TFormView
+    TFormWindow& Window() override { return *this; }
+    TRadioGroupControl& RadioGroup1() override { return *radioGroup1_; }
+    TRadioGroupControl& RadioGroup2() override { return *radioGroup2_; }
+    TEditControl& Edit1() override { return *edit1_; }
+    TEditControl& Edit2() override { return *edit2_; }
+    TEditControl& Edit3() override { return *edit3_; }
+    TComboBoxControl& ComboBox1() override { return *comboBox1_; }
+    TLabelControl& LabelM() override { return *labelM_; }
+
+    // TFormWindow
+    int32_t Left() const override;
+    int32_t Top() const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    void SetPosition(int32_t left, int32_t top) override;
+    std::vector<TScreenRect> Screens() const override;
+    void Close() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;  // Esc
+
+private:
+    TForm1* form_ = nullptr;
+    bool shown_ = false;
+    bool closed_ = false;
+
+    QFrame* panel1_;
+    QFrame* panel2_;
+    TQtRadioGroup* radioGroup1_;
+    TQtRadioGroup* radioGroup2_;
+    TQtEdit* edit1_;
+    TQtEdit* edit2_;
+    TQtEdit* edit3_;
+    TQtComboBox* comboBox1_;
+    TQtLabel* labelM_;
+    QPushButton* button1_;
+    QPushButton* button2_;
+};

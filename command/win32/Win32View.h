@@ -1,0 +1,173 @@
+// The Win32 view of the leader dialog: plain Win32 controls behind the
+// control interfaces of Controls.h. UTF-16 throughout (wchar_t is 16 bits on
+// Windows), so Japanese text never passes through a code page.
+//
+// The window is a modeless dialog (an empty in-memory template, controls
+// created in pixels), so the dialog manager gives Tab order, arrow keys in
+// the radio groups, the Alt accelerators, Enter = IDOK and Esc = IDCANCEL
+// through IsDialogMessageW in the message loop.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+class TForm1;
+
+namespace win32view {
+
+// Client size of the window and the height of the lower panel.
+inline constexpr int kClientWidth = 312;
+inline constexpr int kClientHeight = 296;
+inline constexpr int kPanel2Height = 41;
+inline constexpr COLORREF kFormColor = RGB(192, 220, 192);  // clMoneyGreen
+
+// Control identifiers.
+enum : int {
+    kIdButton1 = IDOK,
+    kIdButton2 = IDCANCEL,
+    kIdRadioGroup1 = 100,
+    kIdRadioGroup1Item = 101,  // 101..111
+    kIdEdit1 = 120,
+    kIdComboBox1 = 121,
+    kIdRadioGroup2 = 130,
+    kIdRadioGroup2Item = 131,  // 131..132
+    kIdEdit2 = 140,
+    kIdEdit3 = 141,
+    kIdLabel1 = 151,           // 151..155: Label1..Label5
+    kIdLabelM = 160,
+};
+
+class TWin32Edit final : public TEditControl {
+public:
+    HWND hwnd = nullptr;
+    std::u16string Text() const override;
+    void SetText(const std::u16string& s) override;
+    void SetFocus() override;
+};
+
+class TWin32RadioGroup final : public TRadioGroupControl {
+public:
+    HWND box = nullptr;                 // the group box
+    std::vector<HWND> items;            // the radio buttons, index order
+    int32_t Count() const override;
+    int32_t ItemIndex() const override;
+    void SetItemIndex(int32_t i) override;
+    // Keeps the group reachable with Tab when nothing is checked.
+    void FixTabStop();
+};
+
+class TWin32ComboBox final : public TComboBoxControl {
+public:
+    HWND hwnd = nullptr;
+    HWND tooltip = nullptr;
+    void Clear() override;
+    void Add(const std::u16string& item) override;
+    int32_t Count() const override;
+    std::u16string Item(int32_t i) const override;
+    int32_t ItemIndex() const override;
+    void SetItemIndex(int32_t i) override;
+    void SetHint(const std::u16string& hint) override;
+    std::u16string Hint() const override;
+
+private:
+    std::u16string hint_;
+    std::wstring tipText_;  // kept alive for the tooltip
+};
+
+class TWin32Label final : public TLabelControl {
+public:
+    HWND hwnd = nullptr;
+    bool autoSize = true;   // width follows the text
+    std::u16string Caption() const override;
+    void SetCaption(const std::u16string& s) override;
+};
+
+class TWin32View final : public TFormView, public TFormWindow {
+public:
+    explicit TWin32View(HINSTANCE instance);
+    ~TWin32View() override;
+    TWin32View(const TWin32View&) = delete;
+    TWin32View& operator=(const TWin32View&) = delete;
+
+    // Creates the window (hidden) and all controls; false when it could not.
+    bool Create();
+    // Connects the logic that receives the events.
+    void SetForm(TForm1* form) { form_ = form; }
+    // FormShow, then shows the window and focuses the first control.
+    void Show(int showCmd = SW_SHOWNORMAL);
+    // Runs the message loop until the window has closed.
+    void Run();
+    // Handles the messages already queued, as the loop does; false once the
+    // quit message has been taken (tests).
+    bool PumpPending();
+
+    HWND Handle() const { return hwnd_; }
+    bool Closed() const { return closed_; }
+    HWND Panel1Label(int i) const { return labels_[i].hwnd; }  // Label1..Label5 (0..4)
+    HWND ButtonHandle(int i) const { return i == 1 ? button1_ : button2_; }
+    HFONT Font() const { return font_; }
+
+    // TFormView
+    TFormWindow& Window() override { return *this; }
+    TRadioGroupControl& RadioGroup1() override { return radioGroup1_; }
+    TRadioGroupControl& RadioGroup2() override { return radioGroup2_; }
+    TEditControl& Edit1() override { return edit1_; }
+    TEditControl& Edit2() override { return edit2_; }
+    TEditControl& Edit3() override { return edit3_; }
+    TComboBoxControl& ComboBox1() override { return comboBox1_; }
+    TLabelControl& LabelM() override { return labelM_; }
+
+    TWin32RadioGroup& RadioGroup1Win() { return radioGroup1_; }
+    TWin32RadioGroup& RadioGroup2Win() { return radioGroup2_; }
+    TWin32Edit& Edit1Win() { return edit1_; }
+    TWin32Edit& Edit2Win() { return edit2_; }
+    TWin32Edit& Edit3Win() { return edit3_; }
+    TWin32ComboBox& ComboBox1Win() { return comboBox1_; }
+    TWin32Label& LabelMWin() { return labelM_; }
+
+    // TFormWindow
+    int32_t Left() const override;
+    int32_t Top() const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    void SetPosition(int32_t left, int32_t top) override;
+    std::vector<TScreenRect> Screens() const override;
+    void Close() override;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void CreateControls();
+    HWND AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
+                    int x, int y, int w, int h, int id);
+    void AddRadioGroup(TWin32RadioGroup& group, const wchar_t* caption, int x, int y, int w,
+                       int h, int columns, const char16_t* const* items, int count, int id);
+    void AddLabel(TWin32Label& label, const wchar_t* text, int x, int y, int id);
+    void FitClientArea();
+    void Paint();
+    RECT WindowRect() const;
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;
+    HBRUSH brush_ = nullptr;
+    TForm1* form_ = nullptr;
+    bool closed_ = false;
+
+    TWin32RadioGroup radioGroup1_, radioGroup2_;
+    TWin32Edit edit1_, edit2_, edit3_;
+    TWin32ComboBox comboBox1_;
+    TWin32Label labels_[5];
+    TWin32Label labelM_;
+    HWND button1_ = nullptr, button2_ = nullptr;
+};
+
+}  // namespace win32view

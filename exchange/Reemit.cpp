@@ -1,0 +1,331 @@
+// Writing the stored entities back as drawing records, each attribute either
+// replaced by an override or kept as stored; S_EntAllp also rebuilds polylines.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "CadGaibu.h"
+#include "MyFunc.h"
+
+namespace {
+
+// Layer group and layer overrides count only within 0..15; the other
+// overrides only when they are not -1.
+int32_t Pick15(int32_t over, int32_t stored) { return (over >= 0 && over <= 15) ? over : stored; }
+int32_t PickSet(int32_t over, int32_t stored) { return over != -1 ? over : stored; }
+
+// One polyline member found by the first pass of S_EntAllp.
+struct CurveLine {
+    int32_t crv;  // curve number, > 0
+    int32_t pos;  // position in EntNo
+};
+
+// Orders the members by curve number, keeping EntNo order within a curve.
+// `members` arrives in EntNo order; n is the highest curve number.
+void GroupByCurve(std::vector<CurveLine>& members, int32_t n) {
+    const std::size_t m = members.size();
+    if (static_cast<uint64_t>(n) <= 2 * static_cast<uint64_t>(m) + 1024) {
+        // Few distinct numbers: a stable counting sort, linear in m + n.
+        std::vector<std::size_t> start(static_cast<std::size_t>(n) + 2, 0);
+        for (const CurveLine& c : members) ++start[static_cast<std::size_t>(c.crv) + 1];
+        for (std::size_t j = 1; j < start.size(); ++j) start[j] += start[j - 1];
+        std::vector<CurveLine> out(m);
+        for (const CurveLine& c : members) out[start[static_cast<std::size_t>(c.crv)]++] = c;
+        members.swap(out);
+    } else {
+        // Sparse, possibly huge numbers: sort the present ones.
+        std::stable_sort(members.begin(), members.end(),
+                         [](const CurveLine& a, const CurveLine& b) { return a.crv < b.crv; });
+    }
+}
+
+}  // namespace
+
+// ---- re-emitters of single stored entities ----
+
+void TJGdata::S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
+    const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_Col(PickSet(col, e.att.Col), 0);
+    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_Line(e.x1, e.y1, e.x2, e.y2);
+}
+
+void TJGdata::S_EntLineP(int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t ly, int32_t col,
+                         int32_t ltp, int32_t wid) {
+    const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_Col(PickSet(col, e.att.Col), 0);
+    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
+    S_Wid(PickSet(wid, e.att.Wid));
+    if (e.CrvNo > 0 && e.CrvNo != o) {
+        S_PLineStart();
+        o = e.CrvNo;
+    }
+    S_Attr(e.att.Attr);
+    S_Line(e.x1, e.y1, e.x2, e.y2);
+    // The polyline stays open when the entry after the look-ahead position is
+    // a line of the same curve.
+    const int64_t q = static_cast<int64_t>(p) + 1;
+    bool stays = false;
+    if (q >= 0 && q <= static_cast<int64_t>(EntN) - 1 && o > 0) {
+        const TCadEntNo& nx = EntNo[static_cast<std::size_t>(q)];
+        stays = nx.yn == kEntLine && EntLine[static_cast<std::size_t>(nx.no)].CrvNo == o;
+    }
+    if (!stays) {
+        if (o > 0) S_PLineEnd();
+        o = 0;
+    }
+}
+
+void TJGdata::S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
+    const TCadEntCircle& e = EntCirc[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_Col(PickSet(col, e.att.Col), 0);
+    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_Circle(e.cx, e.cy, e.cr);
+}
+
+void TJGdata::S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
+    const TCadEntArc& e = EntArc[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_Col(PickSet(col, e.att.Col), 0);
+    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+}
+
+// Style, base point and font of a text: a text colour override writes the
+// free style 0 with the text's own sizes.
+void TJGdata::S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs) {
+    if (tcol == -1) S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+    else S_Mjs(0, t.mw, t.mh, t.md, tcol, 0);
+    S_Mbs(PickSet(mbs, t.cc));
+    S_Font(t.fo);
+}
+
+void TJGdata::S_EntText(int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs) {
+    const TCadEntText& e = EntText[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_EntTextStyle(e, tcol, mbs);
+    S_Attr(e.att.Attr);
+    S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+}
+
+void TJGdata::S_EntPnt(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
+    const TCadEntPnt& e = EntPnt[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_PCol(PickSet(col, e.att.Col), 0);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_Ten(e.px, e.py);
+}
+
+void TJGdata::S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
+    const TCadEntMark& e = EntMark[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_PCol(PickSet(col, e.att.Col), 0);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+}
+
+void TJGdata::S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
+                       int32_t tcol, int32_t mbs) {
+    const TCadEntDim& e = EntDim[static_cast<std::size_t>(no)];
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
+    S_Col(PickSet(col, e.lin.att.Col), 0);
+    S_Ltp(PickSet(ltp, e.lin.att.Ltp), 0);
+    S_Wid(PickSet(wid, e.lin.att.Wid));
+    S_EntTextStyle(e.txt, tcol, mbs);
+    S_Attr(e.att.Attr);
+    S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+}
+
+// Layer group, layer and colour of a solid. A colour override of 10 selects
+// the RGB solid colour override; without an override, a stored colour 10
+// writes the stored RGB value.
+void TJGdata::S_EntSolidHead(const TCadEntAttr& att, int32_t color, int32_t lg, int32_t ly, int32_t col,
+                             int32_t scol) {
+    S_LGrp(Pick15(lg, att.LGrp));
+    S_Lay(Pick15(ly, att.Lay));
+    if (col == -1) {
+        if (att.Col == 10) S_SCol(color);
+        else S_Col(att.Col, 0);
+    } else if (col == 10) {
+        S_SCol(scol);
+    } else {
+        S_Col(col, 0);
+    }
+}
+
+void TJGdata::S_EntSld2(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid) {
+    const TCadEntSld2& e = EntSld2[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_Solid2(e.x1, e.y1, e.x2, e.y2);
+}
+
+void TJGdata::S_EntSld3(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
+    const TCadEntSld3& e = EntSld3[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Attr(e.att.Attr);
+    S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+}
+
+void TJGdata::S_EntSld4(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
+    const TCadEntSld4& e = EntSld4[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Attr(e.att.Attr);
+    S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+}
+
+void TJGdata::S_EntSldC(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
+    const TCadEntSldC& e = EntSldC[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Attr(e.att.Attr);
+    S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void TJGdata::S_EntSldE(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid) {
+    const TCadEntSldC& e = EntSldE[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Wid(PickSet(wid, e.att.Wid));
+    S_Attr(e.att.Attr);
+    S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void TJGdata::S_EntSldO(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
+    const TCadEntSldD& e = EntSldO[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Attr(e.att.Attr);
+    S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+void TJGdata::S_EntSldG(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
+    const TCadEntSldD& e = EntSldG[static_cast<std::size_t>(no)];
+    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
+    S_Attr(e.att.Attr);
+    S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+// One index entry through the re-emitter of its kind; block insertions and
+// unknown kinds write nothing.
+void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+    switch (yn) {
+    case kEntLine: S_EntLine(no, a1, a2, a3, a4, a5); break;
+    case kEntCirc: S_EntCirc(no, a1, a2, a3, a4, a5); break;
+    case kEntArc: S_EntArc(no, a1, a2, a3, a4, a5); break;
+    case kEntText: S_EntText(no, a1, a2, a6, a7); break;
+    case kEntPnt: S_EntPnt(no, a1, a2, a3, a5); break;
+    case kEntMark: S_EntMark(no, a1, a2, a3, a5); break;
+    case kEntDim: S_EntDim(no, a1, a2, a3, a4, a5, a6, a7); break;
+    case kEntSld2: S_EntSld2(no, a1, a2, a3, a8, a5); break;
+    case kEntSld3: S_EntSld3(no, a1, a2, a3, a8); break;
+    case kEntSld4: S_EntSld4(no, a1, a2, a3, a8); break;
+    case kEntSldC: S_EntSldC(no, a1, a2, a3, a8); break;
+    case kEntSldE: S_EntSldE(no, a1, a2, a3, a8, a5); break;
+    case kEntSldO: S_EntSldO(no, a1, a2, a3, a8); break;
+    case kEntSldG: S_EntSldG(no, a1, a2, a3, a8); break;
+    default: break;
+    }
+}
+
+// ---- the passes ----
+
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+    if (Zusun) SendMem(u"bz");
+    const int32_t count = EntN;
+    for (int32_t i = 0; i < count; ++i) {
+        // Escape is polled before every hundredth entity; a press drops
+        // everything queued so far.
+        if (i % 100 == 0 && EscPressed()) {
+            StopCadGaibu();
+            break;
+        }
+        const TCadEntNo en = EntNo[static_cast<std::size_t>(i)];
+        S_EntOne(en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    S_LGrp(CurLGrp);
+    S_Lay(CurLay);
+}
+
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+    if (Zusun) SendMem(u"bz");
+    const int32_t count = EntN;
+    bool aborted = false;
+    int32_t open = 0;  // curve number of the polyline open in the output, 0: none
+    int32_t n = 0;     // highest curve number
+    std::vector<CurveLine> members;
+
+    // First pass: everything that is not a polyline member, in EntNo order;
+    // polyline members are only noted.
+    for (int32_t i = 0; i < count; ++i) {
+        if (i % 100 == 0 && EscPressed()) {
+            aborted = true;
+            break;
+        }
+        const TCadEntNo en = EntNo[static_cast<std::size_t>(i)];
+        if (en.yn == kEntLine) {
+            const int32_t crv = EntLine[static_cast<std::size_t>(en.no)].CrvNo;
+            if (crv > 0) {
+                n = std::max(n, crv);
+                members.push_back({crv, i});
+            } else {
+                S_EntLineP(en.no, i, open, a1, a2, a3, a4, a5);
+            }
+        } else {
+            S_EntOne(en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        }
+    }
+
+    // Second pass: one polyline per curve number, ascending, its lines in
+    // EntNo order. The members are grouped once, so the pass is linear; the
+    // look-ahead position handed to S_EntLineP is the one a forward search
+    // from each member would find (just before the next member of the same
+    // curve, or past the end for the last one). Escape is polled once per
+    // curve number 1..n, present or not.
+    if (!aborted && n > 0) {
+        GroupByCurve(members, n);
+        const int32_t pastEnd = count < std::numeric_limits<int32_t>::max() ? count + 1 : count;
+        std::size_t g = 0;
+        for (int64_t j = 1; j <= n; ++j) {
+            if (EscPressed()) {
+                aborted = true;
+                break;
+            }
+            open = 0;
+            if (g >= members.size() || members[g].crv != j) continue;
+            std::size_t end = g;
+            while (end < members.size() && members[end].crv == j) ++end;
+            for (std::size_t q = g; q < end; ++q) {
+                const int32_t p = q + 1 < end ? members[q + 1].pos - 1 : pastEnd;
+                const int32_t no = EntNo[static_cast<std::size_t>(members[q].pos)].no;
+                S_EntLineP(no, p, open, a1, a2, a3, a4, a5);
+            }
+            g = end;
+        }
+    }
+
+    if (aborted) StopCadGaibu();
+    S_LGrp(CurLGrp);
+    S_Lay(CurLay);
+}

@@ -1,0 +1,149 @@
+// An in-memory realisation of the dialog's controls (Controls.h) for tests,
+// plus a temporary folder that plays the executable's folder.
+//
+//   TempDir dir;                      // removed again at the end of the test
+//   MemoryView view;
+//   TForm1 form(view, dir.Exe());     // <dir>/leadernote.exe, settings leadernote.dat
+//   view.Attach(form);                // Close() then calls form.FormClose()
+//   form.FormShow();
+//
+// The view records every focus change (by control name) and every Close call.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Unit1.h"
+
+struct MemoryView;
+
+struct MemoryEdit : TEditControl {
+    MemoryEdit(MemoryView& v, std::string n) : view(v), name(std::move(n)) {}
+    std::u16string Text() const override { return text; }
+    void SetText(const std::u16string& s) override { text = s; }
+    void SetFocus() override;
+    MemoryView& view;
+    std::string name;
+    std::u16string text;
+};
+
+// Stores any index it is given, so tests see what the logic asked for.
+struct MemoryRadioGroup : TRadioGroupControl {
+    explicit MemoryRadioGroup(int32_t n) : count(n) {}
+    int32_t Count() const override { return count; }
+    int32_t ItemIndex() const override { return index; }
+    void SetItemIndex(int32_t i) override { index = i; }
+    int32_t count;
+    int32_t index = -1;
+};
+
+struct MemoryComboBox : TComboBoxControl {
+    void Clear() override { items.clear(); index = -1; }
+    void Add(const std::u16string& item) override { items.push_back(item); }
+    int32_t Count() const override { return static_cast<int32_t>(items.size()); }
+    std::u16string Item(int32_t i) const override { return items.at(static_cast<std::size_t>(i)); }
+    int32_t ItemIndex() const override { return index; }
+    void SetItemIndex(int32_t i) override { index = (i >= 0 && i < Count()) ? i : -1; }
+    void SetHint(const std::u16string& h) override { hint = h; }
+    std::u16string Hint() const override { return hint; }
+    std::vector<std::u16string> items;
+    int32_t index = -1;
+    std::u16string hint;
+};
+
+struct MemoryLabel : TLabelControl {
+    std::u16string Caption() const override { return caption; }
+    void SetCaption(const std::u16string& s) override { caption = s; }
+    std::u16string caption = u"LabelM";
+};
+
+struct MemoryWindow : TFormWindow {
+    explicit MemoryWindow(MemoryView& v) : view(v) {}
+    int32_t Left() const override { return left; }
+    int32_t Top() const override { return top; }
+    int32_t Width() const override { return width; }
+    int32_t Height() const override { return height; }
+    void SetPosition(int32_t l, int32_t t) override { left = l; top = t; }
+    std::vector<TScreenRect> Screens() const override { return screens; }
+    void Close() override;
+    MemoryView& view;
+    int32_t left = 0, top = 0;
+    int32_t width = 318, height = 325;   // the dialog's outer size with a frame
+    std::vector<TScreenRect> screens{{0, 0, 1920, 1040}};
+};
+
+struct MemoryView : TFormView {
+    TFormWindow& Window() override { return window; }
+    TRadioGroupControl& RadioGroup1() override { return radio1; }
+    TRadioGroupControl& RadioGroup2() override { return radio2; }
+    TEditControl& Edit1() override { return edit1; }
+    TEditControl& Edit2() override { return edit2; }
+    TEditControl& Edit3() override { return edit3; }
+    TComboBoxControl& ComboBox1() override { return combo; }
+    TLabelControl& LabelM() override { return labelM; }
+
+    // Close() hands the close to this form, as a real view does.
+    void Attach(TForm1& f) { form = &f; }
+
+    MemoryWindow window{*this};
+    MemoryRadioGroup radio1{11};
+    MemoryRadioGroup radio2{2};
+    MemoryEdit edit1{*this, "Edit1"};
+    MemoryEdit edit2{*this, "Edit2"};
+    MemoryEdit edit3{*this, "Edit3"};
+    MemoryComboBox combo;
+    MemoryLabel labelM;
+
+    TForm1* form = nullptr;
+    std::vector<std::string> focus;   // names of the controls that got the focus, in order
+    int closeCalls = 0;
+};
+
+inline void MemoryEdit::SetFocus() { view.focus.push_back(name); }
+
+inline void MemoryWindow::Close() {
+    ++view.closeCalls;
+    if (view.form) view.form->FormClose();
+}
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+struct TempDir {
+    TempDir() {
+        std::random_device rd;
+        const auto base = std::filesystem::temp_directory_path();
+        for (;;) {
+            path = base / ("leadernote-test-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(path)) break;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::filesystem::path File(const std::string& name) const { return path / name; }
+    // Full path of the (imaginary) executable inside the folder.
+    std::u16string Exe() const { return File("leadernote.exe").u16string(); }
+    std::filesystem::path TempFile() const { return File("JWC_TEMP.TXT"); }
+    std::filesystem::path DatFile() const { return File("leadernote.dat"); }
+
+    std::filesystem::path path;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

@@ -1,0 +1,292 @@
+// The dialog's logic through the in-memory view: validation, OK and Cancel,
+// the settings file, the text-style list and the window placement.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MemoryView.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+// A small host file: styles, current attributes, two points.
+const std::string kHost = kBom +
+    "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
+    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
+    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+
+    void Show() {
+        form = std::make_unique<TForm1>(view, dir.Exe());
+        view.Attach(*form);
+        form->FormShow();
+    }
+    std::string Dat() const { return ReadBytes(dir.DatFile()); }
+
+    TempDir dir;
+    MemoryView view;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST(FormPaths, FolderAndSettingsFile) {
+    struct Case { std::u16string exe, appPath, datFile; };
+    const Case cases[] = {
+        {u"C:\\cad\\ext\\leadernote.exe", u"C:\\cad\\ext\\", u"C:\\cad\\ext\\leadernote.dat"},
+        {u"/opt/cad/leadernote", u"/opt/cad/", u"/opt/cad/leadernote.dat"},
+        {u"/opt/cad.d/leadernote", u"/opt/cad.d/", u"/opt/cad.d/leadernote.dat"},
+        {u"C:/a\\b/lead.note.exe", u"C:/a\\b/", u"C:/a\\b/lead.note.dat"},
+        {u"leadernote.exe", u"", u"leadernote.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.exe));
+        MemoryView view;
+        TForm1 form(view, c.exe);
+        form.FormShow();
+        EXPECT_EQ(U8(form.AppPath), U8(c.appPath));
+        EXPECT_EQ(U8(form.DatFile), U8(c.datFile));
+    }
+}
+
+// OK checks the scale, then the text; a refusal moves the focus and changes nothing else.
+TEST_F(FormTest, OkValidation) {
+    struct Case { std::u16string scale, text; const char* focus; };  // focus nullptr: accepted
+    const Case cases[] = {
+        {u"0", u"A", "Edit1"},
+        {u"-1", u"A", "Edit1"},
+        {u"", u"A", "Edit1"},
+        {u"abc", u"A", "Edit1"},
+        {u"1e-10", u"A", "Edit1"},
+        {u"0", u"", "Edit1"},            // scale before text
+        {u"1", u"", "Edit3"},
+        {u"1", u"   ", "Edit3"},
+        {u"1", u"\u3000\u3000", "Edit3"},
+        {u"1", u" \u3000\t ", "Edit3"},
+        {u"1.1e-10", u"A", nullptr},
+        {u"1", u" a ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.scale) + " | " + U8(c.text));
+        TempDir dir;
+        WriteBytes(dir.TempFile(), kHost);
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        view.Attach(form);
+        form.FormShow();
+        view.edit1.text = c.scale;
+        view.edit3.text = c.text;
+        view.combo.SetItemIndex(4);
+        form.Button1Click();
+        if (c.focus) {
+            EXPECT_EQ(view.focus, std::vector<std::string>{c.focus});
+            EXPECT_EQ(view.closeCalls, 0);
+            EXPECT_FALSE(form.OKflag);
+            EXPECT_EQ(form.cb1, 0);
+            EXPECT_NE(form.JG, nullptr);
+            EXPECT_FALSE(std::filesystem::exists(dir.DatFile()));
+            EXPECT_EQ(ReadBytes(dir.TempFile()), kHost);
+        } else {
+            EXPECT_TRUE(view.focus.empty());
+            EXPECT_EQ(view.closeCalls, 1);
+            EXPECT_TRUE(form.OKflag);
+            EXPECT_EQ(form.cb1, 4);
+            EXPECT_EQ(form.JG, nullptr);
+            EXPECT_TRUE(std::filesystem::exists(dir.DatFile()));
+            EXPECT_EQ(ReadBytes(dir.TempFile()).substr(0, 7), kBom + "bz\r\n");
+        }
+    }
+}
+
+TEST_F(FormTest, RefusedOkThenFixedOkCloses) {
+    Show();
+    view.edit1.text = u"0";
+    view.edit3.text = u"x";
+    form->Button1Click();
+    view.edit1.text = u"2";
+    form->Button1Click();
+    EXPECT_EQ(view.focus, std::vector<std::string>{"Edit1"});
+    EXPECT_EQ(view.closeCalls, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.TempFile()));  // created without a host file
+}
+
+// The settings written after OK: eight lines, UTF-8 with a mark, CR LF; the list index confirmed.
+TEST_F(FormTest, OkSavesSettingsExactly) {
+    Show();
+    view.radio1.SetItemIndex(7);
+    view.edit1.text = u"2.5";
+    view.combo.SetItemIndex(-1);
+    view.radio2.SetItemIndex(1);
+    view.edit2.text = u"-1";
+    view.edit3.text = u" \u6CE8\u8A18 ";
+    view.window.SetPosition(-20, 300);
+    form->Button1Click();
+    EXPECT_EQ(form->cb1, -1);
+    EXPECT_EQ(Dat(), kBom + "-20\r\n300\r\n7\r\n2.5\r\n-1\r\n1\r\n-1\r\n \xE6\xB3\xA8\xE8\xA8\x98 \r\n");
+}
+
+// Cancel and the close box leave the host's file alone, save the settings
+// with the earlier list index, and the close is done once.
+TEST_F(FormTest, CancelKeepsExchangeFileAndSavesSettings) {
+    const std::string host = kHost + "ch 1 2 1 0 \"\xE6\xB3\xA8\r\n";
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        TempDir dir;
+        WriteBytes(dir.TempFile(), host);
+        WriteBytes(dir.DatFile(), "10\r\n20\r\n3\r\n1\r\n2\r\n1\r\n0.5\r\nx\r\n");
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        view.Attach(form);
+        form.FormShow();
+        view.edit1.text = u"2";
+        view.combo.SetItemIndex(4);
+        view.edit3.text = u"";
+        if (closeBox) view.window.Close(); else form.Button2Click();
+        EXPECT_EQ(view.closeCalls, 1);
+        EXPECT_FALSE(form.OKflag);
+        EXPECT_EQ(form.JG, nullptr);
+        EXPECT_EQ(ReadBytes(dir.TempFile()), host);
+        EXPECT_EQ(ReadBytes(dir.DatFile()), kBom + "10\r\n20\r\n3\r\n2\r\n2\r\n1\r\n0.5\r\n\r\n");
+
+        std::filesystem::remove(dir.DatFile());
+        form.FormClose();  // a second close report from a view
+        EXPECT_FALSE(std::filesystem::exists(dir.DatFile()));
+        EXPECT_EQ(ReadBytes(dir.TempFile()), host);
+    }
+}
+
+TEST_F(FormTest, LoadingSettings) {
+    struct Expect {
+        int32_t left = 50, top = 50, mark = 0;
+        std::u16string scale = u"1";
+        int32_t cb1 = 0, combo = 0, dir = 0;
+        std::u16string dist = u"0.5", text;
+    };
+    auto with = [](auto f) { Expect e; f(e); return e; };
+    struct Case { const char* name; const char* bytes; Expect want; };  // bytes nullptr: no file
+    const Case cases[] = {
+        {"no file", nullptr, {}},
+        {"three lines", "10\r\n20\r\n4\r\n", with([](Expect& e) { e.left = 10; e.top = 20; e.mark = 4; })},
+        {"malformed left", "x\r\n", with([](Expect& e) { e.left = 0; })},
+        {"empty left", "\r\n20\r\n", with([](Expect& e) { e.left = 0; e.top = 20; })},
+        {"mark 99", "50\n50\n99\n", with([](Expect& e) { e.mark = 10; })},
+        {"mark 10", "50\n50\n10\n", with([](Expect& e) { e.mark = 10; })},
+        {"mark -1", "50\n50\n-1\n", with([](Expect& e) { e.mark = -1; })},
+        {"mark -5", "50\n50\n-5\n", with([](Expect& e) { e.mark = -1; })},
+        {"direction 7", "50\n50\n0\n1\n0\n7\n", with([](Expect& e) { e.dir = 1; })},
+        {"direction -2", "50\n50\n0\n1\n0\n-2\n", with([](Expect& e) { e.dir = -1; })},
+        {"list 10", "50\n50\n0\n1\n10\n", with([](Expect& e) { e.cb1 = 10; e.combo = 10; })},
+        {"list 11", "50\n50\n0\n1\n11\n", with([](Expect& e) { e.cb1 = 11; e.combo = -1; })},
+        {"list -1", "50\n50\n0\n1\n-1\n", with([](Expect& e) { e.cb1 = -1; e.combo = -1; })},
+        {"all lines, LF, ninth ignored",
+         "\xEF\xBB\xBF" "1\n2\n3\n12345678901234567890\n5\n1\n-0.25\n\xE6\xB3\xA8\xE8\xA8\x98\n99\n",
+         with([](Expect& e) {
+             e.left = 1; e.top = 2; e.mark = 3; e.scale = u"12345678901234567890";
+             e.cb1 = 5; e.combo = 5; e.dir = 1; e.dist = u"-0.25"; e.text = u"\u6CE8\u8A18";
+         })},
+        {"lone CR", "5\r6\r", with([](Expect& e) { e.left = 5; e.top = 6; })},
+        {"code page 932 without mark", "50\r\n50\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\n\x92\x8D\x8B\x4C\r\n",
+         with([](Expect& e) { e.text = u"\u6CE8\u8A18"; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.bytes) WriteBytes(dir.DatFile(), c.bytes);
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        form.FormShow();
+        const Expect& w = c.want;
+        EXPECT_EQ(view.window.left, w.left);
+        EXPECT_EQ(view.window.top, w.top);
+        EXPECT_EQ(view.radio1.index, w.mark);
+        EXPECT_EQ(U8(view.edit1.text), U8(w.scale));
+        EXPECT_EQ(form.cb1, w.cb1);
+        EXPECT_EQ(view.combo.index, w.combo);
+        EXPECT_EQ(view.radio2.index, w.dir);
+        EXPECT_EQ(U8(view.edit2.text), U8(w.dist));
+        EXPECT_EQ(U8(view.edit3.text), U8(w.text));
+        EXPECT_EQ(U8(view.labelM.caption), "");
+    }
+}
+
+TEST_F(FormTest, TextStyleList) {
+    struct Case { const char* host; char16_t sep; std::u16string item0, item3; };
+    const Case cases[] = {
+        {nullptr, u'.', u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No1: W3 H3 D0)", u"No3: W3 H3 D0"},
+        {"hcd 0 0 0.5 0 0 0 0 0 0 0\r\ncn3\r\n", u'.',
+         u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No3: W3 H3 D0.5)", u"No3: W3 H3 D0.5"},
+        {"cn0 2.5 2.5 0.3 1\r\n", u'.', u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(Free: W2.5 H2.5 D0.3)",
+         u"No3: W3 H3 D0"},
+        {"hcw 4 3 3.5 3 3 3 3 3 3 3\r\ncn12\r\n", u'.',
+         u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No1: W4 H3 D0)", u"No3: W3.5 H3 D0"},
+        {"hcw 4 3 3.5 3 3 3 3 3 3 3\r\ncn0 2.5 2.5 0.3 1\r\n", u',',
+         u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(Free: W2,5 H2,5 D0,3)", u"No3: W3,5 H3 D0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host ? c.host : "no host file");
+        platform::OverrideDecimalSeparator(c.sep);
+        TempDir dir;
+        if (c.host) WriteBytes(dir.TempFile(), kBom + c.host);
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        form.FormShow();
+        ASSERT_EQ(view.combo.Count(), 11);
+        EXPECT_EQ(U8(view.combo.items[0]), U8(c.item0));
+        EXPECT_EQ(U8(view.combo.items[3]), U8(c.item3));
+        EXPECT_EQ(U8(view.combo.hint), U8(c.item0));
+        EXPECT_EQ(view.combo.index, 0);
+    }
+    platform::OverrideDecimalSeparator(u'.');
+    Show();
+    EXPECT_EQ(U8(view.combo.items[10]), "No10: W3 H3 D0");
+    view.combo.SetItemIndex(3);
+    form->ComboBox1Select();
+    EXPECT_EQ(U8(view.combo.hint), "No3: W3 H3 D0");
+    view.combo.SetItemIndex(-1);
+    form->ComboBox1Select();
+    EXPECT_EQ(U8(view.combo.hint), "");
+}
+
+// A saved position wholly off every screen lands on the nearest one; any
+// position touching a screen is kept. The window is 318 x 325.
+TEST_F(FormTest, WindowPlacement) {
+    using Screens = std::vector<TScreenRect>;
+    const Screens one{{0, 0, 1920, 1040}};
+    const Screens two{{0, 0, 1920, 1040}, {1920, 0, 3840, 1040}};
+    const Screens leftOfMain{{0, 0, 1920, 1040}, {-1280, 0, 0, 1024}};
+    struct Case { Screens screens; int32_t left, top, wantLeft, wantTop; };
+    const Case cases[] = {
+        {one, 0, 0, 0, 0},
+        {one, 50, 50, 50, 50},
+        {one, -300, 10, -300, 10},        // partly visible
+        {one, 1919, 1039, 1919, 1039},    // one pixel visible
+        {one, -318, 10, 0, 10},           // just off the left edge
+        {one, 1920, 100, 1602, 100},
+        {one, -5000, -5000, 0, 0},
+        {one, 3000, 3000, 1602, 715},
+        {two, 2500, 100, 2500, 100},
+        {two, 4000, 100, 3522, 100},
+        {leftOfMain, -2000, 500, -1280, 500},
+        {leftOfMain, -500, 1100, -500, 699},
+        {{{0, 0, 200, 200}}, 500, 500, 0, 0},  // screen smaller than the window
+        {{}, -5000, -5000, -5000, -5000},       // no screens known
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top));
+        TempDir dir;
+        WriteBytes(dir.DatFile(), std::to_string(c.left) + "\r\n" + std::to_string(c.top) + "\r\n");
+        MemoryView view;
+        view.window.screens = c.screens;
+        TForm1 form(view, dir.Exe());
+        form.FormShow();
+        EXPECT_EQ(view.window.left, c.wantLeft);
+        EXPECT_EQ(view.window.top, c.wantTop);
+    }
+}
+
+}  // namespace

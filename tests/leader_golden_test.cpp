@@ -1,0 +1,51 @@
+// Golden runs of the whole command: host file and settings in, OK pressed,
+// the answer compared byte for byte (cases: data/golden/README.md).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MemoryView.h"
+#include "Unit1.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGolden = fs::path(TEST_DATA_DIR) / "golden";
+
+std::vector<std::string> CaseNames() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(kGolden))
+        if (e.is_directory()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LeaderGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LeaderGolden, AnswerMatchesExpectedBytes) {
+    const fs::path src = kGolden / GetParam();
+    TempDir dir;
+    if (fs::exists(src / "host.txt")) fs::copy_file(src / "host.txt", dir.TempFile());
+    fs::copy_file(src / "settings.dat", dir.DatFile());
+
+    MemoryView view;
+    TForm1 form(view, dir.Exe());
+    view.Attach(form);
+    form.FormShow();
+    form.Button1Click();
+
+    ASSERT_TRUE(view.focus.empty()) << "OK refused, focus to " << view.focus.front();
+    ASSERT_EQ(view.closeCalls, 1);
+    const std::string expected = ReadBytes(src / "expected.txt");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadBytes(dir.TempFile()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeaderGolden, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,313 @@
+// Platform layer: codecs, byte-order marks, line splitting, whole-file text
+// load/save, files with Japanese names, the Escape hook and the decimal
+// separator override. The same cases run natively and under Wine.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using platform::SaveEncoding;
+using platform::TextEncoding;
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+std::u16string DataFile(const char* name) {
+    return platform::Utf8ToUtf16(std::string(TEST_DATA_DIR) + "/platform/" + name);
+}
+
+// The ANSI code page is 932 (always off Windows; on Windows when the system
+// locale is Japanese).
+bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
+
+// A fresh folder of its own under the temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("leadernote-platform-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::u16string Dir() const { return path_.u16string(); }
+    std::u16string File(std::u16string_view name) const { return (path_ / fs::path(name)).u16string(); }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+TEST(PlatformCodecs, Utf8ToUtf16ReplacesEachMalformedPieceAndGoesOn) {
+    struct Case {
+        std::string in;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"abc", u"abc"},
+        {"\xC3\xA9\xE3\x81\x82\xF0\xA0\xAE\xB7", u"éあ𠮷"},
+        {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", u"\uFFFF\U0010FFFF"},
+        {"a\xC3" "b", u"a\uFFFDb"},               // lead byte without continuation
+        {"a\x80\xBF" "b", u"a\uFFFD\uFFFDb"},       // stray continuation bytes
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong two-byte form
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},   // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"\xF8\xFF\xFE", u"\uFFFD\uFFFD\uFFFD"},   // never a lead byte
+        {"\xE3\x81" "a", u"\uFFFDa"},               // cut short, one replacement
+        {"\xF0\xA0\xAE", u"\uFFFD"},               // cut short at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToUtf16(c.in), c.out) << U8(c.out);
+}
+
+TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
+    struct Case {
+        std::u16string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"aé引𠮷", "a\xC3\xA9\xE5\xBC\x95\xF0\xA0\xAE\xB7"},
+        {std::u16string(u"a\xD842" "b"), "a\xEF\xBF\xBD" "b"},        // high alone
+        {std::u16string(u"\xDFB7\xD842"), "\xEF\xBF\xBD\xEF\xBF\xBD"},  // low first, high at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in), c.out);
+}
+
+TEST(PlatformCodecs, DecodeTextInMemory) {
+    struct Case {
+        std::string bytes;
+        TextEncoding enc;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"", TextEncoding::Ansi, u""},
+        {"ab", TextEncoding::Ansi, u"ab"},
+        {"\xEF\xBB\xBF", TextEncoding::Utf8Bom, u""},
+        {"\xFF\xFE", TextEncoding::Utf16LE, u""},
+        {std::string("\xFF\xFE" "a\0\0\0b\0", 8), TextEncoding::Utf16LE, u"a"},  // NUL ends the text
+        {std::string("\xFE\xFF\0a\0", 5), TextEncoding::Utf16BE, u"a\uFFFD"},
+        {std::string("\xFF\xFE\x42\xD8", 4), TextEncoding::Utf16LE, u"\xD842"},  // units are kept
+        {std::string("\xEF\xBB\xBF" "a\0b", 6), TextEncoding::Utf8Bom, u"a"},
+        {std::string("a\0b", 3), TextEncoding::Ansi, u"a"},
+    };
+    for (const auto& c : cases) {
+        TextEncoding enc = TextEncoding::Utf16BE;
+        EXPECT_EQ(platform::DecodeText(c.bytes, enc), c.text) << U8(c.text);
+        EXPECT_EQ(enc, c.enc) << U8(c.text);
+    }
+}
+
+TEST(PlatformCodecs, SplitLines) {
+    struct Case {
+        std::u16string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {u"", {}},
+        {u"a", {u"a"}},
+        {u"a\r\n", {u"a"}},
+        {u"\r\n", {u""}},
+        {u"\n\n", {u"", u""}},
+        {u"a\rb\r", {u"a", u"b"}},
+        {u"a\n\rb", {u"a", u"", u"b"}},   // LF CR is two line ends
+        {u"a\r\r\nb", {u"a", u"", u"b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.text), c.lines) << U8(c.text);
+}
+
+TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
+    const Lines ja = {u"引出注釈", u"文字 ｱｲ 𠮷", u"hq"};
+    struct Case {
+        const char* file;
+        TextEncoding enc;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"utf8bom.txt", TextEncoding::Utf8Bom, ja},
+        {"utf16le.txt", TextEncoding::Utf16LE, ja},
+        {"utf16be.txt", TextEncoding::Utf16BE, ja},
+        {"lineends.txt", TextEncoding::Ansi, {u"a", u"b", u"c", u"d", u"", u"e", u"", u"f"}},
+        {"nul.txt", TextEncoding::Ansi, {u"hq", u"ab"}},
+        {"bad-utf8.txt", TextEncoding::Utf8Bom,
+         {u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFD\uFFFD\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFDg\uFFFD"}},
+        {"odd-utf16le.txt", TextEncoding::Utf16LE, {u"AB\uFFFD"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Lines lines = {u"old"};
+        TextEncoding enc = TextEncoding::Utf16BE;
+        ASSERT_TRUE(platform::LoadTextLines(DataFile(c.file), lines, enc));
+        EXPECT_EQ(enc, c.enc);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(PlatformFiles, ReadFailsForMissingFilesAndFolders) {
+    std::string bytes = "kept";
+    Lines lines = {u"kept"};
+    TextEncoding enc = TextEncoding::Utf8Bom;
+    EXPECT_FALSE(platform::ReadWholeFile(DataFile("missing.txt"), bytes));
+    EXPECT_FALSE(platform::ReadWholeFile(DataFile(""), bytes));
+    EXPECT_FALSE(platform::ReadWholeFile(u"", bytes));
+    EXPECT_FALSE(platform::LoadTextLines(DataFile("missing.txt"), lines, enc));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(lines, Lines{u"kept"});
+}
+
+TEST(PlatformFiles, SaveTextLinesWritesExactBytes) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"out.txt");
+    const std::u16string hq[] = {u"hq"};
+    const std::u16string ja[] = {u"引出𠮷", u"한a", u""};
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string ansiMark = platform::AnsiCodePageIsUtf8() ? bom : "";
+    struct Case {
+        const std::u16string* lines;
+        std::size_t count;
+        SaveEncoding enc;
+        std::string bytes;
+        Lines back;   // as loaded again
+    };
+    const Case cases[] = {
+        {hq, 1, SaveEncoding::Utf8Bom, bom + "hq\r\n", {u"hq"}},
+        {hq, 1, SaveEncoding::Ansi, ansiMark + "hq\r\n", {u"hq"}},
+        {hq, 0, SaveEncoding::Utf8Bom, bom, {}},
+        {hq, 0, SaveEncoding::Ansi, ansiMark, {}},
+        {ja, 3, SaveEncoding::Utf8Bom,
+         bom + "\xE5\xBC\x95\xE5\x87\xBA\xF0\xA0\xAE\xB7\r\n\xED\x95\x9C" "a\r\n\r\n",
+         {u"引出𠮷", u"한a", u""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ASSERT_TRUE(platform::SaveTextLines(fn, c.lines, c.count, c.enc));
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+        EXPECT_EQ(bytes, c.bytes);
+        Lines back;
+        TextEncoding enc;
+        ASSERT_TRUE(platform::LoadTextLines(fn, back, enc));
+        EXPECT_EQ(back, c.back);
+        EXPECT_EQ(enc, c.enc == SaveEncoding::Utf8Bom || !ansiMark.empty() ? TextEncoding::Utf8Bom
+                                                                           : TextEncoding::Ansi);
+    }
+}
+
+// Files without a byte-order mark in code page 932, the code page of the
+// host's Japanese Windows.
+TEST(PlatformFiles, Cp932TextLoadAndSave) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not 932: run under a Japanese locale";
+    Lines lines;
+    TextEncoding enc = TextEncoding::Utf16BE;
+    ASSERT_TRUE(platform::LoadTextLines(DataFile("cp932.txt"), lines, enc));
+    EXPECT_EQ(enc, TextEncoding::Ansi);
+    EXPECT_EQ(lines, (Lines{u"引出注釈", u"ｱｲ ～①"}));
+
+    // 한 and 𠮷 are not in the code page: the platform writes "?".
+    TempDir dir;
+    const std::u16string fn = dir.File(u"cp932.txt");
+    const std::u16string ja[] = {u"引出", u"한a𠮷", u""};
+    ASSERT_TRUE(platform::SaveTextLines(fn, ja, 3, SaveEncoding::Ansi));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+    EXPECT_EQ(bytes, "\x88\xF8\x8F\x6F\r\n?a?\r\n\r\n");
+    ASSERT_TRUE(platform::LoadTextLines(fn, lines, enc));
+    EXPECT_EQ(lines, (Lines{u"引出", u"?a?", u""}));
+}
+
+TEST(PlatformFiles, JapaneseFileName) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"引出注釈ＪＷＣ_テスト.txt");
+    EXPECT_FALSE(platform::FileExists(fn));
+    ASSERT_TRUE(platform::WriteWholeFile(fn, "first, longer content"));
+    ASSERT_TRUE(platform::WriteWholeFile(fn, "hq\r\n"));   // truncates
+    EXPECT_TRUE(platform::FileExists(fn));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+    EXPECT_EQ(bytes, "hq\r\n");
+    EXPECT_TRUE(fs::exists(fs::path(fn)));   // the name reached the system intact
+    EXPECT_TRUE(platform::RemoveFile(fn));
+    EXPECT_FALSE(platform::FileExists(fn));
+    EXPECT_FALSE(platform::RemoveFile(fn));
+}
+
+TEST(PlatformFiles, ExistsAndRemoveRefuseFoldersAndBadNames) {
+    TempDir dir;
+    EXPECT_FALSE(platform::FileExists(dir.Dir()));
+    EXPECT_FALSE(platform::RemoveFile(dir.Dir()));
+    EXPECT_TRUE(fs::is_directory(fs::path(dir.Dir())));
+    EXPECT_FALSE(platform::FileExists(u""));
+    EXPECT_FALSE(platform::RemoveFile(u""));
+    EXPECT_FALSE(platform::RemoveFile(dir.File(u"missing.txt")));
+    EXPECT_FALSE(platform::WriteWholeFile(dir.Dir(), "x"));
+    EXPECT_FALSE(platform::WriteWholeFile(dir.File(u"no-such-folder/x.txt"), "x"));
+
+    // A NUL inside the name must not cut it to another, existing file.
+    const std::u16string fn = dir.File(u"a.txt");
+    ASSERT_TRUE(platform::WriteWholeFile(fn, "x"));
+    const std::u16string cut = fn + std::u16string(1, u'\0') + u"b";
+    EXPECT_FALSE(platform::FileExists(cut));
+    EXPECT_FALSE(platform::RemoveFile(cut));
+    EXPECT_TRUE(platform::FileExists(fn));
+}
+
+TEST(PlatformProcess, ExecutablePathNamesThisTest) {
+    const std::u16string path = platform::ExecutablePath();
+    const std::u16string name = fs::path(path).filename().u16string();
+    EXPECT_TRUE(name == u"platform_test" || name == u"platform_test.exe") << U8(path);
+    EXPECT_TRUE(platform::FileExists(path));
+}
+
+TEST(PlatformProcess, DecimalSeparatorOverride) {
+    const char16_t user = platform::DecimalSeparator();
+    EXPECT_NE(user, 0);
+    platform::OverrideDecimalSeparator(u',');
+    EXPECT_EQ(platform::DecimalSeparator(), u',');
+    platform::OverrideDecimalSeparator(0);
+    EXPECT_EQ(platform::DecimalSeparator(), user);
+}
+
+TEST(PlatformProcess, EscapeHookDecidesWhileSet) {
+    int calls = 0;
+    platform::SetEscapeKeyHook([&] { return ++calls == 2; });
+    EXPECT_FALSE(platform::EscapeKeyDown());
+    EXPECT_TRUE(platform::EscapeKeyDown());
+    EXPECT_FALSE(platform::EscapeKeyDown());
+    EXPECT_EQ(calls, 3);
+    platform::SetEscapeKeyHook(nullptr);
+    EXPECT_FALSE(platform::EscapeKeyDown());   // nobody holds the key during the tests
+    EXPECT_EQ(calls, 3);
+}
+
+#ifndef _WIN32
+// Off Windows the code page 932 codec is ours: invalid bytes become U+FFFD,
+// characters it cannot hold become "?".
+TEST(PlatformCodecs, Cp932ReplacementsOffWindows) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"\x82\xA0\x81\x60\x87\x40\x5C\x7E\xB1", u"あ～①\\~ｱ"},
+        {"a\x82", u"a\uFFFD"},                  // lead byte at the end
+        {"\x82 b", u"\uFFFD b"},                // lead byte before a byte that cannot follow it
+        {"\x85\x40x", u"\uFFFDx"},              // well-formed pair, no character: one replacement
+    };
+    for (const auto& c : cases) EXPECT_EQ(U8(platform::AnsiToUtf16(c.bytes)), U8(c.text)) << U8(c.text);
+
+    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a??b");
+    EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(u"\xD842" "a\xDFB7")), "?a?");
+    EXPECT_FALSE(platform::AnsiCodePageIsUtf8());
+}
+#endif

@@ -1,0 +1,483 @@
+// The Qt dialog with the real TForm1 behind it, on the offscreen platform:
+// geometry, captions, limits, keyboard, and what each way of closing leaves
+// in the exchange and settings files.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "Form1View.h"
+#include "Unit1.h"
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+// A host file in UTF-8: the two indicated points.
+const QByteArray kHost = kBom + "hp1 100 50\r\nhp2 130 70\r\n";
+
+QString S(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// One run of the dialog in a folder of its own, as if leadernote lay there.
+struct Run {
+    QTemporaryDir dir;
+    TForm1View view;
+    std::unique_ptr<TForm1> form;
+    QString exchange = dir.filePath(QStringLiteral("JWC_TEMP.TXT"));
+    QString settings = dir.filePath(QStringLiteral("leadernote.dat"));
+
+    explicit Run(const QByteArray& settingsBytes = {})
+    {
+        WriteAll(exchange, kHost);
+        if (!settingsBytes.isNull())
+            WriteAll(settings, settingsBytes);
+        form = std::make_unique<TForm1>(view, FromQString(dir.filePath(QStringLiteral("leadernote"))));
+        view.Attach(*form);
+        view.show();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&view);
+    }
+    ~Run()
+    {
+        if (view.isVisible())
+            view.close();
+    }
+    template <class T = QWidget>
+    T* W(const QString& name) const
+    {
+        return view.findChild<T*>(name);
+    }
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    // The control that holds the focus: a radio button counts as its group.
+    QString FocusControl() const
+    {
+        QWidget* f = Focus();
+        if (f == nullptr)
+            return QStringLiteral("(none)");
+        if (qobject_cast<QRadioButton*>(f) != nullptr)
+            return f->parentWidget()->objectName();
+        return f->objectName();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        QTest::keyClick(Focus() != nullptr ? Focus() : const_cast<TForm1View*>(&view),
+                        static_cast<Qt::Key>(key), mods);
+    }
+    void TypeText(const QString& name, const QString& text) const
+    {
+        auto* e = W<QLineEdit>(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+    }
+    bool Confirmed() const { return ReadAll(exchange) != kHost; }
+};
+
+QString CaptionOf(const QWidget* w)
+{
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title();
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    return w->windowTitle();
+}
+
+}  // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window()
+    {
+        Run r;
+        QCOMPARE(r.view.size(), QSize(312, 296));
+        QCOMPARE(r.view.minimumSize(), QSize(312, 296));
+        QCOMPARE(r.view.maximumSize(), QSize(312, 296));
+        QCOMPARE(r.view.windowTitle(), ToQString(kAppTitle));
+        QCOMPARE(QApplication::applicationDisplayName(), ToQString(kAppTitle));
+        const Qt::WindowFlags f = r.view.windowFlags();
+        QVERIFY(f.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(f.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(r.view.palette().color(QPalette::Window), QColor(192, 220, 192));
+        QCOMPARE(r.W("Edit3")->palette().color(QPalette::Window), QColor(192, 220, 192));
+        QCOMPARE(r.view.font().pixelSize(), 13);
+        QCOMPARE(r.W("Edit1")->font().pixelSize(), 13);
+        QCOMPARE(r.view.devicePixelRatio(), 1.0);
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("rect");  // width -1: sized to its text
+        QTest::newRow("Panel1") << "Panel1" << "Form1" << QRect(0, 0, 312, 255);
+        QTest::newRow("Panel2") << "Panel2" << "Form1" << QRect(0, 255, 312, 41);
+        QTest::newRow("Button1") << "Button1" << "Panel2" << QRect(4, 4, 85, 35);
+        QTest::newRow("Button2") << "Button2" << "Panel2" << QRect(100, 4, 130, 35);
+        QTest::newRow("RadioGroup1") << "RadioGroup1" << "Panel1" << QRect(8, 8, 113, 177);
+        QTest::newRow("Edit1") << "Edit1" << "Panel1" << QRect(208, 9, 49, 24);
+        QTest::newRow("ComboBox1") << "ComboBox1" << "Panel1" << QRect(136, 56, 169, 24);
+        QTest::newRow("RadioGroup2") << "RadioGroup2" << "Panel1" << QRect(136, 88, 169, 41);
+        QTest::newRow("Edit2") << "Edit2" << "Panel1" << QRect(176, 166, 65, 24);
+        QTest::newRow("Edit3") << "Edit3" << "Panel1" << QRect(8, 208, 297, 24);
+        QTest::newRow("LabelM") << "LabelM" << "Panel1" << QRect(1, 238, 310, 16);
+        QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(136, 12, -1, -1);
+        QTest::newRow("Label2") << "Label2" << "Panel1" << QRect(136, 40, -1, -1);
+        QTest::newRow("Label3") << "Label3" << "Panel1" << QRect(136, 144, -1, -1);
+        QTest::newRow("Label4") << "Label4" << "Panel1" << QRect(248, 170, -1, -1);
+        QTest::newRow("Label5") << "Label5" << "Panel1" << QRect(8, 192, -1, -1);
+    }
+
+    void geometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, rect);
+        Run r;
+        QWidget* w = r.W(name);
+        QVERIFY(w != nullptr);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        if (rect.width() < 0) {
+            QCOMPARE(w->pos(), rect.topLeft());
+            QVERIFY(w->width() >= w->fontMetrics().horizontalAdvance(CaptionOf(w)));
+        } else {
+            QCOMPARE(w->geometry(), rect);
+        }
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Button1") << "Button1" << S(u"ＯＫ (&Y)");
+        QTest::newRow("Button2") << "Button2" << S(u"キャンセル (&N)");
+        QTest::newRow("RadioGroup1") << "RadioGroup1" << S(u"引出端点(&T)");
+        QTest::newRow("RadioGroup2") << "RadioGroup2" << S(u"作図方向(&D)");
+        QTest::newRow("right") << "RadioGroup2.0" << S(u"右出し");
+        QTest::newRow("left") << "RadioGroup2.1" << S(u"左出し");
+        QTest::newRow("Label1") << "Label1" << S(u"端点倍率");
+        QTest::newRow("Label2") << "Label2" << S(u"文字種");
+        QTest::newRow("Label3") << "Label3" << S(u"文字と水平線との距離");
+        QTest::newRow("Label4") << "Label4" << S(u"図寸mm");
+        QTest::newRow("Label5") << "Label5" << S(u"注釈文字内容");
+        QTest::newRow("LabelM emptied at show") << "LabelM" << QString();
+        QTest::newRow("Edit1 default") << "Edit1" << S(u"1");
+        QTest::newRow("Edit2 default") << "Edit2" << S(u"0.5");
+        QTest::newRow("Edit3 default") << "Edit3" << QString();
+    }
+
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        Run r;
+        QVERIFY(r.W(name) != nullptr);
+        QCOMPARE(CaptionOf(r.W(name)), caption);
+    }
+
+    // Two columns filled column by column: 0..5 left, 6..10 right.
+    void markItems_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        const char16_t* texts[11] = {u"△", u"□", u"Ｏ", u"○", u"■", u"▲",
+                                     u"●", u"～", u"＞", u"／", u"△"};
+        for (int i = 0; i < 11; ++i)
+            QTest::addRow("item %d", i) << i << S(texts[i]) << i / 6 << i % 6;
+    }
+
+    void markItems()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        Run r;
+        auto* group = r.W<QGroupBox>("RadioGroup1");
+        const auto b = [&](int i) { return r.W(QStringLiteral("RadioGroup1.%1").arg(i)); };
+        QCOMPARE(CaptionOf(b(index)), text);
+        QCOMPARE(b(index)->x(), b(6 * column)->x());
+        QCOMPARE(b(index)->y(), b(row)->y());
+        QVERIFY(b(6)->x() >= b(0)->x() + b(0)->width());
+        QVERIFY(b(1)->y() >= b(0)->y() + b(0)->height());
+        QVERIFY(group->rect().contains(b(index)->geometry()));
+        // RadioGroup2: one row, right-hand direction first.
+        QCOMPARE(r.W("RadioGroup2.0")->y(), r.W("RadioGroup2.1")->y());
+        QVERIFY(r.W("RadioGroup2.1")->x() >= r.W("RadioGroup2.0")->x() + r.W("RadioGroup2.0")->width());
+    }
+
+    void textStyleList()
+    {
+        Run r;
+        auto* c = r.W<QComboBox>("ComboBox1");
+        QCOMPARE(c->count(), 11);
+        QCOMPARE(c->currentIndex(), 0);
+        QVERIFY(c->itemText(0).startsWith(S(u"現在の文字種(")));
+        QCOMPARE(c->toolTip(), c->itemText(0));
+        QVERIFY(!c->isEditable());
+        for (const char* name : {"Edit1", "Edit2", "ComboBox1"})
+            QVERIFY2(!r.W(name)->testAttribute(Qt::WA_InputMethodEnabled), name);
+        QVERIFY(r.W("Edit3")->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    // Typing and pasting stop at the limit; a longer saved text is shown
+    // whole and never grows.
+    void maxLength_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("Edit1") << "Edit1" << 16;
+        QTest::newRow("Edit2") << "Edit2" << 16;
+        QTest::newRow("Edit3") << "Edit3" << 255;
+    }
+
+    void maxLength()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, limit);
+        Run r;
+        auto* e = r.W<TQtEdit>(name);
+        r.TypeText(name, QString(limit + 3, u'7'));
+        QCOMPARE(e->text().size(), limit);
+
+        e->SetText(std::u16string(static_cast<std::size_t>(limit + 4), u'8'));
+        QCOMPARE(e->text().size(), limit + 4);
+        e->setFocus();
+        e->end(false);
+        QTest::keyClick(e, Qt::Key_9);
+        QCOMPARE(e->text().size(), limit + 4);
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QCOMPARE(e->cursorPosition(), 0);
+        QTest::keyClicks(e, QStringLiteral("99"));
+        QCOMPARE(e->text(), S(u"9") + QString(limit + 2, u'8'));
+    }
+
+    void tabOrder()
+    {
+        Run r;
+        r.view.RadioGroup1().SetItemIndex(3);
+        r.W("RadioGroup1.3")->setFocus();
+        const QStringList order = {"Edit1",  "ComboBox1", "RadioGroup2", "Edit2",
+                                   "Edit3",  "Button1",   "Button2",     "RadioGroup1"};
+        for (const QString& next : order) {
+            r.Key(Qt::Key_Tab);
+            QCOMPARE(r.FocusControl(), next);
+        }
+        QCOMPARE(r.Focus(), r.W("RadioGroup1.3"));  // the group is entered at its checked item
+        r.Key(Qt::Key_Down);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), 4);
+    }
+
+    void radioGroupNone()
+    {
+        Run r;
+        r.view.RadioGroup1().SetItemIndex(-1);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), -1);
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(!r.W<QRadioButton>(QStringLiteral("RadioGroup1.%1").arg(i))->isChecked());
+        r.view.RadioGroup1().SetItemIndex(10);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), 10);
+        r.view.RadioGroup1().SetItemIndex(2);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), 2);  // still exclusive
+        QVERIFY(!r.W<QRadioButton>("RadioGroup1.10")->isChecked());
+    }
+
+    // Alt+T and Alt+D focus the group's checked item; Alt+Y and Alt+N press
+    // the buttons.
+    void accelerators_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("result");  // focused control, "ok" or "cancel"
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << "RadioGroup1.4";
+        QTest::newRow("Alt+D") << int(Qt::Key_D) << "RadioGroup2.1";
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << "ok";
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << "cancel";
+    }
+
+    void accelerators()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        Run r;
+        r.view.RadioGroup1().SetItemIndex(4);
+        r.view.RadioGroup2().SetItemIndex(1);
+        r.TypeText("Edit3", QStringLiteral("x"));
+        r.Key(key, Qt::AltModifier);
+        if (result == "ok" || result == "cancel") {
+            QVERIFY(!r.view.isVisible());
+            QCOMPARE(r.Confirmed(), result == "ok");
+        } else {
+            QVERIFY(r.view.isVisible());
+            QCOMPARE(r.Focus(), r.W(result));
+        }
+    }
+
+    // Enter confirms from any control but a push button; the answer replaces
+    // the host's file (in its encoding) and the window closes exactly once.
+    void enterConfirms_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("Edit3") << "Edit3";
+        QTest::newRow("RadioGroup1") << "RadioGroup1.0";
+        QTest::newRow("ComboBox1") << "ComboBox1";
+        QTest::newRow("Button1") << "Button1";
+    }
+
+    void enterConfirms()
+    {
+        QFETCH(QString, from);
+        Run r;
+        r.TypeText("Edit3", S(u"AB注記"));
+        r.W(from)->setFocus();
+        r.Key(Qt::Key_Return);
+        QVERIFY(!r.view.isVisible());
+        const QByteArray answer = ReadAll(r.exchange);
+        QVERIFY2(answer.startsWith(kBom + "bz\r\n"), answer.left(40).constData());
+        QVERIFY(answer.contains(S(u"AB注記").toUtf8()));
+        QVERIFY(answer.endsWith("\r\n"));
+        QVERIFY(QFile::exists(r.settings));
+
+        // A second close request reaches FormClose no more.
+        QFile::remove(r.settings);
+        r.view.close();
+        QVERIFY(!QFile::exists(r.settings));
+    }
+
+    // Esc, Cancel and the close box leave the host's file as it was and
+    // save the settings.
+    void cancelPaths_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc in Edit3") << "esc";
+        QTest::newRow("Esc in ComboBox1") << "esc-combo";
+        QTest::newRow("Enter on Button2") << "button2";
+        QTest::newRow("close box") << "close";
+    }
+
+    void cancelPaths()
+    {
+        QFETCH(QString, how);
+        Run r;
+        r.TypeText("Edit3", QStringLiteral("text"));
+        r.TypeText("Edit1", QStringLiteral("2"));
+        if (how == "esc") {
+            r.W("Edit3")->setFocus();
+            r.Key(Qt::Key_Escape);
+        } else if (how == "esc-combo") {
+            r.W("ComboBox1")->setFocus();
+            r.Key(Qt::Key_Escape);
+        } else if (how == "button2") {
+            r.W("Button2")->setFocus();
+            r.Key(Qt::Key_Return);
+        } else {
+            r.view.close();
+        }
+        QVERIFY(!r.view.isVisible());
+        QCOMPARE(ReadAll(r.exchange), kHost);
+        const QByteArray saved = ReadAll(r.settings);
+        QVERIFY2(saved.startsWith(kBom), saved.constData());
+        QCOMPARE(saved.split('\n').value(3), QByteArray("2\r"));  // the scale as it stood
+    }
+
+    // A bad scale or a blank text keeps the dialog open, the focus on the
+    // offending field, the host's file untouched.
+    void badInputStaysOpen_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("scale 0") << "0" << "x" << "Edit1";
+        QTest::newRow("negative scale") << "-1" << "x" << "Edit1";
+        QTest::newRow("empty scale") << "" << "x" << "Edit1";
+        QTest::newRow("scale not a number") << "abc" << "x" << "Edit1";
+        QTest::newRow("scale 1e-10") << "1e-10" << "x" << "Edit1";
+        QTest::newRow("both bad") << "0" << "  " << "Edit1";
+        QTest::newRow("text of spaces") << "1" << "   " << "Edit3";
+        QTest::newRow("full-width spaces") << "1" << S(u"　 　") << "Edit3";
+        QTest::newRow("empty text") << "1" << "" << "Edit3";
+    }
+
+    void badInputStaysOpen()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QString, text);
+        QFETCH(QString, focus);
+        Run r;
+        r.TypeText("Edit1", scale);
+        r.TypeText("Edit3", text);
+        r.W("Edit2")->setFocus();
+        r.Key(Qt::Key_Return);
+        QVERIFY(r.view.isVisible());
+        QCOMPARE(r.FocusControl(), focus);
+        QCOMPARE(r.W<QLineEdit>(focus)->selectedText(), r.W<QLineEdit>(focus)->text());
+        QCOMPARE(ReadAll(r.exchange), kHost);
+        QVERIFY(!QFile::exists(r.settings));
+
+        // Corrected, the same dialog confirms.
+        r.TypeText("Edit1", QStringLiteral("2"));
+        r.TypeText("Edit3", QStringLiteral("ok"));
+        r.Key(Qt::Key_Return);
+        QVERIFY(!r.view.isVisible());
+        QVERIFY(r.Confirmed());
+    }
+
+    // The window goes where the settings put it, and its position at close
+    // is saved.
+    void windowPosition()
+    {
+        Run r(kBom + "10\r\n20\r\n");
+        QCOMPARE(QPoint(r.view.Left(), r.view.Top()), QPoint(10, 20));
+        QCOMPARE(r.view.Width(), r.view.frameGeometry().width());
+        QVERIFY(!r.view.Screens().empty());
+        r.view.SetPosition(30, 40);
+        r.view.close();
+        QVERIFY(ReadAll(r.settings).startsWith(kBom + "30\r\n40\r\n"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TForm1View::PrepareProcess();
+    QApplication app(argc, argv);
+    TForm1View::PrepareApplication(app);
+    app.setQuitOnLastWindowClosed(false);
+    DialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "dialog_qtest.moc"

@@ -1,0 +1,452 @@
+// Re-emission of the stored entities: overrides, per-kind records, polylines,
+// Escape aborts, the equivalence of the linear polyline pass with the plain
+// scanning algorithm, and a round trip of the sample drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "MyFunc.h"
+#include "TestSupport.h"
+
+using P = TJGdataTestPeer;
+
+namespace {
+
+// Counts Escape polls and reports the key down at the chosen poll indices.
+struct EscapeScript {
+    int polls = 0;
+    std::set<int> downAt;
+    EscapeScript() {
+        platform::SetEscapeKeyHook([this] { return downAt.count(polls++) > 0; });
+    }
+    ~EscapeScript() { platform::SetEscapeKeyHook(nullptr); }
+};
+
+std::string Joined(const TJGdata& g) {
+    std::string s;
+    for (const auto& l : QueuedLines(g)) {
+        if (!s.empty()) s += '|';
+        s += U8(l);
+    }
+    return s;
+}
+
+// Current attributes of the next appended entity: LGrp 3, Lay 4, Col 5,
+// Ltp 6, Wid 7, Attr 4 (written as z3); the output state freshly reset.
+void StandardAttrs(TJGdata& g) {
+    g.WidF = true;
+    g.S_Init();
+    g.A_LGrp(3);
+    g.A_Lay(4);
+    g.A_Col(5, 0);
+    g.A_Ltp(6, 0);
+    g.A_Wid(7);
+    g.A_Attr(4);
+    g.A_PCol(8, 0);
+    g.A_SCol(255);
+    g.Mojisyu[3] = TCadMojisyu{4.0, 5.0, 0.5, 6};
+    g.A_Mjs(3, 0, 0, 0, 1, 0);
+    g.A_Mbs(2);
+    g.A_Font(u"<F>");
+}
+
+// Puts the output state back to its start without touching the store.
+void Restart(TJGdata& g) {
+    g.StopCadGaibu();
+    g.S_Init();
+}
+
+void AddBlock(TJGdata& g) {
+    P::AddEntNo(g, kEntBlk, g.EntBlkN);
+    TCadEntBlk& b = GrowAppend(g.EntBlk, g.EntBlkN);
+    b.px = 1;
+    b.nam = u"B";
+}
+
+}  // namespace
+
+TEST(ReemitTest, EmptyStore) {
+    EscapeScript esc;
+    TJGdata g;
+    g.S_Init();
+    g.Zusun = true;
+    g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    EXPECT_EQ(Joined(g), "bz|lg0|ly0");
+
+    TJGdata h;
+    h.S_Init();
+    h.S_LGrp(2);
+    h.S_Lay(3);
+    h.CurLGrp = 2;
+    h.CurLay = 3;
+    h.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    EXPECT_EQ(Joined(h), "lg2|ly3");
+}
+
+// One entity of each kind, written with the overrides kept (all -1) and with
+// overrides given. The host's current layer is group 3, layer 4, so the
+// closing records add nothing unless an override changed them.
+TEST(ReemitTest, PerKindRecordsAndOverrides) {
+    const std::array<int32_t, 8> keep = {-1, -1, -1, -1, -1, -1, -1, -1};
+    struct Case {
+        const char* what;
+        std::function<void(TJGdata&)> add;
+        std::array<int32_t, 8> a;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"line", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); }, keep, "lg3|ly4|lc5|lt6|lw7|z3|1 2 3 4"},
+        {"line, layer overrides out of range", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); },
+         {16, -1, -1, -1, -1, -1, -1, -1}, "lg3|ly4|lc5|lt6|lw7|z3|1 2 3 4"},
+        {"line, layer overrides", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); },
+         {0, 15, -1, -1, -1, -1, -1, -1}, "lg0|lyF|lc5|lt6|lw7|z3|1 2 3 4|lg3|ly4"},
+        {"line, colour -2 passes", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); },
+         {-1, -1, -2, 9, 30001, 1, 1, 1}, "lg3|ly4|lc-2|lt9|lw0|z3|1 2 3 4"},
+        {"zero-length line keeps its attribute records",
+         [](TJGdata& g) { g.A_Line(1, 2, 3, 4); g.EntLine[0].x2 = 1; g.EntLine[0].y2 = 2; }, keep, "lg3|ly4|lc5|lt6|lw7|z3"},
+        {"circle", [](TJGdata& g) { g.A_Circle(0, 0, 1); }, {-1, -1, 2, 3, 4, 9, 9, 9},
+         "lg3|ly4|lc2|lt3|lw4|z3|ci 0 0 1"},
+        {"arc", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 1, 0); }, keep, "lg3|ly4|lc5|lt6|lw7|z3|ci 0 0 1 0 90 1 0"},
+        {"point", [](TJGdata& g) { g.A_Ten(1, 2); }, keep, "lg3|ly4|pn8|lw7|z3|pt 1 2"},
+        {"point, overrides", [](TJGdata& g) { g.A_Ten(1, 2); }, {-1, -1, 2, 9, 11, 9, 9, 9},
+         "lg3|ly4|pn2|lw11|z3|pt 1 2"},
+        {"mark", [](TJGdata& g) { g.A_Mark(1, 2, 2, 90, 3); }, keep, "lg3|ly4|pn8|lw7|z3|pt 1 2 2 90 3"},
+        {"text", [](TJGdata& g) { g.A_Text(1, 0, 0, 1, 0, u" ab"); }, keep,
+         "lg3|ly4|cn3|cc2|cn\"$<F>|z3|cv 0 0 1 0 \" ab"},
+        {"text, colour override writes style 0", [](TJGdata& g) { g.A_Text(1, 0, 0, 1, 0, u"ab"); },
+         {-1, -1, 1, 1, 1, 9, 5, 1}, "lg3|ly4|cn0 4 5 0.5 9|cc5|cn\"$<F>|z3|cv 0 0 1 0 \"ab"},
+        {"text, base point 12 clamps", [](TJGdata& g) { g.A_Text(1, 0, 0, 1, 0, u"ab"); },
+         {-1, -1, -1, -1, -1, -1, 12, -1}, "lg3|ly4|cn3|cc0|cn\"$<F>|z3|cv 0 0 1 0 \"ab"},
+        {"dimension", [](TJGdata& g) { g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); }, keep,
+         "lg3|ly4|lc5|lt6|lw7|cn3|cc2|cn\"$<F>|z3|msg|0 0 3 4|cs 0 0 1 0 \"5"},
+        {"dimension, overrides", [](TJGdata& g) { g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"x"); },
+         {-1, -1, 2, 8, 9, 7, 1, -1}, "lg3|ly4|lc2|lt8|lw9|cn0 4 5 0.5 7|cc1|cn\"$<F>|z3|msg|0 0 3 4|cs 0 0 1 0 \"x"},
+        {"solid 2, stored colour 5", [](TJGdata& g) { g.A_Solid2(0, 0, 1, 1); }, keep, "lg3|ly4|lc5|lw7|z3|sl 0 0 1 1"},
+        {"solid 2, stored colour 10", [](TJGdata& g) { g.A_Col(10, 0); g.A_Solid2(0, 0, 1, 1); }, keep,
+         "lg3|ly4|lc10 255|lw7|z3|sl 0 0 1 1"},
+        {"solid 2, colour 10 override", [](TJGdata& g) { g.A_Solid2(0, 0, 1, 1); },
+         {-1, -1, 10, -1, 9, -1, -1, 77}, "lg3|ly4|lc10 77|lw9|z3|sl 0 0 1 1"},
+        {"solid 2, colour 3 override", [](TJGdata& g) { g.A_Col(10, 0); g.A_Solid2(0, 0, 1, 1); },
+         {-1, -1, 3, -1, -1, -1, -1, 77}, "lg3|ly4|lc3|lw7|z3|sl 0 0 1 1"},
+        {"solid 3, no width", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 0, 0, 1); }, {-1, -1, -1, -1, 9, -1, -1, -1},
+         "lg3|ly4|lc5|z3|sl 0 0 1 0 0 1"},
+        {"solid 4", [](TJGdata& g) { g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, keep, "lg3|ly4|lc5|z3|sl 0 0 1 0 1 1 0 1"},
+        {"sc", [](TJGdata& g) { g.A_SolidC(0, 0, 1, 1, 2, 3, 4, 5); }, {-1, -1, 10, -1, 9, -1, -1, 7},
+         "lg3|ly4|lc10 7|z3|sc 0 0 1 1 2 3 4 5"},
+        {"se, with width", [](TJGdata& g) { g.A_SolidD(0, 0, 1, 1, 2, 3, 4, 100); }, {-1, -1, -1, -1, 9, -1, -1, -1},
+         "lg3|ly4|lc5|lw9|z3|se 0 0 1 1 2 3 4 100"},
+        {"so", [](TJGdata& g) { g.A_SolidO(0, 0, 2, 1, 2, 3, 4, 1); }, keep, "lg3|ly4|lc5|z3|so 0 0 2 1 2 3 4 1"},
+        {"sg", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 2, 3, 4, 1); }, keep, "lg3|ly4|lc5|z3|sg 0 0 2 1 2 3 4 1"},
+        {"solid then line, colour 10", [](TJGdata& g) { g.A_Solid2(0, 0, 1, 1); g.A_Line(1, 2, 3, 4); },
+         {-1, -1, 10, -1, -1, -1, -1, 255}, "lg3|ly4|lc10 255|lw7|z3|sl 0 0 1 1|lt6|z3|1 2 3 4"},
+        {"block insertion and unknown kinds", [](TJGdata& g) {
+             AddBlock(g);
+             P::AddEntNo(g, 0, 0);
+             P::AddEntNo(g, 16, 0);
+             P::AddEntNo(g, -1, 0);
+         }, keep, "lg3|ly4"},
+    };
+    for (const Case& c : cases) {
+        for (bool polylines : {false, true}) {
+            EscapeScript esc;
+            TJGdata g;
+            StandardAttrs(g);
+            g.CurLGrp = 3;
+            g.CurLay = 4;
+            c.add(g);
+            const auto& a = c.a;
+            if (polylines) g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+            else g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+            EXPECT_EQ(Joined(g), c.want) << c.what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
+        }
+    }
+}
+
+namespace {
+
+constexpr int32_t kPoint = -100;
+constexpr int32_t kCircle = -200;
+
+// Entities at consecutive positions k with common attributes: a line from
+// (k, 0) to (k, 1) carrying the given curve number, or a point or a circle at
+// (k, 0).
+void Store(TJGdata& g, std::initializer_list<int32_t> curves) {
+    int k = 0;
+    for (int32_t c : curves) {
+        if (c == kPoint) {
+            g.A_Ten(k, 0);
+        } else if (c == kCircle) {
+            g.A_Circle(k, 0, 1);
+        } else {
+            g.A_Line(k, 0, k, 1);
+            g.EntLine[static_cast<std::size_t>(g.EntLineN) - 1].CrvNo = c;
+        }
+        ++k;
+    }
+}
+
+}  // namespace
+
+TEST(ReemitTest, Polylines) {
+    struct Case {
+        const char* what;
+        std::initializer_list<int32_t> curves;
+        const char* wantP;    // S_EntAllp
+        const char* wantAll;  // S_EntAll
+        int polls;            // S_EntAllp
+    };
+    const Case cases[] = {
+        {"curve 2 at 0 and 5, circle at 3", {2, kPoint, kPoint, kCircle, kPoint, 2},
+         "lg0|ly0|pn1|pt 1 0|pt 2 0|lc1|lt1|ci 3 0 1|pt 4 0|pl|0 0 0 1|5 0 5 1|#",
+         "lg0|ly0|lc1|lt1|0 0 0 1|pn1|pt 1 0|pt 2 0|ci 3 0 1|pt 4 0|5 0 5 1", 1 + 2},
+        {"curves 4 and 1 interleaved", {4, 1, 4, 1},
+         "lg0|ly0|lc1|lt1|pl|1 0 1 1|3 0 3 1|#|pl|0 0 0 1|2 0 2 1|#",
+         "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|2 0 2 1|3 0 3 1", 1 + 4},
+        {"single-line polyline", {1}, "lg0|ly0|lc1|lt1|pl|0 0 0 1|#", "lg0|ly0|lc1|lt1|0 0 0 1", 1 + 1},
+        {"curve numbers 0 and -1 are plain lines", {0, -1, 3}, "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|pl|2 0 2 1|#",
+         "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|2 0 2 1", 1 + 3},
+    };
+    for (const Case& c : cases) {
+        EscapeScript esc;
+        TJGdata g;
+        g.S_Init();
+        Store(g, c.curves);
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(Joined(g), c.wantP) << c.what;
+        EXPECT_EQ(esc.polls, c.polls) << c.what;
+        Restart(g);
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(Joined(g), c.wantAll) << c.what;
+    }
+}
+
+// Inside a polyline the attribute records of a later line come between the
+// lines; the first line's come before "pl", its z records after it.
+TEST(ReemitTest, AttributesInsideAPolyline) {
+    EscapeScript esc;
+    TJGdata g;
+    g.S_Init();
+    g.A_Attr(1);
+    g.A_Line(0, 0, 1, 0);
+    g.A_Attr(0);
+    g.A_Col(2, 0);
+    g.A_Line(1, 0, 1, 1);
+    g.EntLine[0].CrvNo = 1;
+    g.EntLine[1].CrvNo = 1;
+    g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    EXPECT_EQ(Joined(g), "lg0|ly0|lc1|lt1|pl|z1|0 0 1 0|lc2|1 0 1 1|#");
+}
+
+TEST(ReemitTest, EscapeAborts) {
+    // Held down from the start: everything queued before is dropped too.
+    for (bool polylines : {false, true}) {
+        EscapeScript esc;
+        esc.downAt = {0};
+        TJGdata g;
+        g.S_Init();
+        g.Zusun = true;
+        g.S_Comment(u"before");
+        g.S_LGrp(0);
+        g.S_Lay(0);
+        Store(g, {1, 0, 0});
+        if (polylines) g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        else g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(g.t_MemN, 0) << polylines;
+        EXPECT_EQ(esc.polls, 1) << polylines;
+    }
+
+    // Polled before entities 0, 100 and 200; a press at the third poll drops
+    // the first 200 entities, and the closing records follow.
+    {
+        EscapeScript esc;
+        TJGdata g;
+        g.S_Init();
+        for (int k = 0; k < 250; ++k) g.A_Circle(k, 0, 1);
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(esc.polls, 3);
+        EXPECT_EQ(g.t_MemN, 4 + 250);
+        Restart(g);
+        esc.polls = 0;
+        esc.downAt = {2};
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(esc.polls, 3);
+        EXPECT_EQ(Joined(g), "");  // layer group and layer were written before
+    }
+
+    // In the second pass of S_EntAllp: once per curve number, absent ones
+    // included; a press there drops the whole output.
+    {
+        EscapeScript esc;
+        TJGdata g;
+        g.S_Init();
+        g.CurLGrp = 5;
+        Store(g, {kCircle, 3, 6});
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(esc.polls, 1 + 6);
+        Restart(g);
+        esc.polls = 0;
+        esc.downAt = {4};  // curve number 4, which no line carries
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_EQ(esc.polls, 5);
+        EXPECT_EQ(Joined(g), "lg5|ly0");
+    }
+}
+
+namespace {
+
+// The polyline pass as plainly stated: the second pass scans the whole index
+// once per curve number and searches forward from every member for the next
+// one of its curve.
+void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                  int32_t a7, int32_t a8) {
+    if (g.Zusun) g.SendMem(u"bz");
+    auto curveAt = [&](int32_t i) {
+        const TCadEntNo e = g.EntNo[static_cast<std::size_t>(i)];
+        return e.yn == kEntLine ? g.EntLine[static_cast<std::size_t>(e.no)].CrvNo : 0;
+    };
+    bool aborted = false;
+    int32_t o = 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < g.EntN; ++i) {
+        if (i % 100 == 0 && EscPressed()) {
+            aborted = true;
+            break;
+        }
+        const TCadEntNo e = g.EntNo[static_cast<std::size_t>(i)];
+        if (e.yn == kEntLine) {
+            const int32_t c = g.EntLine[static_cast<std::size_t>(e.no)].CrvNo;
+            if (c > 0) n = std::max(n, c);
+            else P::S_EntLineP(g, e.no, i, o, a1, a2, a3, a4, a5);
+        } else {
+            P::S_EntOne(g, e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        }
+    }
+    if (!aborted && n > 0) {
+        for (int32_t j = 1; j <= n; ++j) {
+            if (EscPressed()) {
+                aborted = true;
+                break;
+            }
+            o = 0;
+            for (int32_t i = 0; i < g.EntN; ++i) {
+                const TCadEntNo e = g.EntNo[static_cast<std::size_t>(i)];
+                if (e.yn != kEntLine || curveAt(i) != j) continue;
+                int32_t p = g.EntN + 1;
+                for (int32_t k = i + 1; k < g.EntN; ++k) {
+                    if (g.EntNo[static_cast<std::size_t>(k)].yn == kEntLine && curveAt(k) == j) {
+                        p = k - 1;
+                        break;
+                    }
+                }
+                P::S_EntLineP(g, e.no, p, o, a1, a2, a3, a4, a5);
+            }
+        }
+    }
+    if (aborted) g.StopCadGaibu();
+    g.S_LGrp(g.CurLGrp);
+    g.S_Lay(g.CurLay);
+}
+
+// A random store, the same for the same seed.
+void RandomStore(TJGdata& g, uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    g.WidF = r(0, 1) != 0;
+    g.Zusun = r(0, 3) == 0;
+    g.CurLGrp = r(0, 2);
+    g.CurLay = r(0, 2);
+    const int count = r(0, 3) == 0 ? r(0, 5) : r(1, 450);
+    // Dense curve numbers, or sparse high ones.
+    const bool sparse = r(0, 3) == 0;
+    const int maxCurve = sparse ? r(1, 3000) : r(1, 25);
+    const int kinds[] = {kEntLine, kEntLine, kEntLine, kEntLine, kEntLine, kEntCirc, kEntText, kEntPnt,
+                         kEntMark, kEntDim, kEntSld2, kEntSld3, kEntSldE, kEntBlk, 0};
+    for (int k = 0; k < count; ++k) {
+        g.A_LGrp(r(0, 1));
+        g.A_Lay(r(0, 1));
+        g.A_Col(r(0, 3) == 0 ? 10 : r(1, 2), 0);
+        g.A_Ltp(r(1, 2), 0);
+        g.A_Wid(r(0, 1));
+        g.A_Attr(r(0, 5) == 0 ? r(0, 31) : 0);
+        g.A_SCol(r(0, 2));
+        g.A_PCol(r(1, 2), 0);
+        g.A_Mjs(r(0, 2), 2, 2, 0, r(1, 2), 0);
+        const double x = r(0, 3);
+        const double d = r(0, 5) == 0 ? 0 : 1;  // sometimes degenerate
+        switch (kinds[r(0, static_cast<int>(std::size(kinds)) - 1)]) {
+        case kEntLine: {
+            g.A_Line(x, 0, x + d, 1);
+            int32_t& c = g.EntLine[static_cast<std::size_t>(g.EntLineN) - 1].CrvNo;
+            const int pick = r(0, 9);
+            c = pick < 2 ? 0 : pick == 2 ? -1 : r(1, sparse && r(0, 1) ? maxCurve : std::min(maxCurve, 6));
+            if (r(0, 9) == 0) {  // zero length: only its attribute records are written
+                TCadEntLine& l = g.EntLine[static_cast<std::size_t>(g.EntLineN) - 1];
+                l.x2 = l.x1;
+                l.y2 = l.y1;
+            }
+            break;
+        }
+        case kEntCirc: g.A_Circle(x, 0, d); break;
+        case kEntText: g.A_Text(0, x, 0, d, 0, u"t"); break;
+        case kEntPnt: g.A_Ten(x, 0); break;
+        case kEntMark: g.A_Mark(x, 0, 1, 0, 1); break;
+        case kEntDim: g.A_Dim(0, 0, x + d, 0, 0, 0, 1, 0, u""); break;
+        case kEntSld2: g.A_Solid2(0, 0, x + d, 1); break;
+        case kEntSld3: g.A_Solid3(0, 0, x + d, 0, 0, 1); break;
+        case kEntSldE: g.A_SolidD(0, 0, 1, 1, 0, 0, 90, 0); break;
+        case kEntBlk: AddBlock(g); break;
+        default: P::AddEntNo(g, 0, 0); break;
+        }
+    }
+    g.S_Init();
+    if (r(0, 1)) {
+        g.S_Comment(u"queued before");
+        g.S_LGrp(r(0, 2));
+    }
+}
+
+}  // namespace
+
+TEST(ReemitTest, LinearPolylinePassWritesWhatThePlainScanWrites) {
+    std::mt19937 rng(20240607);
+    auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int32_t overrideValues[] = {-1, -1, -1, -1, 0, 1, 2, 10, 16, -2};
+    for (int iter = 0; iter < 300; ++iter) {
+        const uint32_t seed = static_cast<uint32_t>(iter) * 7919u + 1u;
+        std::array<int32_t, 8> a{};
+        for (int32_t& v : a) v = overrideValues[r(0, static_cast<int>(std::size(overrideValues)) - 1)];
+
+        // Without a press first, to learn the number of polls, then perhaps a
+        // press at a random poll.
+        std::set<int> downAt;
+        {
+            TJGdata probe;
+            RandomStore(probe, seed);
+            EscapeScript count;
+            PlainEntAllp(probe, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+            if (r(0, 2) != 0) downAt = {r(0, count.polls)};
+        }
+        TJGdata plain;
+        RandomStore(plain, seed);
+        EscapeScript escPlain;
+        escPlain.downAt = downAt;
+        PlainEntAllp(plain, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        const int plainPolls = escPlain.polls;
+
+        TJGdata linear;
+        RandomStore(linear, seed);
+        EscapeScript esc;
+        esc.downAt = downAt;
+        linear.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+
+        ASSERT_EQ(QueuedLines(linear), QueuedLines(plain)) << "seed " << seed;
+        ASSERT_EQ(esc.polls, plainPolls) << "seed " << seed;
+        ASSERT_EQ(P::w_Col(linear), P::w_Col(plain)) << "seed " << seed;
+        ASSERT_EQ(P::w_SlCol(linear), P::w_SlCol(plain)) << "seed " << seed;
+    }
+}

@@ -1,0 +1,151 @@
+// The output buffer, S_Init and the writing of the exchange file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MyFunc.h"
+#include "TestSupport.h"
+
+namespace {
+using P = TJGdataTestPeer;
+namespace fs = std::filesystem;
+
+bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
+
+// A fresh folder of its own, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        const std::string name = "leadernote_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path_ = fs::temp_directory_path() / name;
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::u16string File(const std::u16string& name) const { return (path_ / fs::path(name)).u16string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string Bytes(const std::u16string& fn) {
+    std::string b;
+    EXPECT_TRUE(platform::ReadWholeFile(fn, b));
+    return b;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST(Writer, SInitResetsTheChangeTracking) {
+    TJGdata g;
+    for (const char* l : {"lg3", "ly4", "lc5", "lt6", "lw7", "cn0 9 8 7 6", "cc4", "cn\"$F", "pn3", "lc10 77",
+                          "pl", "msg", "z1", "hhp4"}) {
+        P::ParseTempLine(g, U16(l));
+    }
+    g.SendMem(u"kept");
+    g.S_Init();
+    EXPECT_TRUE(P::w_FlgLGrp(g) && P::w_FlgLay(g) && P::w_FlgCol(g) && P::w_FlgLtp(g) && P::w_FlgWid(g) &&
+                P::w_FlgMjs(g) && P::w_FlgMbs(g) && P::w_FlgFont(g) && P::w_FlgPCol(g) && P::w_FlgSCol(g));
+    // w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Mjs, w_MjsC, w_Mbs, w_PtCol, w_SlCol
+    EXPECT_EQ(std::vector<int>({P::w_LGrp(g), P::w_Lay(g), P::w_Col(g), P::w_Ltp(g), P::w_Wid(g), P::w_Mjs(g),
+                                P::w_MjsC(g), P::w_Mbs(g), P::w_PtCol(g), P::w_SlCol(g)}),
+              std::vector<int>({0, 0, 1, 1, 0, 1, 1, 0, 1, 0}));
+    EXPECT_EQ(std::vector<double>({P::w_MjsW(g), P::w_MjsH(g), P::w_MjsD(g)}), std::vector<double>({2, 2, 0}));
+    EXPECT_EQ(U8(P::w_Font(g)), "<ＭＳ ゴシック>");
+    // Reader state, current values and the buffer are left alone.
+    EXPECT_EQ(std::vector<int>({P::w_IPNo(g), P::w_Attr(g), P::w_CrvNo(g)}), std::vector<int>({4, 1, 1}));
+    EXPECT_TRUE(P::w_DimFl(g));
+    EXPECT_EQ(std::vector<int>({g.CurLGrp, g.CurLay, g.CurCol, g.CurLtp, g.CurWid, g.CurMjs, g.CurMjsC}),
+              std::vector<int>({3, 4, 5, 6, 7, 0, 6}));
+    EXPECT_EQ(g.CurFont, u"F");
+    EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"kept"}));
+}
+
+TEST(Writer, StopCadGaibuKeepsTheChangeTracking) {
+    TJGdata g;
+    g.S_Init();
+    P::w_Col(g) = 5;
+    P::w_FlgCol(g) = false;
+    g.SendMem(u"a");
+    g.StopCadGaibu();
+    EXPECT_EQ(P::w_Col(g), 5);
+    EXPECT_FALSE(P::w_FlgCol(g));
+}
+
+// The file is the queued lines, each with CR LF, in UTF-8 with a mark or in
+// code page 932; a lone "hq" when nothing is queued.
+TEST(Writer, SaveTempFileBytes) {
+    const std::vector<std::u16string> lines = {u"lg0", u"ch 1 2 1 0 \"日本語  ｶﾅ", u"h#end\"", u"lc1"};
+    struct S {
+        std::vector<std::u16string> lines;
+        bool moji;
+        std::string bytes;
+    };
+    const std::vector<S> cases = {
+        {{}, false, "hq\r\n"},
+        {{}, true, kBom + "hq\r\n"},
+        {lines, true,
+         kBom + "lg0\r\nch 1 2 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E  \xEF\xBD\xB6\xEF\xBE\x85\r\nh#end\"\r\nlc1\r\n"},
+        {lines, false, "lg0\r\nch 1 2 1 0 \"\x93\xFA\x96\x7B\x8C\xEA  \xB6\xC5\r\nh#end\"\r\nlc1\r\n"},
+        {{u"\U0001F600 \u00E9"}, true, kBom + "\xF0\x9F\x98\x80 \xC3\xA9\r\n"},
+    };
+    TempDir dir;
+    const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
+    for (const S& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        if (!c.moji && !c.lines.empty() && !AnsiIsCp932()) {
+            ADD_FAILURE() << "the ANSI code page is not 932: run under a Japanese locale";
+            continue;
+        }
+        TJGdata g;
+        g.MojiCode = c.moji;
+        for (const std::u16string& l : c.lines) g.SendMem(l);
+        g.SaveTempFile(fn);
+        EXPECT_EQ(Bytes(fn), c.bytes);
+        // Saving again writes the same file; the buffer stays.
+        g.SaveTempFile(fn);
+        EXPECT_EQ(Bytes(fn), c.bytes);
+        EXPECT_EQ(QueuedLines(g), c.lines);
+    }
+}
+
+TEST(Writer, SaveTempFileReplacesTheHostFile) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(platform::WriteWholeFile(fn, std::string(5000, 'x')));
+    TJGdata g;
+    g.MojiCode = true;
+    g.SendMem(u"a");
+    g.StopCadGaibu();
+    g.SaveTempFile(fn);
+    EXPECT_EQ(Bytes(fn), kBom + "hq\r\n");
+}
+
+// A file that cannot be written leaves nothing behind and reports nothing.
+TEST(Writer, SaveTempFileFailures) {
+    TempDir dir;
+    TJGdata g;
+    g.SendMem(u"lg0");
+
+    const std::u16string inMissing = dir.File(u"no_such_folder/JWC_TEMP.TXT");
+    EXPECT_FALSE(g.SaveTempFile(inMissing));
+    EXPECT_FALSE(FileExistsZ(inMissing));
+    EXPECT_FALSE(fs::exists(fs::path(dir.File(u"no_such_folder"))));
+
+    const std::u16string folder = dir.File(u"JWC_TEMP.TXT");
+    fs::create_directory(fs::path(folder));
+    EXPECT_FALSE(g.SaveTempFile(folder));
+    EXPECT_TRUE(fs::is_directory(fs::path(folder)));
+    EXPECT_FALSE(FileExistsZ(folder));
+
+    EXPECT_FALSE(g.SaveTempFile(u""));
+    EXPECT_EQ(g.t_MemN, 1);
+}
+
+}  // namespace
