@@ -10,7 +10,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Programs run under Wine with a Japanese system locale, as on the host's
-# machines: ANSI code page 932. (Wine takes it from LC_ALL even where the C
-# library has no Japanese locale installed; LANG alone is not enough.)
-set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=ja_JP.UTF-8 wine CACHE STRING "")
+set(CMAKE_CROSSCOMPILING_EMULATOR wine CACHE STRING "")

@@ -152,7 +152,7 @@ void TJGdata::S_Attr(bool z1, bool z2, bool z3, bool z4, bool z5) {
     if (z1) SendMem(u"z1");
     if (z2) SendMem(u"z2");
     if (z3) SendMem(u"z3");
-    if (z4) SendMem(u"z4");
+    if (z4 && !z5) SendMem(u"z4");
     if (z5) SendMem(u"z5");
 }
 

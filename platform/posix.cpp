@@ -203,15 +203,10 @@ std::string Utf16ToAnsi(std::u16string_view s) {
             outLeft = out.size() - used;
             continue;
         }
-        // A character CP932 cannot hold, or a lone surrogate: "?" for the
-        // whole character (a surrogate pair counts as one).
-        char16_t u[2] = {0, 0};
-        std::memcpy(&u[0], in, 2);
-        if (inLeft >= 4) std::memcpy(&u[1], in + 2, 2);
-        const bool pair = u[0] >= 0xD800 && u[0] <= 0xDBFF && u[1] >= 0xDC00 && u[1] <= 0xDFFF;
-        const std::size_t skip = pair ? 4 : 2;
-        in += skip;
-        inLeft -= skip;
+        // A character CP932 cannot hold: "?" for each UTF-16 unit, as the
+        // Windows conversion does (a surrogate pair gives "??").
+        in += 2;
+        inLeft -= 2;
         if (outLeft == 0) {
             const std::size_t used = o - out.data();
             out.resize(out.size() + 16);

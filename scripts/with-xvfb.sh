@@ -7,12 +7,20 @@ set -euo pipefail
 command -v Xvfb >/dev/null || { echo "with-xvfb.sh: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
 
 numfile=$(mktemp)
+runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  # Qt wants a private runtime folder; give it one for this display's life.
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR="$runtime"
+fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   rm -f "$numfile"
+  [ -z "$runtime" ] || rm -rf "$runtime"
 }
 trap cleanup EXIT
 

@@ -104,21 +104,23 @@ TEST(Context, GrowthInBlocksOf1000) {
     };
     const std::vector<Step> steps = {{1, 1000}, {999, 1000}, {1, 2000}, {999, 2000}, {1, 3000}};
 
-    TJGdata g;
+    TJGdata g, read;
     int n = 0;
     for (const Step& s : steps) {
         for (int i = 0; i < s.appends; ++i, ++n) {
             P::AddEntNo(g, 1 + n % 15, n);
             g.SendMem(IntStr(n));
-            P::ParseTempLine(g, u"ci 1 2 3");
+            P::ParseTempLine(read, u"ci 1 2 3");
         }
         SCOPED_TRACE(n);
         EXPECT_EQ(g.EntN, n);
         EXPECT_EQ(g.EntNo.size(), s.length);
         EXPECT_EQ(g.t_MemN, n);
         EXPECT_EQ(g.t_Mem.size(), s.length);
-        EXPECT_EQ(g.EntCircN, n);
-        EXPECT_EQ(g.EntCirc.size(), s.length);
+        EXPECT_EQ(read.EntCircN, n);
+        EXPECT_EQ(read.EntCirc.size(), s.length);
+        EXPECT_EQ(read.EntN, n);
+        EXPECT_EQ(read.EntNo.size(), s.length);
     }
     // Growing keeps what was there; spare entries are empty.
     EXPECT_EQ(std::vector<int>({g.EntNo[0].yn, g.EntNo[0].no, g.EntNo[1000].yn, g.EntNo[1000].no}),
@@ -126,8 +128,8 @@ TEST(Context, GrowthInBlocksOf1000) {
     EXPECT_EQ(g.t_Mem[0], u"0");
     EXPECT_EQ(g.t_Mem[2000], u"2000");
     EXPECT_TRUE(g.t_Mem[2001].empty());
-    EXPECT_EQ(g.EntCirc[1999].cr, 3.0);
-    EXPECT_EQ(g.EntCirc[2001].cr, 0.0);
+    EXPECT_EQ(read.EntCirc[1999].cr, 3.0);
+    EXPECT_EQ(read.EntCirc[2001].cr, 0.0);
 }
 
 // StopCadGaibu empties the buffer; the next line starts a fresh block of 1000.

@@ -350,6 +350,38 @@ TEST(RotatePoint, WrittenResults)
     EXPECT_EQ(F(130 + ox) + " " + F(70 + oy), "120.656733260263 65.1830127018922");
 }
 
+// Within one unit in the last place of the true value (x is exact as written).
+void VerifySinCos(double x, double sine, double cosine)
+{
+    auto ulps = [](double got, double want) {
+        if (got == want) return 0.0;
+        return std::fabs(got - want) / std::fabs(std::nextafter(want, 2 * want) - want);
+    };
+    EXPECT_LE(ulps(SinRad(x), sine), 1) << "sin " << x << " = " << F(SinRad(x));
+    EXPECT_LE(ulps(CosRad(x), cosine), 1) << "cos " << x << " = " << F(CosRad(x));
+}
+
+TEST(SinCos, AccurateNearMultiplesOfPiHalf)
+{
+    VerifySinCos(0, 0, 1);
+    VerifySinCos(1e-300, 1e-300, 1);
+    VerifySinCos(0.75, 0.6816387600233341, 0.7316888688738209);
+    VerifySinCos(90 * kDegreeFactor, 1, 1.6155445744325867e-15);
+    VerifySinCos(-90 * kDegreeFactor, -1, 1.6155445744325867e-15);
+    VerifySinCos(180 * kDegreeFactor, 3.2310891488651735e-15, -1);
+    VerifySinCos(270 * kDegreeFactor, -1, -4.624589118372729e-15);
+    VerifySinCos(360 * kDegreeFactor, -6.462178297730347e-15, 1);
+    VerifySinCos(30 * kDegreeFactor, 0.49999999999999956, 0.8660254037844389);
+    VerifySinCos(45 * kDegreeFactor, 0.7071067811865469, 0.7071067811865481);
+    VerifySinCos(1e5 * kDegreeFactor, -0.984807753012533, 0.17364817766508756);
+    VerifySinCos(1.5707963267948966, 1, 6.123233995736766e-17);
+    VerifySinCos(3.141592653589793, 1.2246467991473532e-16, -1);
+    VerifySinCos(2.356194490192345, 0.7071067811865476, -0.7071067811865475);
+    VerifySinCos(314.1592653589793, 1.964386723728472e-15, 1);
+    VerifySinCos(157079.63267948964, -1.6980326998151097e-11, 1);
+    VerifySinCos(1600000, -0.5414010921983009, 0.8407644482056118);
+}
+
 TEST(Geometry, PointDistAndSameReal)
 {
     EXPECT_EQ(PointDist(0, 0, 3, 4), 5);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,7 +141,7 @@ TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
         {"utf16le.txt", TextEncoding::Utf16LE, ja},
         {"utf16be.txt", TextEncoding::Utf16BE, ja},
         {"lineends.txt", TextEncoding::Ansi, {u"a", u"b", u"c", u"d", u"", u"e", u"", u"f"}},
-        {"nul.txt", TextEncoding::Ansi, {u"hq", u"ab"}},
+        {"ends-at-nul.txt", TextEncoding::Ansi, {u"hq", u"ab"}},
         {"bad-utf8.txt", TextEncoding::Utf8Bom,
          {u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFD\uFFFD\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFDg\uFFFD"}},
         {"odd-utf16le.txt", TextEncoding::Utf16LE, {u"AB\uFFFD"}},
@@ -214,16 +216,17 @@ TEST(PlatformFiles, Cp932TextLoadAndSave) {
     EXPECT_EQ(enc, TextEncoding::Ansi);
     EXPECT_EQ(lines, (Lines{u"引出注釈", u"ｱｲ ～①"}));
 
-    // 한 and 𠮷 are not in the code page: the platform writes "?".
+    // 한 and 𠮷 are not in the code page: the platform writes "?" for each
+    // UTF-16 unit.
     TempDir dir;
     const std::u16string fn = dir.File(u"cp932.txt");
     const std::u16string ja[] = {u"引出", u"한a𠮷", u""};
     ASSERT_TRUE(platform::SaveTextLines(fn, ja, 3, SaveEncoding::Ansi));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
-    EXPECT_EQ(bytes, "\x88\xF8\x8F\x6F\r\n?a?\r\n\r\n");
+    EXPECT_EQ(bytes, "\x88\xF8\x8F\x6F\r\n?a??\r\n\r\n");
     ASSERT_TRUE(platform::LoadTextLines(fn, lines, enc));
-    EXPECT_EQ(lines, (Lines{u"引出", u"?a?", u""}));
+    EXPECT_EQ(lines, (Lines{u"引出", u"?a??", u""}));
 }
 
 TEST(PlatformFiles, JapaneseFileName) {
@@ -278,6 +281,18 @@ TEST(PlatformProcess, DecimalSeparatorOverride) {
     EXPECT_EQ(platform::DecimalSeparator(), user);
 }
 
+// CTest runs this with a known locale in the environment and names the
+// separator to expect in LEADERNOTE_EXPECT_DECIMAL; without it, it is skipped.
+TEST(PlatformProcess, DecimalSeparatorOfTheUserLocale) {
+    const char* expect = std::getenv("LEADERNOTE_EXPECT_DECIMAL");
+    if (!expect || !*expect) GTEST_SKIP() << "no expected separator given";
+    // The process's C locale belongs to the GUI toolkit: it is neither
+    // followed nor changed.
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(platform::DecimalSeparator(), static_cast<char16_t>(expect[0]));
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+}
+
 TEST(PlatformProcess, EscapeHookDecidesWhileSet) {
     int calls = 0;
     platform::SetEscapeKeyHook([&] { return ++calls == 2; });
@@ -306,7 +321,7 @@ TEST(PlatformCodecs, Cp932ReplacementsOffWindows) {
     };
     for (const auto& c : cases) EXPECT_EQ(U8(platform::AnsiToUtf16(c.bytes)), U8(c.text)) << U8(c.text);
 
-    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a??b");
+    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");   // one "?" per unit, as on Windows
     EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(u"\xD842" "a\xDFB7")), "?a?");
     EXPECT_FALSE(platform::AnsiCodePageIsUtf8());
 }

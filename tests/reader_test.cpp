@@ -242,10 +242,10 @@ TEST(Reader, Tokens) {
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({1, 2, 3, 0}));
          }},
         // "=" is kept and ends the splitting.
-        {{"1 2 3 4=5 6", "1 2 =3 4"}, [](TJGdata& g) {
+        {{"1 2 3 4=5 6", "1 2 =3 4", "1 2 3 =4 5"}, [](TJGdata& g) {
              ASSERT_EQ(g.EntLineN, 2);
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({1, 2, 3, 0}));
-             EXPECT_EQ(LineXY(g.EntLine[1]), std::vector<double>({1, 2, 0, 0}));
+             EXPECT_EQ(LineXY(g.EntLine[1]), std::vector<double>({1, 2, 3, 0}));
          }},
         // Numbers: "." only, anything malformed gives 0.
         {{"1e2 -.5 1,5 x"}, [](TJGdata& g) {

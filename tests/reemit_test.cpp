@@ -65,7 +65,6 @@ void AddBlock(TJGdata& g) {
     P::AddEntNo(g, kEntBlk, g.EntBlkN);
     TCadEntBlk& b = GrowAppend(g.EntBlk, g.EntBlkN);
     b.px = 1;
-    b.nam = u"B";
 }
 
 }  // namespace

@@ -153,7 +153,9 @@ TEST_P(RoundTrip, EveryEntityKindComesBack) {
     EXPECT_EQ(std::tuple(T1.x1, T1.y1, T1.x2, T1.y2), std::tuple(-3.0, 7.0, 0.0, 10.0));
     EXPECT_EQ(U8(T1.st), U8(viaFile(kJapanese)));
     EXPECT_EQ(AttOf(T1.att), Att(0, 15, 10, 4, 31, 30000, 0));  // free-style colour
-    if (bom) EXPECT_EQ(U8(T1.st), U8(kJapanese));
+    if (bom) {
+        EXPECT_EQ(U8(T1.st), U8(kJapanese));
+    }
 
     ASSERT_EQ(r.EntDimN, 2);
     const auto& D0 = r.EntDim[0];

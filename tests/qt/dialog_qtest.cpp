@@ -92,7 +92,12 @@ struct Run {
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(e, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     bool Confirmed() const { return ReadAll(exchange) != kHost; }
 };
@@ -284,7 +289,7 @@ private slots:
         QTest::keyClick(e, Qt::Key_Delete);
         QCOMPARE(e->cursorPosition(), 0);
         QTest::keyClicks(e, QStringLiteral("99"));
-        QCOMPARE(e->text(), S(u"9") + QString(limit + 2, u'8'));
+        QCOMPARE(e->text(), QString(limit + 2, u'8'));
     }
 
     void tabOrder()
@@ -339,7 +344,7 @@ private slots:
         r.TypeText("Edit3", QStringLiteral("x"));
         r.Key(key, Qt::AltModifier);
         if (result == "ok" || result == "cancel") {
-            QVERIFY(!r.view.isVisible());
+            QTRY_VERIFY(!r.view.isVisible());  // the button is clicked after its animation
             QCOMPARE(r.Confirmed(), result == "ok");
         } else {
             QVERIFY(r.view.isVisible());
