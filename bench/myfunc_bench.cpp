@@ -123,14 +123,16 @@ void BM_FromChars(benchmark::State& state)
 }
 BENCHMARK(BM_FromChars);
 
-// Console output as usual, and the time per call of each benchmark kept.
+// Console output as usual; keeps the CPU time per call of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // One run, or the median of repeated runs.
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+            if ((r.run_type == Run::RT_Iteration && r.iterations > 0) ||
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median"))
                 perCall_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
 

@@ -11,46 +11,77 @@ namespace platform {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Appends the UTF-8 form of s to out; lone surrogates become U+FFFD.
-void AppendUtf8(std::string& out, std::u16string_view s) {
+// Length of the UTF-8 form of s (lone surrogates count as U+FFFD).
+std::size_t Utf8Length(std::u16string_view s) {
+    std::size_t n = s.size();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) continue;
+        if (c < 0x800) {
+            n += 1;
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+                   s[i + 1] <= 0xDFFF) {
+            n += 2;   // four bytes for two units
+            ++i;
+        } else {
+            n += 2;
+        }
+    }
+    return n;
+}
+
+// Writes the UTF-8 form of s at o (room for Utf8Length(s) bytes); returns the end.
+char* EncodeUtf8(char* o, std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
     while (p < end) {
         // ASCII runs are by far the most common case.
-        while (p < end && *p < 0x80) out.push_back(static_cast<char>(*p++));
+        while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
         if (p == end) break;
         char32_t c = *p++;
         if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
             continue;
         }
         if (c >= 0xD800 && c <= 0xDFFF) {
             if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-                out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+                *o++ = static_cast<char>(0xF0 | (c >> 18));
+                *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (c & 0x3F));
                 continue;
             }
             c = kReplacement;
         }
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return o;
 }
 
-// Decodes UTF-8 into out. Each maximal invalid subsequence (stray continuation
-// byte, bad lead byte, overlong form, encoded surrogate, value above U+10FFFF,
+// Decodes UTF-8 at o (room for s.size() units: never more units than bytes);
+// returns the end. Each maximal invalid subsequence (stray continuation byte,
+// bad lead byte, overlong form, encoded surrogate, value above U+10FFFF,
 // sequence cut short) becomes one U+FFFD and decoding goes on after it.
-void DecodeUtf8(std::u16string& out, std::string_view s) {
+char16_t* DecodeUtf8(char16_t* o, std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = p + s.size();
     while (p < end) {
-        while (p < end && *p < 0x80) out.push_back(static_cast<char16_t>(*p++));
+        // ASCII, eight bytes at a time where possible.
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (w & kHighBits) break;
+            for (int i = 0; i < 8; ++i) o[i] = p[i];
+            o += 8;
+            p += 8;
+        }
+        while (p < end && *p < 0x80) *o++ = *p++;
         if (p == end) break;
         const unsigned char b0 = *p;
         int need;           // continuation bytes that follow the lead byte
@@ -67,7 +98,7 @@ void DecodeUtf8(std::u16string& out, std::string_view s) {
             if (b0 == 0xF0) lo = 0x90;        // overlong
             if (b0 == 0xF4) hi = 0x8F;        // above U+10FFFF
         } else {
-            out.push_back(kReplacement);      // 80..C1, F5..FF
+            *o++ = kReplacement;              // 80..C1, F5..FF
             ++p;
             continue;
         }
@@ -81,47 +112,49 @@ void DecodeUtf8(std::u16string& out, std::string_view s) {
             ++p;
         }
         if (!ok) {
-            out.push_back(kReplacement);      // the offending byte is read again
+            *o++ = kReplacement;              // the offending byte is read again
             continue;
         }
         if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
+            *o++ = static_cast<char16_t>(c);
         } else {
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         }
     }
+    return o;
 }
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     const std::size_t units = bytes.size() / 2;
-    std::u16string out;
-    out.reserve(units + 1);
+    std::u16string out(units + bytes.size() % 2, u'\0');
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    char16_t* o = out.data();
     for (std::size_t i = 0; i < units; ++i, p += 2) {
         const char16_t u = bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1])
                                      : static_cast<char16_t>(p[0] | (p[1] << 8));
-        if (u == 0) return out;               // a NUL character ends the text
-        out.push_back(u);
+        if (u == 0) {                         // a NUL character ends the text
+            out.resize(i);
+            return out;
+        }
+        *o++ = u;
     }
-    if (bytes.size() % 2 != 0) out.push_back(kReplacement);
+    if (bytes.size() % 2 != 0) *o = kReplacement;   // an odd byte at the end
     return out;
 }
 
 }  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 2);
-    AppendUtf8(out, s);
+    std::string out(Utf8Length(s), '\0');
+    EncodeUtf8(out.data(), s);
     return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    DecodeUtf8(out, s);
+    std::u16string out(s.size(), u'\0');
+    out.resize(DecodeUtf8(out.data(), s) - out.data());
     return out;
 }
 
@@ -179,19 +212,23 @@ bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& line
 
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                    SaveEncoding enc) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < count; ++i) units += lines[i].size() + 2;
-
     std::string bytes;
     if (enc == SaveEncoding::Utf8Bom) {
-        bytes.reserve(3 + units + units / 4);
-        bytes = "\xEF\xBB\xBF";
+        std::size_t size = 3;
+        for (std::size_t i = 0; i < count; ++i) size += Utf8Length(lines[i]) + 2;
+        bytes.resize(size);
+        char* o = bytes.data();
+        std::memcpy(o, "\xEF\xBB\xBF", 3);
+        o += 3;
         for (std::size_t i = 0; i < count; ++i) {
-            AppendUtf8(bytes, lines[i]);
-            bytes += "\r\n";
+            o = EncodeUtf8(o, lines[i]);
+            *o++ = '\r';
+            *o++ = '\n';
         }
     } else {
         // The code page conversion wants one contiguous text.
+        std::size_t units = 0;
+        for (std::size_t i = 0; i < count; ++i) units += lines[i].size() + 2;
         std::u16string text;
         text.reserve(units);
         for (std::size_t i = 0; i < count; ++i) {

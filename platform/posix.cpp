@@ -129,94 +129,71 @@ private:
 }  // namespace
 
 std::u16string AnsiToUtf16(std::string_view bytes) {
-    std::u16string out;
-    if (bytes.empty()) return out;
     // Every CP932 character is one or two bytes and one UTF-16 unit, and each
     // replacement stands for at least one byte: one unit per byte suffices.
-    out.resize(bytes.size());
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* o = out.data();
     Converter cv(kUtf16Charset, kAnsiCharset);
-    const char* in = bytes.data();
-    std::size_t inLeft = bytes.size();
-    char* o = reinterpret_cast<char*>(out.data());
-    std::size_t outLeft = out.size() * 2;
-    auto put = [&](char16_t u) {
-        std::memcpy(o, &u, 2);
-        o += 2;
-        outLeft -= 2;
-    };
-    while (inLeft > 0) {
-        if (!cv.ok()) {
-            // No converter: keep ASCII, replace the rest.
-            const auto b = static_cast<unsigned char>(*in++);
-            --inLeft;
-            put(b < 0x80 ? b : 0xFFFD);
-            continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        // ASCII is the same in CP932: copied directly, iconv only for the rest.
+        while (p < end && *p < 0x80) *o++ = *p++;
+        if (p == end) break;
+        // A run of non-ASCII characters (a trail byte may be ASCII).
+        const unsigned char* const runStart = p;
+        while (p < end && *p >= 0x80) p += (IsCp932Lead(*p) && end - p >= 2) ? 2 : 1;
+        const char* in = reinterpret_cast<const char*>(runStart);
+        std::size_t inLeft = static_cast<std::size_t>(p - runStart);
+        while (inLeft > 0) {
+            if (cv.ok()) {
+                char* oc = reinterpret_cast<char*>(o);
+                std::size_t outLeft = 2 * inLeft;   // the room left, by the bound above
+                const std::size_t r = cv(in, inLeft, oc, outLeft);
+                o = reinterpret_cast<char16_t*>(oc);
+                if (r != static_cast<std::size_t>(-1)) break;
+            }
+            // An invalid or unassigned character: one replacement, then go on.
+            // A well-formed but unassigned double-byte pair is skipped whole.
+            const auto b = static_cast<unsigned char>(in[0]);
+            const std::size_t skip =
+                (IsCp932Lead(b) && inLeft >= 2 && IsCp932Trail(static_cast<unsigned char>(in[1]))) ? 2 : 1;
+            *o++ = 0xFFFD;
+            in += skip;
+            inLeft -= skip;
         }
-        if (cv(in, inLeft, o, outLeft) != static_cast<std::size_t>(-1)) break;
-        const bool full = errno == E2BIG;
-        if (full || outLeft < 2) {
-            // Not expected (see above); grow and go on.
-            const std::size_t used = o - reinterpret_cast<char*>(out.data());
-            out.resize(out.size() * 2 + 16);
-            o = reinterpret_cast<char*>(out.data()) + used;
-            outLeft = out.size() * 2 - used;
-            if (full) continue;
-        }
-        // An invalid or unassigned character: one replacement, then go on.
-        // A well-formed but unassigned double-byte pair is skipped whole.
-        const auto b = static_cast<unsigned char>(in[0]);
-        const std::size_t skip =
-            (IsCp932Lead(b) && inLeft >= 2 && IsCp932Trail(static_cast<unsigned char>(in[1]))) ? 2 : 1;
-        put(0xFFFD);
-        in += skip;
-        inLeft -= skip;
     }
-    out.resize((o - reinterpret_cast<char*>(out.data())) / 2);
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
 std::string Utf16ToAnsi(std::u16string_view s) {
-    std::string out;
-    if (s.empty()) return out;
     // At most two bytes per UTF-16 unit.
-    out.resize(s.size() * 2);
-    Converter cv(kAnsiCharset, kUtf16Charset);
-    const char* in = reinterpret_cast<const char*>(s.data());
-    std::size_t inLeft = s.size() * 2;
+    std::string out(s.size() * 2, '\0');
     char* o = out.data();
-    std::size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (!cv.ok()) {
-            char16_t u;
-            std::memcpy(&u, in, 2);
+    Converter cv(kAnsiCharset, kUtf16Charset);
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    while (p < end) {
+        while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
+        if (p == end) break;
+        const char16_t* const runStart = p;
+        while (p < end && *p >= 0x80) ++p;
+        const char* in = reinterpret_cast<const char*>(runStart);
+        std::size_t inLeft = 2 * static_cast<std::size_t>(p - runStart);
+        while (inLeft > 0) {
+            if (cv.ok()) {
+                std::size_t outLeft = inLeft;   // two bytes per unit at most
+                if (cv(in, inLeft, o, outLeft) != static_cast<std::size_t>(-1)) break;
+            }
+            // A character CP932 cannot hold: "?" for each UTF-16 unit, as the
+            // Windows conversion does (a surrogate pair gives "??").
+            *o++ = '?';
             in += 2;
             inLeft -= 2;
-            *o++ = u < 0x80 ? static_cast<char>(u) : '?';
-            --outLeft;
-            continue;
         }
-        if (cv(in, inLeft, o, outLeft) != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
-            const std::size_t used = o - out.data();
-            out.resize(out.size() * 2 + 16);
-            o = out.data() + used;
-            outLeft = out.size() - used;
-            continue;
-        }
-        // A character CP932 cannot hold: "?" for each UTF-16 unit, as the
-        // Windows conversion does (a surrogate pair gives "??").
-        in += 2;
-        inLeft -= 2;
-        if (outLeft == 0) {
-            const std::size_t used = o - out.data();
-            out.resize(out.size() + 16);
-            o = out.data() + used;
-            outLeft = out.size() - used;
-        }
-        *o++ = '?';
-        --outLeft;
     }
-    out.resize(o - out.data());
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

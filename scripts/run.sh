@@ -57,6 +57,7 @@ echo "run.sh: starting $exe with $shown as JWC_TEMP.TXT"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && { [ -z "${DISPLAY:-}" ] || xdpyinfo >/dev/null 2>&1; }; then
   "$exe"
 else
+  # shellcheck disable=SC2016  # expanded by the inner shell
   ./scripts/with-xvfb.sh bash -c 'drive "$0" "$1"' "$exe" "$bindir/leadernote.dat"
 fi
 

@@ -16,6 +16,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
 xvfb=$!
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
@@ -31,7 +32,8 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 grep -q '^[0-9][0-9]*$' "$numfile" || { echo "with-xvfb.sh: Xvfb did not report a display" >&2; exit 2; }
-export DISPLAY=":$(head -n1 "$numfile")"
+DISPLAY=":$(head -n1 "$numfile")"
+export DISPLAY
 
 status=0
 "$@" || status=$?

@@ -130,7 +130,7 @@ struct Case {
 void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         std::string what;
-        for (const std::string& l : c.lines) what += "[" + l + "] ";
+        for (const std::string& l : c.lines) what.append("[").append(l).append("] ");
         SCOPED_TRACE(what);
         TJGdata g;
         Feed(g, c.lines);
@@ -138,9 +138,10 @@ void RunCases(const std::vector<Case>& cases) {
     }
 }
 
-std::string Spaced(int from, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += " " + std::to_string(from + i);
+// The key followed by count numbers from "from" on.
+std::string Spaced(const char* key, int from, int count) {
+    std::string s = key;
+    for (int i = 0; i < count; ++i) s.append(" ").append(std::to_string(from + i));
     return s;
 }
 
@@ -148,7 +149,7 @@ TEST(Reader, HeaderRecords) {
     RunCases({
         {{"hk 30.5"}, [](TJGdata& g) { EXPECT_EQ(g.Jikukaku, 30.5); }},
         {{"hk"}, [](TJGdata& g) { EXPECT_EQ(g.Jikukaku, 0.0); }},
-        {{"hs" + Spaced(1, 16)}, [](TJGdata& g) {
+        {{Spaced("hs", 1, 16)}, [](TJGdata& g) {
              EXPECT_EQ(g.LGrpScale[0], 1.0);
              EXPECT_EQ(g.LGrpScale[15], 16.0);
              EXPECT_EQ(g.EntN, 0);
@@ -159,12 +160,12 @@ TEST(Reader, HeaderRecords) {
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({0, 1, 2, 3}));
              EXPECT_EQ(g.LGrpScale[0], 1.0);
          }},
-        {{"hs" + Spaced(1, 15)}, [](TJGdata& g) { EXPECT_EQ(g.LGrpScale[0], 1.0); }},
+        {{Spaced("hs", 1, 15)}, [](TJGdata& g) { EXPECT_EQ(g.LGrpScale[0], 1.0); }},
         {{"hzs 420 297"}, [](TJGdata& g) {
              EXPECT_EQ(g.ZumenXsize, 420.0);
              EXPECT_EQ(g.ZumenYsize, 297.0);
          }},
-        {{"hcw" + Spaced(11, 10), "hch" + Spaced(21, 10), "hcd" + Spaced(31, 10), "hcc" + Spaced(41, 10)},
+        {{Spaced("hcw", 11, 10), Spaced("hch", 21, 10), Spaced("hcd", 31, 10), Spaced("hcc", 41, 10)},
          [](TJGdata& g) {
              EXPECT_EQ(g.Mojisyu[1].W, 11.0);
              EXPECT_EQ(g.Mojisyu[10].W, 20.0);
@@ -173,26 +174,26 @@ TEST(Reader, HeaderRecords) {
              EXPECT_EQ(g.Mojisyu[1].C, 41);
              EXPECT_EQ(g.Mojisyu[10].C, 50);
          }},
-        {{"hcw" + Spaced(11, 9)}, [](TJGdata& g) { EXPECT_EQ(g.Mojisyu[1].W, 3.0); }},
+        {{Spaced("hcw", 11, 9)}, [](TJGdata& g) { EXPECT_EQ(g.Mojisyu[1].W, 3.0); }},
         {{"bz"}, [](TJGdata& g) { EXPECT_TRUE(g.Zusun); }},
         {{"hn -1 -2 3 4"}, [](TJGdata& g) {
              EXPECT_EQ(std::vector<double>({g.AreaX1, g.AreaY1, g.AreaX2, g.AreaY2}),
                        std::vector<double>({-1, -2, 3, 4}));
          }},
-        {{"hrgb" + Spaced(1, 8)}, [](TJGdata& g) {
+        {{Spaced("hrgb", 1, 8)}, [](TJGdata& g) {
              EXPECT_EQ(g.RGB[0], 1);
              EXPECT_EQ(g.RGB[7], 8);
              EXPECT_EQ(g.RGB[8], 0);
          }},
-        {{"hrgb" + Spaced(1, 7)}, [](TJGdata& g) { EXPECT_EQ(g.RGB[0], 0); }},
+        {{Spaced("hrgb", 1, 7)}, [](TJGdata& g) { EXPECT_EQ(g.RGB[0], 0); }},
         // More values than the table holds: the surplus is dropped.
-        {{"hrgb" + Spaced(1, 380)}, [](TJGdata& g) {
+        {{Spaced("hrgb", 1, 380)}, [](TJGdata& g) {
              EXPECT_EQ(g.RGB[0], 1);
              EXPECT_EQ(g.RGB[355], 356);
          }},
         // Tokens after the 400th are dropped.
-        {{"hrgb" + Spaced(1, 450)}, [](TJGdata& g) { EXPECT_EQ(g.RGB[355], 356); }},
-        {{"ci 1 2 3 4 5 6 7" + Spaced(8, 500)}, [](TJGdata& g) {
+        {{Spaced("hrgb", 1, 450)}, [](TJGdata& g) { EXPECT_EQ(g.RGB[355], 356); }},
+        {{Spaced("ci 1 2 3 4 5 6 7", 8, 500)}, [](TJGdata& g) {
              ASSERT_EQ(g.EntArcN, 1);
              EXPECT_EQ(g.EntArc[0].ka, 7.0);
          }},
@@ -560,7 +561,7 @@ TEST(Reader, HostileInputStaysInBounds) {
         "lg", "ly", "lc", "lt", "lw", "cn", "cc", "pn", "cn$", "lgn", "lyn", "hp", "hp 1", "hhp", "hhpch",
         "hp-ln-ci-ch 1 2", "hpch 1 2", "lg\xF0\xA0\xAE\xB7 1", "ly\xEF\xBC\xA1 1", "lgF 1", "lyF 1",
         "hp2147483647 1 2", "hp-2147483648 1 2", "hp$63 1 2", "cn2147483647", "ch 0 0 1 0 \"x",
-        "cn-2147483648", "ch 0 0 1 0 \"y", "hrgb" + many, many, "\"", "=", "\"\"\"", "  =  ", "z1 z2",
+        "cn-2147483648", "ch 0 0 1 0 \"y", std::string("hrgb ").append(many), many, "\"", "=", "\"\"\"", "  =  ", "z1 z2",
         "hs", "hcc", "sl", "msg", "cs", "cs 1 2 3 4 5",
     };
     TJGdata g;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -447,5 +449,148 @@ TEST(ReemitTest, LinearPolylinePassWritesWhatThePlainScanWrites) {
         ASSERT_EQ(esc.polls, plainPolls) << "seed " << seed;
         ASSERT_EQ(P::w_Col(linear), P::w_Col(plain)) << "seed " << seed;
         ASSERT_EQ(P::w_SlCol(linear), P::w_SlCol(plain)) << "seed " << seed;
+    }
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Num(double v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string Nums(std::initializer_list<double> vs) {
+    std::string s;
+    for (double v : vs) s += ' ' + Num(v);
+    return s;
+}
+
+// Attributes as written back: all but the indicated-point number.
+std::string AttStr(const TCadEntAttr& a) {
+    return " [" + Nums({double(a.LGrp), double(a.Lay), double(a.Col), double(a.Ltp), double(a.Wid),
+                        double(a.Attr)}) + " ]";
+}
+
+std::string TextStr(const TCadEntText& t) {
+    return AttStr(t.att) + Nums({double(t.no), double(t.cc), double(t.cn), t.mw, t.mh, t.md, t.x1, t.y1,
+                                 t.x2, t.y2}) + " " + U8(t.fo) + " \"" + U8(t.st);
+}
+
+// One stored entity as text: kind, attributes and every field.
+std::string Describe(const TJGdata& g, int32_t k) {
+    const TCadEntNo e = g.EntNo[static_cast<std::size_t>(k)];
+    const auto i = static_cast<std::size_t>(e.no);
+    std::string s = "kind " + Num(e.yn);
+    switch (e.yn) {
+    case kEntLine: {
+        const auto& v = g.EntLine[i];
+        return s + AttStr(v.att) + " curve" + Nums({double(v.CrvNo), v.x1, v.y1, v.x2, v.y2});
+    }
+    case kEntCirc: {
+        const auto& v = g.EntCirc[i];
+        return s + AttStr(v.att) + Nums({v.cx, v.cy, v.cr});
+    }
+    case kEntArc: {
+        const auto& v = g.EntArc[i];
+        return s + AttStr(v.att) + Nums({v.cx, v.cy, v.cr, v.sa, v.ea, v.he, v.ka});
+    }
+    case kEntText: return s + TextStr(g.EntText[i]);
+    case kEntPnt: {
+        const auto& v = g.EntPnt[i];
+        return s + AttStr(v.att) + Nums({v.px, v.py});
+    }
+    case kEntMark: {
+        const auto& v = g.EntMark[i];
+        return s + AttStr(v.att) + Nums({v.px, v.py, v.bai, v.ang, double(v.cod)});
+    }
+    case kEntDim: {
+        const auto& v = g.EntDim[i];
+        return s + AttStr(v.att) + " line" + AttStr(v.lin.att) + Nums({v.lin.x1, v.lin.y1, v.lin.x2, v.lin.y2}) +
+               " text" + TextStr(v.txt);
+    }
+    case kEntSld2: {
+        const auto& v = g.EntSld2[i];
+        return s + AttStr(v.att) + Nums({double(v.Color), v.x1, v.y1, v.x2, v.y2});
+    }
+    case kEntSld3: {
+        const auto& v = g.EntSld3[i];
+        return s + AttStr(v.att) + Nums({double(v.Color), v.x1, v.y1, v.x2, v.y2, v.x3, v.y3});
+    }
+    case kEntSld4: {
+        const auto& v = g.EntSld4[i];
+        return s + AttStr(v.att) + Nums({double(v.Color), v.x1, v.y1, v.x2, v.y2, v.x3, v.y3, v.x4, v.y4});
+    }
+    case kEntSldC:
+    case kEntSldE: {
+        const auto& v = (e.yn == kEntSldC ? g.EntSldC : g.EntSldE)[i];
+        return s + AttStr(v.att) + Nums({double(v.Color), v.cx, v.cy, v.cr, v.he, v.ka, v.sa, v.da, double(v.fl)});
+    }
+    case kEntSldO:
+    case kEntSldG: {
+        const auto& v = (e.yn == kEntSldO ? g.EntSldO : g.EntSldG)[i];
+        return s + AttStr(v.att) + Nums({double(v.Color), v.cx, v.cy, v.cr, v.he, v.ka, v.sa, v.da, v.ri});
+    }
+    default: return s;
+    }
+}
+
+// The sample drawing written back with every attribute kept, then read again.
+void RoundTrip(bool polylines, TJGdata& src, TJGdata& back) {
+    src.OpenTempFile(U16(std::string(TEST_DATA_DIR) + "/../../samples/JWC_TEMP.TXT"));
+    ASSERT_EQ(src.EntN, 24);
+    src.S_Init();
+    if (polylines) src.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    else src.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    const fs::path file = fs::temp_directory_path() / (polylines ? "ln_reemit_rt_p.txt" : "ln_reemit_rt.txt");
+    src.SaveTempFile(file.u16string());
+    back.Mojisyu = src.Mojisyu;  // the answer carries no text-style table
+    back.OpenTempFile(file.u16string());
+    fs::remove(file);
+}
+
+}  // namespace
+
+TEST(ReemitTest, SampleDrawingRoundTrip) {
+    for (bool polylines : {false, true}) {
+        SCOPED_TRACE(polylines ? "S_EntAllp" : "S_EntAll");
+        EscapeScript esc;
+        TJGdata src;
+        TJGdata back;
+        RoundTrip(polylines, src, back);
+        ASSERT_EQ(src.EntN, 24);
+        EXPECT_TRUE(back.MojiCode);
+        EXPECT_TRUE(back.Zusun);
+
+        // Expected: the stored entities in writing order, without the block
+        // insertion, and without the "se" solid, whose code 1 the solid
+        // command rejects. S_EntAll writes the polyline's lines as plain
+        // lines; S_EntAllp writes them last, as polyline 1.
+        std::vector<std::string> want, members;
+        for (int32_t k = 0; k < src.EntN; ++k) {
+            const TCadEntNo e = src.EntNo[static_cast<std::size_t>(k)];
+            if (e.yn == kEntBlk) continue;
+            if (e.yn == kEntSldE) {
+                EXPECT_EQ(src.EntSldE[static_cast<std::size_t>(e.no)].fl, 1);
+                continue;
+            }
+            TCadEntLine* line = e.yn == kEntLine ? &src.EntLine[static_cast<std::size_t>(e.no)] : nullptr;
+            if (line && line->CrvNo > 0) {
+                if (!polylines) line->CrvNo = 0;
+                else {
+                    members.push_back(Describe(src, k));
+                    continue;
+                }
+            }
+            want.push_back(Describe(src, k));
+        }
+        EXPECT_EQ(members.size(), polylines ? 4u : 0u);
+        want.insert(want.end(), members.begin(), members.end());
+
+        std::vector<std::string> got;
+        for (int32_t k = 0; k < back.EntN; ++k) got.push_back(Describe(back, k));
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[k]) << k;
     }
 }

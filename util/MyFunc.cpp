@@ -161,29 +161,9 @@ double StrToFloatZ(const std::u16string& s)
         if (p == end) return 0;  // a sign with nothing after it
     }
 
-    // Validate the grammar on the UTF-16 text; remember where the parts lie.
+    // Validate the grammar on the UTF-16 text and copy it to ASCII on the way
+    // (the sign stays out: it is applied afterwards).
     const char16_t* const mant = p;
-    int intDigits = 0;
-    while (p != end && IsDigit(*p)) ++p, ++intDigits;
-    int fracDigits = 0;
-    if (p != end && *p == u'.') {
-        ++p;
-        while (p != end && IsDigit(*p)) ++p, ++fracDigits;
-    }
-    const char16_t* const mantEnd = p;
-    const char16_t* expo = end;
-    if (p != end && (*p == u'e' || *p == u'E')) {
-        expo = p;
-        ++p;
-        if (p != end && (*p == u'+' || *p == u'-')) ++p;
-        if (p == end) return 0;
-        while (p != end && IsDigit(*p)) ++p;
-        if (!IsDigit(p[-1])) return 0;  // the exponent needs at least one digit
-    }
-    if (p != end) return 0;
-    if (intDigits + fracDigits == 0) return 0;  // a lone "." and the like
-
-    // from_chars on an ASCII copy (no sign: it is applied afterwards).
     const std::size_t n = static_cast<std::size_t>(end - mant);
     char local[128];
     std::string heap;
@@ -192,10 +172,33 @@ double StrToFloatZ(const std::u16string& s)
         heap.resize(n);
         buf = heap.data();
     }
-    for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(mant[i]);
+    char* o = buf;
+    while (p != end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
+    const int intDigits = static_cast<int>(o - buf);
+    bool point = false;
+    if (p != end && *p == u'.') {
+        point = true;
+        *o++ = '.';
+        ++p;
+        while (p != end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
+    }
+    const char16_t* const mantEnd = p;
+    const bool hasDigits = o - buf > (point ? 1 : 0);
+    const char16_t* expo = end;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        expo = p;
+        *o++ = 'e';
+        ++p;
+        if (p != end && (*p == u'+' || *p == u'-')) *o++ = static_cast<char>(*p++);
+        const char16_t* const expDigits = p;
+        while (p != end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
+        if (p == expDigits) return 0;  // the exponent needs at least one digit
+    }
+    if (p != end) return 0;
+    if (!hasDigits) return 0;  // a lone "." and the like
 
     double v = 0;
-    const auto r = std::from_chars(buf, buf + n, v, std::chars_format::general);
+    const auto r = std::from_chars(buf, o, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
         // Beyond the range of a double: rounds to infinity when the decimal
         // exponent is positive, to zero when it is negative.
@@ -216,7 +219,7 @@ double StrToFloatZ(const std::u16string& s)
             e += eneg ? -x : x;
         }
         v = e > 0 ? HUGE_VAL : 0.0;
-    } else if (r.ec != std::errc() || r.ptr != buf + n) {
+    } else if (r.ec != std::errc() || r.ptr != o) {
         return 0;  // not reached for text that passed the grammar
     }
     return neg ? -v : v;

@@ -7,7 +7,7 @@
 # button must leave the host's file as it was. The dialog of the first case is
 # kept as ARTIFACT_DIR/dialog-qt.png.
 set -uo pipefail
-exe=$1 golden=$2 artifacts=$3
+exe=$1 golden=${2%/} artifacts=$3
 [ -n "${DISPLAY:-}" ] || { echo "blackbox.sh: no DISPLAY" >&2; exit 2; }
 mkdir -p "$artifacts"
 work=$(mktemp -d)
@@ -57,8 +57,11 @@ run_dialog() {
 # that has a host file.
 first=""
 [ -f "$golden/example_theta0_right/host.txt" ] && first="$golden/example_theta0_right"
-[ -n "$first" ] || first=$(dirname "$(ls "$golden"/*/host.txt 2>/dev/null | head -n1)" 2>/dev/null)
-[ "$first" = "." ] && first=""
+if [ -z "$first" ]; then
+  for h in "$golden"/*/host.txt; do
+    [ -f "$h" ] && { first=$(dirname "$h"); break; }
+  done
+fi
 ncases=0
 for case in "$golden"/*/; do
   case=${case%/}
