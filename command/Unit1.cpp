@@ -66,13 +66,13 @@ std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t wid
     const int64_t w = std::max<int64_t>(width, 1), h = std::max<int64_t>(height, 1);
     const int64_t r = l + w, b = t + h;
     const TScreenRect* nearest = nullptr;
-    int64_t best = std::numeric_limits<int64_t>::max();
+    double best = std::numeric_limits<double>::infinity();
     for (const TScreenRect& s : screens) {
         if (s.right <= s.left || s.bottom <= s.top) continue;
         if (l < s.right && r > s.left && t < s.bottom && b > s.top) return {left, top};
         const int64_t dx = std::max<int64_t>({0, int64_t{s.left} - r, l - s.right});
         const int64_t dy = std::max<int64_t>({0, int64_t{s.top} - b, t - s.bottom});
-        const int64_t dist = dx * dx + dy * dy;
+        const double dist = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
         if (dist < best) {
             best = dist;
             nearest = &s;

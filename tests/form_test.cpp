@@ -2,6 +2,7 @@
 // the settings file, the text-style list and the window placement.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +270,7 @@ TEST_F(FormTest, WindowPlacement) {
         {one, 1920, 100, 1602, 100},
         {one, -5000, -5000, 0, 0},
         {one, 3000, 3000, 1602, 715},
+        {one, INT32_MIN, INT32_MAX, 0, 715},
         {two, 2500, 100, 2500, 100},
         {two, 4000, 100, 3522, 100},
         {leftOfMain, -2000, 500, -1280, 500},

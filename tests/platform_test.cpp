@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,40 @@ TEST(PlatformFiles, ExistsAndRemoveRefuseFoldersAndBadNames) {
     EXPECT_FALSE(platform::RemoveFile(cut));
     EXPECT_TRUE(platform::FileExists(fn));
 }
+
+#ifdef _WIN32
+// While another handle writes to the file, it is neither read (other writers
+// are shut out), overwritten nor deleted.
+TEST(PlatformFiles, FileHeldOpenByAWriter) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"busy.txt");
+    ASSERT_TRUE(platform::WriteWholeFile(fn, "host"));
+    {
+        std::ofstream writer(fs::path(fn), std::ios::binary | std::ios::app);
+        ASSERT_TRUE(writer.is_open());
+        std::string bytes;
+        EXPECT_FALSE(platform::ReadWholeFile(fn, bytes));
+        EXPECT_FALSE(platform::WriteWholeFile(fn, "hq\r\n"));
+        EXPECT_FALSE(platform::RemoveFile(fn));
+    }
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+    EXPECT_EQ(bytes, "host");
+    EXPECT_TRUE(platform::RemoveFile(fn));
+}
+#else
+TEST(PlatformFiles, LinksCountByTheirTarget) {
+    TempDir dir;
+    const std::u16string file = dir.File(u"target.txt");
+    ASSERT_TRUE(platform::WriteWholeFile(file, "x"));
+    fs::create_symlink(fs::path(file), fs::path(dir.File(u"to-file")));
+    fs::create_directory_symlink(fs::path(dir.Dir()), fs::path(dir.File(u"to-folder")));
+    fs::create_symlink(fs::path(dir.File(u"gone.txt")), fs::path(dir.File(u"dangling")));
+    EXPECT_TRUE(platform::FileExists(dir.File(u"to-file")));
+    EXPECT_FALSE(platform::FileExists(dir.File(u"to-folder")));
+    EXPECT_FALSE(platform::FileExists(dir.File(u"dangling")));
+}
+#endif
 
 TEST(PlatformProcess, ExecutablePathNamesThisTest) {
     const std::u16string path = platform::ExecutablePath();
