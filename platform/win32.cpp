@@ -91,7 +91,7 @@ bool AnsiCodePageIsUtf8() { return GetACP() == CP_UTF8; }
 bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     if (!ValidPath(path)) return false;
     // Others may read along, but no one may write while we read.
-    const HANDLE h = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    const HANDLE h = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     std::string data;
