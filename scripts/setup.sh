@@ -6,7 +6,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-ipafont-gothic libx11-dev
   g++-mingw-w64-x86-64 wine wine64
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick locales
   chromium
 )
 missing=()

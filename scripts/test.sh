@@ -14,7 +14,7 @@ ctest --test-dir build --output-on-failure -j"$JOBS"
 echo "== Windows build and tests (Wine)"
 source scripts/wine-env.sh
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli >/dev/null
 cmake --build build-win -j"$JOBS"
 ctest --test-dir build-win --output-on-failure -j"$JOBS"
 echo "== all tests passed"

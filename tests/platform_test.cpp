@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,10 @@ bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
 class TempDir {
 public:
     TempDir() {
-        path_ = fs::temp_directory_path() / ("leadernote-platform-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
+        std::random_device random;
+        do {
+            path_ = fs::temp_directory_path() / ("leadernote-platform-" + std::to_string(random()));
+        } while (!fs::create_directory(path_));
     }
     ~TempDir() {
         std::error_code ec;

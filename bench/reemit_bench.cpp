@@ -1,0 +1,111 @@
+// Re-emission speed: S_EntAllp over a million lines in a hundred thousand
+// polylines plus a hundred thousand other entities, against queueing the same
+// number of lines with SendMem. Goal: S_EntAllp at most 4x the queueing time.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CadGaibu.h"
+#include "MyFunc.h"
+
+namespace {
+
+constexpr int kCurves = 100000;
+constexpr int kLinesPerCurve = 10;
+
+// Polyline c holds ten lines in a row; one other entity follows each.
+std::unique_ptr<TJGdata> BuildStore() {
+    auto g = std::make_unique<TJGdata>();
+    g->WidF = true;
+    for (int c = 1; c <= kCurves; ++c) {
+        const double y = c * 0.5;
+        g->A_Col(1 + c % 3, 0);
+        g->A_LGrp(c % 2);
+        for (int k = 0; k < kLinesPerCurve; ++k) {
+            g->A_Line(k * 1.25, y, (k + 1) * 1.25, y + 0.125);
+            g->EntLine[static_cast<std::size_t>(g->EntLineN) - 1].CrvNo = c;
+        }
+        switch (c % 4) {
+        case 0: g->A_Circle(c, y, 2.5); break;
+        case 1: g->A_Text(0, c, y, 1, 0, u"注釈 text"); break;
+        case 2: g->A_Ten(c, y); break;
+        default: g->A_Solid3(0, y, 1, y, 0, y + 1); break;
+        }
+    }
+    g->S_Init();
+    return g;
+}
+
+TJGdata& Store() {
+    static std::unique_ptr<TJGdata> g = BuildStore();
+    return *g;
+}
+
+void BM_EntAllp(benchmark::State& state) {
+    TJGdata& g = Store();
+    for (auto _ : state) {
+        g.StopCadGaibu();
+        g.S_Init();
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        benchmark::DoNotOptimize(g.t_MemN);
+    }
+    state.counters["lines"] = g.t_MemN;
+}
+BENCHMARK(BM_EntAllp)->Unit(benchmark::kMillisecond);
+
+void BM_EntAll(benchmark::State& state) {
+    TJGdata& g = Store();
+    for (auto _ : state) {
+        g.StopCadGaibu();
+        g.S_Init();
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        benchmark::DoNotOptimize(g.t_MemN);
+    }
+    state.counters["lines"] = g.t_MemN;
+}
+BENCHMARK(BM_EntAll)->Unit(benchmark::kMillisecond);
+
+// The lines that S_EntAllp writes, queued as ready texts.
+void BM_SendMemSameLines(benchmark::State& state) {
+    TJGdata& g = Store();
+    g.StopCadGaibu();
+    g.S_Init();
+    g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    const std::vector<std::u16string> lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+    TJGdata out;
+    for (auto _ : state) {
+        out.StopCadGaibu();
+        for (const std::u16string& l : lines) out.SendMem(l);
+        benchmark::DoNotOptimize(out.t_MemN);
+    }
+    state.counters["lines"] = out.t_MemN;
+}
+BENCHMARK(BM_SendMemSameLines)->Unit(benchmark::kMillisecond);
+
+// The million line records alone, formatted by S_Line.
+void BM_SLineMillion(benchmark::State& state) {
+    TJGdata& src = Store();
+    TJGdata out;
+    for (auto _ : state) {
+        out.StopCadGaibu();
+        for (int32_t i = 0; i < src.EntLineN; ++i) {
+            const TCadEntLine& l = src.EntLine[static_cast<std::size_t>(i)];
+            out.S_Line(l.x1, l.y1, l.x2, l.y2);
+        }
+        benchmark::DoNotOptimize(out.t_MemN);
+    }
+    state.counters["lines"] = out.t_MemN;
+}
+BENCHMARK(BM_SLineMillion)->Unit(benchmark::kMillisecond);
+
+// One Escape poll: the second pass polls once per curve number.
+void BM_EscapePoll(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(EscPressed());
+}
+BENCHMARK(BM_EscapePoll);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,724 @@
+// exview: the SVG picture of exchange files (see ExView.h for how each record
+// is drawn).
+#include "ExView.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "MyFunc.h"
+#include "Platform.h"
+
+namespace exview {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMarkMm = 2.0;        // point-mark height at bai 1, paper mm
+constexpr double kExtentPx = 1000.0;   // longer side of the drawing's extent
+constexpr double kMarginPx = 40.0;     // between the extent and the picture's edge
+constexpr double kMinWidthPx = 560.0;  // room for the legend
+constexpr double kLegendLinePx = 20.0;
+constexpr const char* kGreyStroke = "#a6a6a6";
+constexpr const char* kGreyFill = "#d9d9d9";
+constexpr const char* kPointMarkColor = "#e00000";  // the indicated points
+
+struct Box {
+    double x1 = std::numeric_limits<double>::infinity();
+    double y1 = std::numeric_limits<double>::infinity();
+    double x2 = -std::numeric_limits<double>::infinity();
+    double y2 = -std::numeric_limits<double>::infinity();
+    void Add(Pt p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        x1 = std::min(x1, p.x);
+        y1 = std::min(y1, p.y);
+        x2 = std::max(x2, p.x);
+        y2 = std::max(y2, p.y);
+    }
+    bool Empty() const { return !(x1 <= x2 && y1 <= y2); }
+};
+
+bool Finite(std::initializer_list<double> vs) {
+    for (double v : vs)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+double Rad(double deg) { return deg * (kPi / 180.0); }
+
+// Paper millimetres to drawing units for an entity of layer group lgrp.
+double PaperScale(const TJGdata& g, int32_t lgrp) {
+    if (g.Zusun || lgrp < 0 || lgrp > 15) return 1.0;
+    const double s = g.LGrpScale[static_cast<std::size_t>(lgrp)];
+    return (std::isfinite(s) && s > 0.0) ? s : 1.0;
+}
+
+// How one file's entities look: in their own colours, or all grey.
+struct Look {
+    bool grey = false;
+    double strokePx = 1.2;
+    std::string Pen(int32_t col) const { return grey ? kGreyStroke : CssColor(PenRGB(col)); }
+    std::string Fill(int32_t rgb) const { return grey ? kGreyFill : CssColor(rgb); }
+};
+
+// Dash pattern of a line type, in pixels (approximate patterns; 1 and
+// unknown numbers are solid).
+const char* Dashes(int32_t ltp) {
+    switch (ltp) {
+        case 2: return "8 4";
+        case 3: return "16 4";
+        case 4: return "2 3";
+        case 5: return "14 3 3 3";
+        case 6: return "14 3 3 3 3 3";
+        case 7: return "3 3 3 3 12 3";
+        case 8: return "18 3 3 3 3 3";
+        case 9: return "20 4 8 4";
+        default: return nullptr;
+    }
+}
+
+// ---- SVG text writer ----
+
+class Svg {
+public:
+    std::string out;
+
+    Svg& Raw(std::string_view s) {
+        out += s;
+        return *this;
+    }
+    Svg& N(double v) {
+        out += Num(v);
+        return *this;
+    }
+    // name="number"
+    Svg& A(const char* name, double v) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        out += Num(v);
+        out += '"';
+        return *this;
+    }
+    // name="text" (text already safe for an attribute)
+    Svg& A(const char* name, std::string_view v) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        out += v;
+        out += '"';
+        return *this;
+    }
+    Svg& P(Pt p) {
+        out += Num(p.x);
+        out += ' ';
+        out += Num(p.y);
+        return *this;
+    }
+};
+
+// ---- geometry shared by the extent and the drawing ----
+
+// One character of a laid-out text: its code units and where it starts along
+// the text line, in drawing units.
+struct TextChar {
+    std::u16string_view s;
+    double pos = 0.0;
+};
+
+struct TextLayout {
+    Pt origin;
+    double angle = 0.0;   // degrees, counterclockwise from +x
+    double height = 0.0;  // drawing units
+    double sx = 1.0;      // horizontal glyph scale: character width / height
+    double width = 0.0;   // drawing units, spacing after the last character included
+    std::vector<TextChar> chars;
+};
+
+bool LayOutText(const TJGdata& g, const TCadEntText& t, TextLayout& lay) {
+    if (!Finite({t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md})) return false;
+    const double s = PaperScale(g, t.att.LGrp);
+    lay.origin = {t.x1, t.y1};
+    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
+    lay.height = t.mh * s;
+    lay.sx = (t.mh > 0.0 && t.mw > 0.0) ? t.mw / t.mh : 1.0;
+    const double full = (t.mw + t.md) * s;
+    const std::u16string& st = t.st;
+    double pos = 0.0;
+    lay.chars.clear();
+    for (std::size_t i = 0; i < st.size();) {
+        std::size_t n = 1;
+        if (SurrogateKind(st[i]) == 1 && i + 1 < st.size() && SurrogateKind(st[i + 1]) == 2) n = 2;
+        lay.chars.push_back({std::u16string_view(st).substr(i, n), pos});
+        pos += (n == 1 && IsHalfWidth(st[i])) ? full / 2 : full;
+        i += n;
+    }
+    lay.width = pos;
+    return true;
+}
+
+Pt TextFramePoint(const TextLayout& lay, double along, double up) {
+    const double a = Rad(lay.angle);
+    const double c = std::cos(a), s = std::sin(a);
+    return {lay.origin.x + along * c - up * s, lay.origin.y + along * s + up * c};
+}
+
+void AddText(Box& box, const TextLayout& lay) {
+    for (double along : {0.0, lay.width})
+        for (double up : {0.0, lay.height}) box.Add(TextFramePoint(lay, along, up));
+}
+
+// Samples of an elliptical arc for the extent.
+void AddArc(Box& box, double cx, double cy, double r, double he, double ka, double from, double span) {
+    constexpr int kSteps = 64;
+    for (int i = 0; i <= kSteps; ++i) box.Add(EllipsePoint(cx, cy, r, he, ka, from + span * i / kSteps));
+}
+
+double MarkSize(const TJGdata& g, const TCadEntMark& m) {
+    return kMarkMm * std::fabs(m.bai) * PaperScale(g, m.att.LGrp);
+}
+
+// ---- the extent of a file's entities ----
+
+void AddExtent(const TJGdata& g, Box& box) {
+    auto count = [](int32_t n, std::size_t size) { return std::min<std::size_t>(n < 0 ? 0 : n, size); };
+    for (std::size_t i = 0; i < count(g.EntLineN, g.EntLine.size()); ++i) {
+        const auto& e = g.EntLine[i];
+        box.Add({e.x1, e.y1});
+        box.Add({e.x2, e.y2});
+    }
+    for (std::size_t i = 0; i < count(g.EntCircN, g.EntCirc.size()); ++i) {
+        const auto& e = g.EntCirc[i];
+        const double r = std::fabs(e.cr);
+        box.Add({e.cx - r, e.cy - r});
+        box.Add({e.cx + r, e.cy + r});
+    }
+    for (std::size_t i = 0; i < count(g.EntArcN, g.EntArc.size()); ++i) {
+        const auto& e = g.EntArc[i];
+        if (Finite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka}))
+            AddArc(box, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea));
+    }
+    TextLayout lay;
+    for (std::size_t i = 0; i < count(g.EntTextN, g.EntText.size()); ++i)
+        if (LayOutText(g, g.EntText[i], lay)) AddText(box, lay);
+    for (std::size_t i = 0; i < count(g.EntPntN, g.EntPnt.size()); ++i)
+        box.Add({g.EntPnt[i].px, g.EntPnt[i].py});
+    for (std::size_t i = 0; i < count(g.EntMarkN, g.EntMark.size()); ++i) {
+        const auto& e = g.EntMark[i];
+        const double h = MarkSize(g, e) / 2;
+        box.Add({e.px - h, e.py - h});
+        box.Add({e.px + h, e.py + h});
+    }
+    for (std::size_t i = 0; i < count(g.EntDimN, g.EntDim.size()); ++i) {
+        const auto& e = g.EntDim[i];
+        box.Add({e.lin.x1, e.lin.y1});
+        box.Add({e.lin.x2, e.lin.y2});
+        if (LayOutText(g, e.txt, lay)) AddText(box, lay);
+    }
+    for (std::size_t i = 0; i < count(g.EntBlkN, g.EntBlk.size()); ++i) box.Add({g.EntBlk[i].px, g.EntBlk[i].py});
+    for (std::size_t i = 0; i < count(g.EntSld2N, g.EntSld2.size()); ++i) {
+        const auto& e = g.EntSld2[i];
+        box.Add({e.x1, e.y1});
+        box.Add({e.x2, e.y2});
+    }
+    for (std::size_t i = 0; i < count(g.EntSld3N, g.EntSld3.size()); ++i) {
+        const auto& e = g.EntSld3[i];
+        box.Add({e.x1, e.y1});
+        box.Add({e.x2, e.y2});
+        box.Add({e.x3, e.y3});
+    }
+    for (std::size_t i = 0; i < count(g.EntSld4N, g.EntSld4.size()); ++i) {
+        const auto& e = g.EntSld4[i];
+        box.Add({e.x1, e.y1});
+        box.Add({e.x2, e.y2});
+        box.Add({e.x3, e.y3});
+        box.Add({e.x4, e.y4});
+    }
+    auto arcSolid = [&box](const auto& e) {
+        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
+        box.Add({e.cx, e.cy});
+        AddArc(box, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da));
+    };
+    for (std::size_t i = 0; i < count(g.EntSldCN, g.EntSldC.size()); ++i) arcSolid(g.EntSldC[i]);
+    for (std::size_t i = 0; i < count(g.EntSldEN, g.EntSldE.size()); ++i) arcSolid(g.EntSldE[i]);
+    for (std::size_t i = 0; i < count(g.EntSldON, g.EntSldO.size()); ++i) arcSolid(g.EntSldO[i]);
+    for (std::size_t i = 0; i < count(g.EntSldGN, g.EntSldG.size()); ++i) arcSolid(g.EntSldG[i]);
+}
+
+// ---- drawing a file's entities ----
+
+// " A ..." pieces of at most 180 degrees from the angle `from` over `span`
+// (negative: clockwise); the current point must be the arc's start.
+void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double from, double span) {
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(span) / 180.0 - 1e-9)));
+    const bool sweep = (span > 0) == (he > 0);  // counterclockwise in drawing coordinates
+    for (int i = 1; i <= pieces; ++i) {
+        d.Raw(" A ").N(std::fabs(r)).Raw(" ").N(std::fabs(r * he)).Raw(" ").N(ka);
+        d.Raw(sweep ? " 0 1 " : " 0 0 ").P(EllipsePoint(cx, cy, r, he, ka, from + span * i / pieces));
+    }
+}
+
+class Painter {
+public:
+    Painter(const TJGdata& g, const Look& look, double upx, Svg& svg) : g_(g), look_(look), upx_(upx), svg_(svg) {}
+
+    void All() {
+        const int32_t n = std::min<int32_t>(g_.EntN, static_cast<int32_t>(g_.EntNo.size()));
+        for (int32_t i = 0; i < n; ++i) One(g_.EntNo[static_cast<std::size_t>(i)]);
+        ClosePLine();
+    }
+
+private:
+    const TJGdata& g_;
+    Look look_;
+    double upx_;  // drawing units per pixel
+    Svg& svg_;
+    // The polyline being collected: its number, attributes and path.
+    int32_t plNo_ = 0;
+    TCadEntAttr plAtt_;
+    Pt plEnd_;
+    Svg plPath_;
+
+    template <typename T>
+    static const T* At(const std::vector<T>& arr, int32_t count, int32_t no) {
+        if (no < 0 || no >= count || static_cast<std::size_t>(no) >= arr.size()) return nullptr;
+        return &arr[static_cast<std::size_t>(no)];
+    }
+
+    void One(const TCadEntNo& en) {
+        if (en.yn != kEntLine) ClosePLine();
+        switch (en.yn) {
+            case kEntLine: if (auto* e = At(g_.EntLine, g_.EntLineN, en.no)) Line(*e); break;
+            case kEntCirc: if (auto* e = At(g_.EntCirc, g_.EntCircN, en.no)) Circle(*e); break;
+            case kEntArc: if (auto* e = At(g_.EntArc, g_.EntArcN, en.no)) Arc(*e); break;
+            case kEntText: if (auto* e = At(g_.EntText, g_.EntTextN, en.no)) Text(*e, "text"); break;
+            case kEntPnt: if (auto* e = At(g_.EntPnt, g_.EntPntN, en.no)) Point(*e); break;
+            case kEntMark: if (auto* e = At(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e); break;
+            case kEntDim: if (auto* e = At(g_.EntDim, g_.EntDimN, en.no)) Dim(*e); break;
+            case kEntBlk: if (auto* e = At(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e); break;
+            case kEntSld2: if (auto* e = At(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e); break;
+            case kEntSld3:
+                if (auto* e = At(g_.EntSld3, g_.EntSld3N, en.no))
+                    Polygon("solid3", e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
+                break;
+            case kEntSld4:
+                if (auto* e = At(g_.EntSld4, g_.EntSld4N, en.no))
+                    Polygon("solid4", e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
+                break;
+            case kEntSldC: if (auto* e = At(g_.EntSldC, g_.EntSldCN, en.no)) Sector(*e, "sldc", false); break;
+            case kEntSldE: if (auto* e = At(g_.EntSldE, g_.EntSldEN, en.no)) Sector(*e, "slde", true); break;
+            case kEntSldO: if (auto* e = At(g_.EntSldO, g_.EntSldON, en.no)) Ring(*e, "sldo"); break;
+            case kEntSldG: if (auto* e = At(g_.EntSldG, g_.EntSldGN, en.no)) Ring(*e, "sldg"); break;
+            default: break;  // no such kind: nothing to draw
+        }
+    }
+
+    // stroke="..." [stroke-dasharray="..."] for the pen of att.
+    void Stroke(const TCadEntAttr& att) {
+        svg_.A("stroke", look_.Pen(att.Col));
+        if (const char* d = Dashes(att.Ltp)) svg_.A("stroke-dasharray", d);
+    }
+
+    void Line(const TCadEntLine& e) {
+        if (!Finite({e.x1, e.y1, e.x2, e.y2})) return;
+        if (e.CrvNo != 0) {
+            PLineSegment(e);
+            return;
+        }
+        ClosePLine();
+        svg_.Raw("<line class=\"line\"").A("x1", e.x1).A("y1", e.y1).A("x2", e.x2).A("y2", e.y2);
+        Stroke(e.att);
+        svg_.Raw("/>\n");
+    }
+
+    // Lines of one polyline, one after the other in the store, make one path.
+    void PLineSegment(const TCadEntLine& e) {
+        const bool same = plNo_ == e.CrvNo && plAtt_.Col == e.att.Col && plAtt_.Ltp == e.att.Ltp;
+        if (!same) {
+            ClosePLine();
+            plNo_ = e.CrvNo;
+            plAtt_ = e.att;
+        }
+        if (!same || plEnd_.x != e.x1 || plEnd_.y != e.y1) plPath_.Raw(plPath_.out.empty() ? "M " : " M ").P({e.x1, e.y1});
+        plPath_.Raw(" L ").P({e.x2, e.y2});
+        plEnd_ = {e.x2, e.y2};
+    }
+
+    void ClosePLine() {
+        if (plNo_ == 0) return;
+        svg_.Raw("<path class=\"pline\"").A("d", plPath_.out);
+        Stroke(plAtt_);
+        svg_.Raw("/>\n");
+        plNo_ = 0;
+        plPath_.out.clear();
+    }
+
+    void Circle(const TCadEntCircle& e) {
+        if (!Finite({e.cx, e.cy, e.cr})) return;
+        svg_.Raw("<circle class=\"circle\"").A("cx", e.cx).A("cy", e.cy).A("r", std::fabs(e.cr));
+        Stroke(e.att);
+        svg_.Raw("/>\n");
+    }
+
+    void Arc(const TCadEntArc& e) {
+        if (!Finite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka})) return;
+        Svg d;
+        d.Raw("M ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
+        ArcTo(d, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea));
+        svg_.Raw("<path class=\"arc\"").A("d", d.out);
+        Stroke(e.att);
+        svg_.Raw("/>\n");
+    }
+
+    // A text along its direction: the group turns the text line onto +x and
+    // flips y back down, so the glyphs stand upright above the base line.
+    void Text(const TCadEntText& e, const char* cls) {
+        TextLayout lay;
+        if (!LayOutText(g_, e, lay)) return;
+        svg_.Raw("<text class=\"").Raw(cls).Raw("\" xml:space=\"preserve\" transform=\"translate(")
+            .P(lay.origin).Raw(") rotate(").N(lay.angle).Raw(") scale(").N(lay.sx).Raw(" -1)\"")
+            .A("font-size", lay.height)
+            .A("fill", look_.Pen(e.att.Col))
+            .Raw(">");
+        for (const TextChar& c : lay.chars) svg_.Raw("<tspan").A("x", c.pos / lay.sx).Raw(">").Raw(XmlText(c.s)).Raw("</tspan>");
+        svg_.Raw("</text>\n");
+    }
+
+    void Point(const TCadEntPnt& e) {
+        if (!Finite({e.px, e.py})) return;
+        svg_.Raw("<circle class=\"point\"").A("cx", e.px).A("cy", e.py).A("r", 2.5 * upx_)
+            .A("fill", look_.Pen(e.att.Col)).A("stroke", "none").Raw("/>\n");
+    }
+
+    void Mark(const TCadEntMark& e) {
+        if (!Finite({e.px, e.py, e.bai, e.ang})) return;
+        const double size = MarkSize(g_, e);
+        const std::u16string ch = MarkChar(e.cod);
+        const std::string col = look_.Pen(e.att.Col);
+        if (ch.empty()) {
+            const double h = size / 2;
+            svg_.Raw("<path class=\"mark\"").A("data-code", static_cast<double>(e.cod))
+                .Raw(" transform=\"translate(").P({e.px, e.py}).Raw(") rotate(").N(e.ang).Raw(")\"");
+            svg_.Raw(" d=\"M ").P({-h, 0}).Raw(" L ").P({h, 0}).Raw(" M ").P({0, -h}).Raw(" L ").P({0, h}).Raw("\"");
+            svg_.A("stroke", col).Raw("/>\n");
+            return;
+        }
+        svg_.Raw("<text class=\"mark\"").A("data-code", static_cast<double>(e.cod))
+            .Raw(" transform=\"translate(").P({e.px, e.py}).Raw(") rotate(").N(e.ang).Raw(") scale(1 -1)\"")
+            .A("font-size", size).A("text-anchor", "middle").A("dominant-baseline", "central").A("fill", col)
+            .Raw(">").Raw(XmlText(ch)).Raw("</text>\n");
+    }
+
+    void Dim(const TCadEntDim& e) {
+        svg_.Raw("<g class=\"dim\">\n");
+        if (Finite({e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2})) {
+            svg_.Raw("<line class=\"dimline\"").A("x1", e.lin.x1).A("y1", e.lin.y1).A("x2", e.lin.x2).A("y2", e.lin.y2);
+            Stroke(e.lin.att);
+            svg_.Raw("/>\n");
+        }
+        Text(e.txt, "dimtext");
+        svg_.Raw("</g>\n");
+    }
+
+    // A block insertion: a small diamond at its point and the block's name.
+    void Block(const TCadEntBlk& e) {
+        if (!Finite({e.px, e.py})) return;
+        const double h = 5 * upx_;
+        svg_.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ").P({e.px - h, e.py}).Raw(" L ").P({e.px, e.py + h})
+            .Raw(" L ").P({e.px + h, e.py}).Raw(" L ").P({e.px, e.py - h}).Raw(" Z\"");
+        Stroke(e.att);
+        svg_.Raw("/>\n<text class=\"blockname\" transform=\"translate(").P({e.px + 1.4 * h, e.py + 1.4 * h})
+            .Raw(") scale(1 -1)\"").A("font-size", 11 * upx_).A("fill", look_.Pen(e.att.Col)).Raw(">")
+            .Raw(XmlText(e.nam)).Raw("</text>\n</g>\n");
+    }
+
+    // A two-point solid has no area: a thick line in the solid's colour.
+    void Solid2(const TCadEntSld2& e) {
+        if (!Finite({e.x1, e.y1, e.x2, e.y2})) return;
+        svg_.Raw("<line class=\"solid2\"").A("x1", e.x1).A("y1", e.y1).A("x2", e.x2).A("y2", e.y2)
+            .A("stroke", look_.Fill(e.Color)).A("stroke-width", 3.0).Raw("/>\n");
+    }
+
+    void Polygon(const char* cls, int32_t color, std::initializer_list<Pt> pts) {
+        for (Pt p : pts)
+            if (!Finite({p.x, p.y})) return;
+        svg_.Raw("<polygon class=\"").Raw(cls).Raw("\" points=\"");
+        bool first = true;
+        for (Pt p : pts) {
+            if (!first) svg_.Raw(" ");
+            svg_.N(p.x).Raw(",").N(p.y);
+            first = false;
+        }
+        svg_.Raw("\"").A("fill", look_.Fill(color)).A("stroke", "none").Raw("/>\n");
+    }
+
+    // "sc": sector to the centre; "se": segment closed by its chord.
+    void Sector(const TCadEntSldC& e, const char* cls, bool chord) {
+        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
+        const double span = ArcSpan(e.sa, e.da);
+        Svg d;
+        if (chord || span >= 360.0)
+            d.Raw("M ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
+        else
+            d.Raw("M ").P({e.cx, e.cy}).Raw(" L ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
+        ArcTo(d, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, span);
+        d.Raw(" Z");
+        svg_.Raw("<path class=\"").Raw(cls).Raw("\"").A("d", d.out).A("fill", look_.Fill(e.Color))
+            .A("stroke", "none").Raw("/>\n");
+    }
+
+    // "so", "sg": the ring between the inner radius ri and cr over the span.
+    void Ring(const TCadEntSldD& e, const char* cls) {
+        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri})) return;
+        const double span = ArcSpan(e.sa, e.da);
+        Svg d;
+        d.Raw("M ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
+        ArcTo(d, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, span);
+        if (span >= 360.0)
+            d.Raw(" Z M ").P(EllipsePoint(e.cx, e.cy, e.ri, e.he, e.ka, e.sa));
+        else
+            d.Raw(" L ").P(EllipsePoint(e.cx, e.cy, e.ri, e.he, e.ka, e.sa + span));
+        ArcTo(d, e.cx, e.cy, e.ri, e.he, e.ka, e.sa + span, -span);
+        d.Raw(" Z");
+        svg_.Raw("<path class=\"").Raw(cls).Raw("\"").A("d", d.out).A("fill-rule", "evenodd")
+            .A("fill", look_.Fill(e.Color)).A("stroke", "none").Raw("/>\n");
+    }
+};
+
+// A marked indicated point: a ring, a cross and its label.
+void IndicatedPoint(Svg& svg, int no, const TCadIndPoint& p, double upx) {
+    if (!Finite({p.x, p.y})) return;
+    const double r = 7 * upx, h = 11 * upx;
+    svg.Raw("<g class=\"ipoint\"").A("data-no", static_cast<double>(no)).A("stroke", kPointMarkColor).Raw(">\n");
+    svg.Raw("<circle class=\"ipoint-ring\"").A("cx", p.x).A("cy", p.y).A("r", r).A("fill", "none")
+        .A("stroke-width", 1.5).Raw("/>\n");
+    svg.Raw("<path class=\"ipoint-cross\" d=\"M ").P({p.x - h, p.y}).Raw(" L ").P({p.x + h, p.y}).Raw(" M ")
+        .P({p.x, p.y - h}).Raw(" L ").P({p.x, p.y + h}).Raw("\"/>\n");
+    svg.Raw("<text class=\"ipoint-label\" transform=\"translate(").P({p.x + r + 2 * upx, p.y + r + 2 * upx})
+        .Raw(") scale(1 -1)\"").A("font-size", 15 * upx).A("font-weight", "bold").A("fill", kPointMarkColor)
+        .A("stroke", "none").Raw(">P").Raw(std::to_string(no)).Raw("</text>\n</g>\n");
+}
+
+struct Layer {
+    const TJGdata* g;
+    std::string_view label;
+    const char* role;  // "drawing", "host" or "answer"
+    Look look;
+};
+
+std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToUtf16(label)); }
+
+std::string Picture(const std::vector<Layer>& layers, const std::vector<std::pair<int, TCadIndPoint>>& points) {
+    Box box;
+    for (const Layer& l : layers) AddExtent(*l.g, box);
+    for (const auto& p : points) box.Add({p.second.x, p.second.y});
+    if (box.Empty()) box = Box{0.0, 0.0, 100.0, 100.0};
+    double dx = box.x2 - box.x1, dy = box.y2 - box.y1;
+    double span = std::max(dx, dy);
+    if (!(span > 0.0)) {  // a single point: a unit square around it
+        box = Box{box.x1 - 1.0, box.y1 - 1.0, box.x2 + 1.0, box.y2 + 1.0};
+        dx = dy = span = 2.0;
+    }
+    const double k = std::isfinite(span) ? kExtentPx / span : 0.0;  // pixels per drawing unit
+    const double upx = k > 0.0 ? 1.0 / k : 1.0;
+    const double drawW = dx * k, drawH = dy * k;
+    const double width = std::ceil(std::max(drawW + 2 * kMarginPx, kMinWidthPx));
+    const double legendH = kLegendLinePx * static_cast<double>(layers.size() + (points.empty() ? 0 : 1)) + 16.0;
+    const double frameBottom = drawH + 2 * kMarginPx;
+    const double height = std::ceil(frameBottom + legendH);
+    const double left = (width - drawW) / 2;
+
+    Svg svg;
+    svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"")
+        .A("width", width).A("height", height).Raw(" viewBox=\"0 0 ").N(width).Raw(" ").N(height).Raw("\"")
+        .A("font-family", "IPAGothic, 'IPA Gothic', 'MS Gothic', 'Noto Sans CJK JP', monospace").Raw(">\n");
+    svg.Raw("<style>.drawing line, .drawing path, .drawing circle, .drawing polygon "
+            "{ vector-effect: non-scaling-stroke; }</style>\n");
+    svg.Raw("<rect class=\"background\" x=\"0\" y=\"0\"").A("width", width).A("height", height)
+        .A("fill", "#ffffff").Raw("/>\n");
+    svg.Raw("<rect class=\"frame\"").A("x", left - kMarginPx / 2).A("y", kMarginPx / 2)
+        .A("width", drawW + kMarginPx).A("height", drawH + kMarginPx).A("fill", "none").A("stroke", "#808080")
+        .Raw("/>\n");
+    // Drawing coordinates, y up: x' = k x + tx, y' = -k y + ty.
+    svg.Raw("<g class=\"drawing\" transform=\"matrix(").N(k).Raw(" 0 0 ").N(-k).Raw(" ").N(left - k * box.x1)
+        .Raw(" ").N(kMarginPx + k * box.y2).Raw(")\" fill=\"none\" stroke-linecap=\"round\">\n");
+    for (const Layer& l : layers) {
+        svg.Raw("<g class=\"").Raw(l.role).Raw("\"").A("stroke-width", l.look.strokePx)
+            .A("data-file", Utf8Label(l.label)).Raw(">\n");
+        Painter(*l.g, l.look, upx, svg).All();
+        svg.Raw("</g>\n");
+    }
+    if (!points.empty()) {
+        svg.Raw("<g class=\"ipoints\">\n");
+        for (const auto& p : points) IndicatedPoint(svg, p.first, p.second, upx);
+        svg.Raw("</g>\n");
+    }
+    svg.Raw("</g>\n");
+
+    // Legend, in pixels below the frame.
+    svg.Raw("<g class=\"legend\" font-size=\"13\" fill=\"#202020\">\n");
+    double y = frameBottom + 4;
+    for (const Layer& l : layers) {
+        y += kLegendLinePx;
+        const std::string what = l.role == std::string_view("drawing") ? "" : std::string(l.role) + ": ";
+        if (l.role != std::string_view("drawing")) {
+            svg.Raw("<rect class=\"legend-swatch\"").A("x", 12.0).A("y", y - 10).A("width", 16.0).A("height", 10.0)
+                .A("fill", l.look.grey ? kGreyStroke : "#00c0c0").Raw("/>\n");
+        }
+        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y).Raw(">").Raw(what).Raw(Utf8Label(l.label))
+            .Raw(" (").Raw(std::to_string(std::max(l.g->EntN, 0))).Raw(l.g->EntN == 1 ? " entity)" : " entities)")
+            .Raw(l.look.grey ? ", in grey" : "").Raw("</text>\n");
+    }
+    if (!points.empty()) {
+        y += kLegendLinePx;
+        svg.Raw("<circle class=\"legend-swatch\"").A("cx", 20.0).A("cy", y - 5).A("r", 5.0).A("fill", "none")
+            .A("stroke", kPointMarkColor).A("stroke-width", 1.5).Raw("/>\n");
+        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y)
+            .Raw(">P1, P2: the points indicated in the host's file</text>\n");
+    }
+    svg.Raw("</g>\n</svg>\n");
+    return std::move(svg.out);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+// The pen colour table of the exchange library (private there), as r, g, b.
+int32_t PenRGB(int32_t col) {
+    struct Entry {
+        int32_t no, r, g, b;
+    };
+    static constexpr std::array<Entry, 25> kPens{{
+        {1, 0, 192, 192},   {2, 0, 0, 0},       {3, 0, 192, 0},     {4, 192, 192, 0},   {5, 192, 0, 192},
+        {6, 0, 0, 255},     {7, 0, 128, 128},   {8, 255, 0, 128},   {9, 255, 128, 255}, {101, 0, 0, 0},
+        {102, 255, 0, 0},   {103, 0, 255, 0},   {104, 0, 0, 255},   {105, 255, 255, 0}, {106, 255, 0, 255},
+        {107, 0, 255, 255}, {108, 0, 0, 0},     {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
+        {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192}, {116, 128, 128, 128},
+    }};
+    for (const Entry& e : kPens)
+        if (e.no == col) return e.r + 256 * e.g + 65536 * e.b;
+    return 0;
+}
+
+std::string CssColor(int32_t rgb) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const uint32_t v = static_cast<uint32_t>(rgb);
+    std::string s = "#";
+    for (int shift : {0, 8, 16}) {  // r, g, b
+        const uint32_t c = (v >> shift) & 0xFF;
+        s += kHex[c >> 4];
+        s += kHex[c & 0xF];
+    }
+    return s;
+}
+
+Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t) {
+    const double u = r * std::cos(Rad(t)), v = r * he * std::sin(Rad(t));
+    const double c = std::cos(Rad(ka)), s = std::sin(Rad(ka));
+    return {cx + u * c - v * s, cy + u * s + v * c};
+}
+
+double ArcSpan(double sa, double ea) {
+    double span = std::fmod(ea - sa, 360.0);
+    if (span < 0) span += 360.0;
+    if (!(span > 1e-9) || span > 360.0 - 1e-9) span = 360.0;
+    return span;
+}
+
+std::u16string MarkChar(int32_t cod) {
+    static constexpr char16_t kMarks[] = u"△□Ｏ○■▲●～＞／△";
+    if (cod < 1 || cod > 11) return {};
+    return std::u16string(1, kMarks[cod - 1]);
+}
+
+std::string XmlText(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF ||
+                   (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)) {
+            c = 0xFFFD;  // not allowed in XML
+        }
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: AppendUtf8(out, c); break;
+        }
+    }
+    return out;
+}
+
+std::string Num(double v) {
+    if (!std::isfinite(v)) return "0";
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error) {
+    if (!FileExistsZ(path)) {
+        error = "no such file: " + platform::Utf16ToUtf8(path);
+        return false;
+    }
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes)) {
+        error = "cannot read: " + platform::Utf16ToUtf8(path);
+        return false;
+    }
+    g.OpenTempFile(path);
+    return true;
+}
+
+void TakeHostSettings(const TJGdata& host, TJGdata& answer) {
+    answer.Mojisyu = host.Mojisyu;
+    answer.LGrpScale = host.LGrpScale;
+}
+
+std::string DrawingSvg(const TJGdata& g, std::string_view label) {
+    std::vector<std::pair<int, TCadIndPoint>> points;
+    for (int i = 1; i < static_cast<int>(g.IPoints.size()); ++i)
+        if (g.IPoints[static_cast<std::size_t>(i)].flg) points.emplace_back(i, g.IPoints[static_cast<std::size_t>(i)]);
+    return Picture({{&g, label, "drawing", Look{false, 1.2}}}, points);
+}
+
+std::string OverlaySvg(const TJGdata& host, std::string_view hostLabel, const TJGdata& answer,
+                       std::string_view answerLabel) {
+    // The answer is built from points 1 and 2 whether or not the host sent them.
+    std::vector<std::pair<int, TCadIndPoint>> points;
+    for (int i = 1; i <= 2; ++i)
+        points.emplace_back(i, static_cast<std::size_t>(i) < host.IPoints.size() ? host.IPoints[static_cast<std::size_t>(i)]
+                                                                                 : TCadIndPoint{});
+    return Picture({{&host, hostLabel, "host", Look{true, 1.0}}, {&answer, answerLabel, "answer", Look{false, 1.8}}},
+                   points);
+}
+
+}  // namespace exview

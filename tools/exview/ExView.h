@@ -1,0 +1,84 @@
+// exview: pictures of exchange files.
+//
+// A file is read with the library's own reader (TJGdata::OpenTempFile) and its
+// entity store drawn as SVG: the host's drawing, a command's answer, or both on
+// top of each other (host grey, answer in colour, the host's indicated points
+// P1 and P2 marked), so that one look shows where an answer landed.
+//
+// How the records are drawn:
+// - Drawing coordinates, y up: one group carries the transform to the picture's
+//   pixels, and every shape inside it keeps the file's own coordinates.
+// - Pen colours 1..9 and 101..116 through the pen colour table, other numbers
+//   black; solids in their RGB colour (r + 256 g + 65536 b).
+// - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
+//   ea (degrees; equal angles give the whole curve), then flattened by he along
+//   its own y axis and tilted by ka about the centre. So the point of the angle
+//   t is centre + rotate(ka) (cr cos t, he cr sin t): sa and ea are the
+//   ellipse's parameter angles, measured from its tilted major axis.
+// - Arc solids, with sa and da as start and end angle like an arc: "sc" a
+//   sector (to the centre), "se" a segment (closed by the chord), "so" and "sg"
+//   a ring sector between the inner radius ri and cr.
+// - Texts: the origin (x1, y1) is the left end of the base line; the text runs
+//   along (x2, y2). Character width mw, height mh and spacing md are paper
+//   millimetres: half for half-width characters, as the width estimate counts
+//   them. The base-point code is not applied.
+// - Point marks: the dialog's mark characters for the codes 1..11, others a
+//   small cross, 2 paper mm high times |bai|, turned by ang.
+// - Paper millimetres become drawing units through the layer group's scale,
+//   except in a file that carries "bz", whose coordinates are paper
+//   millimetres already.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "CadGaibu.h"
+
+namespace exview {
+
+struct Pt {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// RGB value (r + 256 g + 65536 b) of a pen colour number; 0 (black) for
+// numbers outside 1..9 and 101..116.
+int32_t PenRGB(int32_t col);
+// "#rrggbb" of an RGB value r + 256 g + 65536 b (bits above 24 ignored).
+std::string CssColor(int32_t rgb);
+
+// The point of an arc or arc solid at the angle t (degrees); see above.
+Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t);
+// Counterclockwise span from sa to ea in degrees, in (0, 360]; equal angles
+// (modulo 360) give 360, the whole curve.
+double ArcSpan(double sa, double ea);
+
+// The mark character of a point-mark code, or empty for a code without one.
+std::u16string MarkChar(int32_t cod);
+
+// Text content for SVG: UTF-8, with & < > " ' escaped and characters that XML
+// does not allow replaced by U+FFFD.
+std::string XmlText(std::u16string_view s);
+
+// Shortest text of a real that reads back to the same value ("0" for values
+// that are not finite); never depends on the locale.
+std::string Num(double v);
+
+// Reads an exchange file into g. False, with a one-line reason, when the file
+// does not exist or cannot be read (the reader itself would stay silent).
+bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error);
+
+// Gives a context that is about to read a command's answer the host's drawing
+// settings that the answer does not repeat (text styles, layer-group scales),
+// so that the answer is measured as the host will measure it.
+void TakeHostSettings(const TJGdata& host, TJGdata& answer);
+
+// The picture of one file; label names it in the legend.
+std::string DrawingSvg(const TJGdata& g, std::string_view label);
+// Host's entities in grey, answer's in colour, the host's indicated points 1
+// and 2 marked P1 and P2.
+std::string OverlaySvg(const TJGdata& host, std::string_view hostLabel, const TJGdata& answer,
+                       std::string_view answerLabel);
+
+}  // namespace exview
