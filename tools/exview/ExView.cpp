@@ -490,18 +490,20 @@ private:
     }
 };
 
-// A marked indicated point: a ring, a cross and its label.
+// A marked indicated point: a ring with four ticks that leave its centre
+// free for whatever lies there, and its label below it.
 void IndicatedPoint(Svg& svg, int no, const TCadIndPoint& p, double upx) {
     if (!Finite({p.x, p.y})) return;
-    const double r = 7 * upx, h = 11 * upx;
+    const double r = 9 * upx, t = 15 * upx;
     svg.Raw("<g class=\"ipoint\"").A("data-no", static_cast<double>(no)).A("stroke", kPointMarkColor).Raw(">\n");
-    svg.Raw("<circle class=\"ipoint-ring\"").A("cx", p.x).A("cy", p.y).A("r", r).A("fill", "none")
-        .A("stroke-width", 1.5).Raw("/>\n");
-    svg.Raw("<path class=\"ipoint-cross\" d=\"M ").P({p.x - h, p.y}).Raw(" L ").P({p.x + h, p.y}).Raw(" M ")
-        .P({p.x, p.y - h}).Raw(" L ").P({p.x, p.y + h}).Raw("\"/>\n");
-    svg.Raw("<text class=\"ipoint-label\" transform=\"translate(").P({p.x + r + 2 * upx, p.y + r + 2 * upx})
-        .Raw(") scale(1 -1)\"").A("font-size", 15 * upx).A("font-weight", "bold").A("fill", kPointMarkColor)
-        .A("stroke", "none").Raw(">P").Raw(std::to_string(no)).Raw("</text>\n</g>\n");
+    svg.Raw("<circle class=\"ipoint-ring\"").A("cx", p.x).A("cy", p.y).A("r", r).A("stroke-width", 1.5).Raw("/>\n");
+    svg.Raw("<path class=\"ipoint-ticks\" d=\"");
+    for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}})
+        svg.Raw("M ").P({p.x + dir.x * r, p.y + dir.y * r}).Raw(" L ").P({p.x + dir.x * t, p.y + dir.y * t}).Raw(" ");
+    svg.Raw("\"/>\n");
+    svg.Raw("<text class=\"ipoint-label\" transform=\"translate(").P({p.x, p.y - t - 13 * upx})
+        .Raw(") scale(1 -1)\"").A("font-size", 15 * upx).A("font-weight", "bold").A("text-anchor", "middle")
+        .A("fill", kPointMarkColor).A("stroke", "none").Raw(">P").Raw(std::to_string(no)).Raw("</text>\n</g>\n");
 }
 
 struct Layer {
