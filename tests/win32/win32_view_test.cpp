@@ -1,0 +1,411 @@
+// The Win32 view: window, layout, control behaviour, keyboard and closing,
+// checked through the Win32 API on a shown dialog driven by the real TForm1.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "Win32View.h"
+
+using win32view::TWin32View;
+
+namespace {
+
+std::wstring Ws(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::wstring Text(HWND h) {
+    wchar_t buf[512] = {};
+    GetWindowTextW(h, buf, 512);
+    return buf;
+}
+
+std::wstring ClassOf(HWND h) {
+    wchar_t buf[64] = {};
+    GetClassNameW(h, buf, 64);
+    return buf;
+}
+
+// Rectangle relative to the dialog's client area: left, top, width, height.
+struct Box {
+    int x, y, w, h;
+};
+Box BoxOf(HWND h) {
+    RECT rc;
+    GetWindowRect(h, &rc);
+    MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&rc), 2);
+    return {rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+}
+
+LONG_PTR Style(HWND h) { return GetWindowLongPtrW(h, GWL_STYLE); }
+
+bool FileThere(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A shown dialog whose executable path lies in a fresh temporary folder.
+class Win32ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open(); }
+    void TearDown() override { Shut(); }
+
+    void Open() {
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        dir_ = std::wstring(tmp) + L"leadernote-view-" + std::to_wstring(GetCurrentProcessId()) +
+               L"-" + std::to_wstring(++counter_) + L"\\";
+        CreateDirectoryW(dir_.c_str(), nullptr);
+        view_ = std::make_unique<TWin32View>(GetModuleHandleW(nullptr));
+        ASSERT_TRUE(view_->Create());
+        std::wstring exe = dir_ + L"leadernote.exe";
+        form_ = std::make_unique<TForm1>(*view_, std::u16string(exe.begin(), exe.end()));
+        view_->SetForm(form_.get());
+        view_->Show(SW_SHOWNORMAL);
+        view_->PumpPending();
+        dlg_ = view_->Handle();
+    }
+    void Shut() {
+        if (view_ && !view_->Closed()) view_->Close();
+        for (int i = 0; i < 100 && view_ && view_->PumpPending(); ++i) Sleep(1);
+        form_.reset();
+        view_.reset();
+        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat"}) DeleteFileW((dir_ + f).c_str());
+        RemoveDirectoryW(dir_.c_str());
+    }
+
+    // Posts a message to the control that has the focus and lets the loop's
+    // dialog handling take it.
+    void Key(UINT msg, WPARAM wp, LPARAM lp = 0) {
+        HWND target = GetFocus();
+        if (!target) target = dlg_;
+        PostMessageW(target, msg, wp, lp);
+        view_->PumpPending();
+    }
+
+    static inline int counter_ = 0;
+    std::wstring dir_;
+    std::unique_ptr<TWin32View> view_;
+    std::unique_ptr<TForm1> form_;
+    HWND dlg_ = nullptr;
+};
+
+TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
+    EXPECT_EQ(Text(dlg_), Ws(kAppTitle));
+    RECT rc;
+    GetClientRect(dlg_, &rc);
+    EXPECT_EQ(rc.right, 312);
+    EXPECT_EQ(rc.bottom, 296);
+    LONG_PTR s = Style(dlg_);
+    EXPECT_TRUE(s & WS_SYSMENU);
+    EXPECT_TRUE(s & WS_MINIMIZEBOX);
+    EXPECT_FALSE(s & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(s & WS_THICKFRAME);
+    EXPECT_TRUE((s & WS_CAPTION) == WS_CAPTION);
+    EXPECT_TRUE(IsWindowVisible(dlg_));
+    // Shown where the defaults put it; outer size from the frame.
+    GetWindowRect(dlg_, &rc);
+    EXPECT_EQ(view_->Left(), rc.left);
+    EXPECT_EQ(view_->Top(), rc.top);
+    EXPECT_EQ(view_->Width(), rc.right - rc.left);
+    EXPECT_EQ(view_->Height(), rc.bottom - rc.top);
+    EXPECT_GT(view_->Width(), 312);
+    EXPECT_EQ(view_->Left(), 50);
+    EXPECT_EQ(view_->Top(), 50);
+
+    // The form's colour behind the dialog and the static controls.
+    HDC dc = GetDC(dlg_);
+    for (UINT msg : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC}) {
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dlg_, msg, reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(view_->Panel1Label(0))));
+        LOGBRUSH lb = {};
+        ASSERT_TRUE(GetObjectW(brush, sizeof(lb), &lb));
+        EXPECT_EQ(lb.lbColor, RGB(192, 220, 192)) << msg;
+    }
+    ReleaseDC(dlg_, dc);
+
+    // Every control in Tahoma, 13 pixels.
+    int children = 0;
+    for (HWND c = GetWindow(dlg_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++children) {
+        LOGFONTW lf = {};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)), sizeof(lf), &lf))
+            << ClassOf(c) << " " << Text(c).size();
+        EXPECT_EQ(lf.lfHeight, -13);
+        EXPECT_STREQ(lf.lfFaceName, L"Tahoma");
+    }
+    EXPECT_EQ(children, 1 + 11 + 1 + 1 + 1 + 2 + 1 + 1 + 2 + 5 + 1);
+}
+
+TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
+    struct Row {
+        HWND h;
+        const wchar_t* cls;
+        std::wstring text;
+        Box box;
+    };
+    const Row rows[] = {
+        {view_->RadioGroup1Win().box, L"Button", L"\u5F15\u51FA\u7AEF\u70B9(&T)", {8, 8, 113, 177}},
+        {view_->Edit1Win().hwnd, L"Edit", L"1", {208, 9, 49, 24}},
+        {view_->ComboBox1Win().hwnd, L"ComboBox", L"", {136, 56, 169, 24}},
+        {view_->RadioGroup2Win().box, L"Button", L"\u4F5C\u56F3\u65B9\u5411(&D)", {136, 88, 169, 41}},
+        {view_->Edit2Win().hwnd, L"Edit", L"0.5", {176, 166, 65, 24}},
+        {view_->Edit3Win().hwnd, L"Edit", L"", {8, 208, 297, 24}},
+        {view_->ButtonHandle(1), L"Button", L"\uFF2F\uFF2B (&Y)", {4, 255 + 4, 85, 35}},
+        {view_->ButtonHandle(2), L"Button", L"\u30AD\u30E3\u30F3\u30BB\u30EB (&N)", {100, 255 + 4, 130, 35}},
+        {view_->LabelMWin().hwnd, L"Static", L"", {1, 255 - 1 - 16, 310, 16}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "control at " << r.box.x << "," << r.box.y);
+        EXPECT_STREQ(ClassOf(r.h).c_str(), r.cls);
+        if (wcscmp(r.cls, L"ComboBox") != 0) EXPECT_EQ(Text(r.h), r.text);
+        Box b = BoxOf(r.h);
+        EXPECT_EQ(b.x, r.box.x);
+        EXPECT_EQ(b.y, r.box.y);
+        EXPECT_EQ(b.w, r.box.w);
+        EXPECT_EQ(b.h, r.box.h);
+    }
+    EXPECT_TRUE(Style(view_->LabelMWin().hwnd) & SS_CENTER);
+
+    // Labels: at their place, as wide as their text.
+    const struct {
+        const wchar_t* text;
+        int x, y;
+    } labels[] = {
+        {L"\u7AEF\u70B9\u500D\u7387", 136, 12},
+        {L"\u6587\u5B57\u7A2E", 136, 40},
+        {L"\u6587\u5B57\u3068\u6C34\u5E73\u7DDA\u3068\u306E\u8DDD\u96E2", 136, 144},
+        {L"\u56F3\u5BF8mm", 248, 170},
+        {L"\u6CE8\u91C8\u6587\u5B57\u5185\u5BB9", 8, 192},
+    };
+    for (int i = 0; i < 5; ++i) {
+        HWND h = view_->Panel1Label(i);
+        EXPECT_EQ(Text(h), labels[i].text);
+        Box b = BoxOf(h);
+        EXPECT_EQ(b.x, labels[i].x) << i;
+        EXPECT_EQ(b.y, labels[i].y) << i;
+        EXPECT_GT(b.w, 10) << i;
+        EXPECT_GE(b.h, 13) << i;
+        EXPECT_LE(b.x + b.w, 312) << i;
+    }
+
+    // Radio groups fill their two columns one after the other, inside the box.
+    auto& g1 = view_->RadioGroup1Win();
+    ASSERT_EQ(g1.items.size(), 11u);
+    Box box1 = BoxOf(g1.box);
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Text(g1.items[i]), reinterpret_cast<const wchar_t*>(kMarkItems[i]));
+        Box b = BoxOf(g1.items[i]);
+        Box first = BoxOf(g1.items[i < 6 ? 0 : 6]);
+        EXPECT_EQ(b.x, first.x);                                      // same column
+        if (i % 6) EXPECT_GT(b.y, BoxOf(g1.items[i - 1]).y);          // downwards
+        if (i >= 6) EXPECT_EQ(b.y, BoxOf(g1.items[i - 6]).y);         // rows line up
+        EXPECT_GE(b.x, box1.x);
+        EXPECT_LE(b.x + b.w, box1.x + box1.w);
+        EXPECT_GT(b.y, box1.y + 8);                                   // below the caption
+        EXPECT_LE(b.y + b.h, box1.y + box1.h);
+    }
+    EXPECT_GT(BoxOf(g1.items[6]).x, BoxOf(g1.items[0]).x + BoxOf(g1.items[0]).w - 1);
+    auto& g2 = view_->RadioGroup2Win();
+    ASSERT_EQ(g2.items.size(), 2u);
+    EXPECT_EQ(Text(g2.items[0]), L"\u53F3\u51FA\u3057");
+    EXPECT_EQ(Text(g2.items[1]), L"\u5DE6\u51FA\u3057");
+    EXPECT_EQ(BoxOf(g2.items[0]).y, BoxOf(g2.items[1]).y);
+    EXPECT_LT(BoxOf(g2.items[0]).x + BoxOf(g2.items[0]).w, BoxOf(g2.items[1]).x + 1);
+}
+
+TEST_F(Win32ViewTest, ControlKindsLimitsAndInputMethod) {
+    EXPECT_EQ(SendMessageW(view_->Edit1Win().hwnd, EM_GETLIMITTEXT, 0, 0), 16);
+    EXPECT_EQ(SendMessageW(view_->Edit2Win().hwnd, EM_GETLIMITTEXT, 0, 0), 16);
+    EXPECT_EQ(SendMessageW(view_->Edit3Win().hwnd, EM_GETLIMITTEXT, 0, 0), 255);
+    EXPECT_EQ(Style(view_->ComboBox1Win().hwnd) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(Style(view_->ButtonHandle(1)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetDlgCtrlID(view_->ButtonHandle(1)), IDOK);
+    EXPECT_EQ(GetDlgCtrlID(view_->ButtonHandle(2)), IDCANCEL);
+    EXPECT_EQ(LOWORD(SendMessageW(dlg_, DM_GETDEFID, 0, 0)), IDOK);
+    for (HWND h : view_->RadioGroup1Win().items) EXPECT_EQ(Style(h) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
+    // No input method in the scale, the distance and the list.
+    for (HWND h : {view_->Edit1Win().hwnd, view_->Edit2Win().hwnd, view_->ComboBox1Win().hwnd}) {
+        HIMC imc = ImmGetContext(h);
+        EXPECT_EQ(imc, nullptr) << ClassOf(h);
+        if (imc) ImmReleaseContext(h, imc);
+    }
+}
+
+TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
+    auto& g1 = view_->RadioGroup1Win();
+    auto& g2 = view_->RadioGroup2Win();
+    // After show the focus is on the first control: the checked end mark.
+    EXPECT_EQ(GetFocus(), g1.items[0]);
+
+    for (int mark : {4, -1}) {
+        view_->RadioGroup1().SetItemIndex(mark);
+        HWND markStop = g1.items[mark < 0 ? 0 : mark];
+        const HWND order[] = {markStop, view_->Edit1Win().hwnd, view_->ComboBox1Win().hwnd, g2.items[0],
+                              view_->Edit2Win().hwnd, view_->Edit3Win().hwnd, view_->ButtonHandle(1),
+                              view_->ButtonHandle(2), markStop};
+        HWND h = GetNextDlgTabItem(dlg_, nullptr, FALSE);
+        for (HWND want : order) {
+            EXPECT_EQ(h, want) << "mark " << mark << ": " << ClassOf(h) << " " << Text(h).size();
+            h = GetNextDlgTabItem(dlg_, h, FALSE);
+        }
+    }
+
+    // Tab moves through the dialog's keyboard handling.
+    view_->Edit3().SetFocus();
+    view_->PumpPending();
+    Key(WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(GetFocus(), view_->ButtonHandle(1));
+
+    // Alt+T and Alt+D go to the checked item of their group.
+    view_->RadioGroup1().SetItemIndex(7);
+    view_->RadioGroup2().SetItemIndex(1);
+    const struct {
+        wchar_t key;
+        HWND want;
+    } accel[] = {{L't', g1.items[7]}, {L'd', g2.items[1]}, {L'T', g1.items[7]}};
+    for (const auto& a : accel) {
+        view_->Edit3().SetFocus();
+        view_->PumpPending();
+        ASSERT_EQ(GetFocus(), view_->Edit3Win().hwnd);
+        Key(WM_SYSCHAR, a.key, 1 << 29);
+        EXPECT_EQ(GetFocus(), a.want) << static_cast<char>(a.key);
+    }
+    // Arrow keys move the choice within a group.
+    Key(WM_KEYDOWN, VK_DOWN);
+    EXPECT_EQ(view_->RadioGroup1().ItemIndex(), 8);
+
+    // Alt+Y with no text: the dialog stays, the focus goes to the text.
+    view_->Edit3().SetText(u"");
+    Key(WM_SYSCHAR, L'y', 1 << 29);
+    EXPECT_FALSE(view_->Closed());
+    EXPECT_EQ(GetFocus(), view_->Edit3Win().hwnd);
+}
+
+TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
+    const std::u16string texts[] = {u"", u"1", u"\u6CE8\u8A18 AB", u"\U0002000B\u3000x",
+                                    std::u16string(300, u'\u5B57')};
+    for (TEditControl* e : {&view_->Edit1(), &view_->Edit2(), &view_->Edit3()})
+        for (const auto& t : texts) {
+            e->SetText(t);
+            EXPECT_EQ(e->Text(), t);  // the limits hold for typing only
+        }
+
+    const struct {
+        int32_t set, want1, want2;
+    } radio[] = {{0, 0, 0}, {4, 4, -1}, {1, 1, 1}, {10, 10, -1}, {-1, -1, -1}, {11, -1, -1}};
+    for (const auto& r : radio) {
+        view_->RadioGroup1().SetItemIndex(r.set);
+        view_->RadioGroup2().SetItemIndex(r.set);
+        EXPECT_EQ(view_->RadioGroup1().ItemIndex(), r.want1) << r.set;
+        EXPECT_EQ(view_->RadioGroup2().ItemIndex(), r.want2) << r.set;
+    }
+    EXPECT_EQ(view_->RadioGroup1().Count(), 11);
+    EXPECT_EQ(view_->RadioGroup2().Count(), 2);
+    for (HWND h : view_->RadioGroup1Win().items) EXPECT_NE(SendMessageW(h, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    TComboBoxControl& cb = view_->ComboBox1();
+    EXPECT_EQ(cb.Count(), 11);  // filled at show
+    cb.Clear();
+    EXPECT_EQ(cb.Count(), 0);
+    EXPECT_EQ(cb.ItemIndex(), -1);
+    const std::u16string items[] = {u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No3: W3 H3 D0.5)", u"No1: W3 H3 D0",
+                                    u"No2: W2.5 H2.5 D0.25"};
+    for (const auto& it : items) cb.Add(it);
+    ASSERT_EQ(cb.Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cb.Item(i), items[i]);
+    EXPECT_EQ(cb.Item(3), u"");
+    const struct {
+        int32_t set, want;
+    } sel[] = {{2, 2}, {3, -1}, {0, 0}, {-1, -1}, {11, -1}};
+    for (const auto& s : sel) {
+        cb.SetItemIndex(s.set);
+        EXPECT_EQ(cb.ItemIndex(), s.want) << s.set;
+    }
+    // The hint is the tooltip's text.
+    cb.SetHint(items[0]);
+    EXPECT_EQ(cb.Hint(), items[0]);
+    wchar_t tip[256] = {};
+    TTTOOLINFOW ti = {};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = dlg_;
+    ti.uId = reinterpret_cast<UINT_PTR>(view_->ComboBox1Win().hwnd);
+    ti.lpszText = tip;
+    SendMessageW(view_->ComboBox1Win().tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_EQ(std::wstring(tip), Ws(items[0]));
+
+    EXPECT_EQ(view_->LabelM().Caption(), u"");  // emptied at show
+    view_->LabelM().SetCaption(u"\u30C6\u30B9\u30C8");
+    EXPECT_EQ(view_->LabelM().Caption(), u"\u30C6\u30B9\u30C8");
+    EXPECT_EQ(BoxOf(view_->LabelMWin().hwnd).w, 310);  // a fixed strip
+}
+
+TEST_F(Win32ViewTest, PositionAndScreens) {
+    std::vector<TScreenRect> screens = view_->Screens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_LT(screens[0].left, screens[0].right);
+    EXPECT_LT(screens[0].top, screens[0].bottom);
+    view_->SetPosition(10, 20);
+    EXPECT_EQ(view_->Left(), 10);
+    EXPECT_EQ(view_->Top(), 20);
+    // Minimised, the window reports where it comes back to.
+    ShowWindow(dlg_, SW_MINIMIZE);
+    view_->PumpPending();
+    if (IsIconic(dlg_)) {
+        EXPECT_EQ(view_->Left(), 10);
+        EXPECT_EQ(view_->Top(), 20);
+    }
+}
+
+// Each way of answering the dialog: OK writes the exchange file, every other
+// way closes without it; the settings are saved either way, the window is
+// gone and the loop ends.
+TEST_F(Win32ViewTest, AnswersAndClosing) {
+    struct Way {
+        const char* name;
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        bool toDialog, ok;
+    };
+    const Way ways[] = {
+        {"Enter", WM_KEYDOWN, VK_RETURN, 0, false, true},
+        {"Alt+Y", WM_SYSCHAR, L'y', 1 << 29, false, true},
+        {"OK click", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, true, true},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, 0, false, false},
+        {"Alt+N", WM_SYSCHAR, L'n', 1 << 29, false, false},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 1 << 29, false, false},
+        {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, true, false},
+        {"WM_CLOSE", WM_CLOSE, 0, 0, true, false},
+    };
+    bool first = true;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        if (!first) {
+            Shut();
+            Open();
+        }
+        first = false;
+        view_->Edit3().SetText(u"AB");
+        view_->Edit3().SetFocus();
+        view_->PumpPending();
+        PostMessageW(w.toDialog ? dlg_ : GetFocus(), w.msg, w.wp, w.lp);
+        bool running = true;
+        for (int i = 0; i < 50 && running; ++i) {
+            running = view_->PumpPending();
+            if (running) Sleep(10);
+        }
+        EXPECT_FALSE(running) << "the loop did not end";
+        EXPECT_TRUE(view_->Closed());
+        EXPECT_FALSE(IsWindow(dlg_));
+        EXPECT_EQ(FileThere(dir_ + L"JWC_TEMP.TXT"), w.ok);
+        EXPECT_TRUE(FileThere(dir_ + L"leadernote.dat"));
+        EXPECT_EQ(form_->OKflag, w.ok);
+    }
+}
+
+}  // namespace
