@@ -7,49 +7,7 @@
 #include <utility>
 
 #include "MyFunc.h"
-
-namespace {
-
-// cos and sin of x (radians). Within 1/32 of a multiple of pi/2, where one of
-// them nears zero, the argument is reduced here with pi/2 carried in 33-bit
-// parts, so that the small value keeps its digits on every runtime (x87 fcos,
-// behind some Windows runtimes' cos, reduces with a 66-bit pi and loses them).
-std::pair<double, double> CosSin(double x) {
-    constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-    constexpr double kP1 = 0x1.921fb544p+0;          // pi/2, bits 1..33
-    constexpr double kP2 = 0x1.0b4611a6p-34;         // bits 34..66
-    constexpr double kP3 = 0x1.3198a2ep-69;          // bits 67..99
-    constexpr double kP3t = 0x1.b839a252049c1p-104;  // the rest
-    // n * kP1 stays exact while |n| < 2^20.
-    if (!(std::fabs(x) < 1e5)) return {std::cos(x), std::sin(x)};
-    const double n = std::nearbyint(x * kTwoOverPi);
-    const double a = x - n * kP1;  // exact
-    const double b = -(n * kP2);   // exact
-    if (n == 0.0 || std::fabs(a + b) >= 0x1p-5) return {std::cos(x), std::sin(x)};
-    // hi + lo = a + b exactly (two-sum), then the small parts.
-    const double hi = a + b;
-    const double bb = hi - a;
-    double lo = (a - (hi - bb)) + (b - bb);
-    lo = lo - n * kP3 - n * kP3t;
-    const double r = hi + lo;
-    const double rl = lo - (r - hi);
-    // Taylor tails of sin and cos, |r| < 1/32: each result rounds once.
-    const double r2 = r * r;
-    const double st =
-        r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 - r2 / 39916800))));
-    const double ct =
-        r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 - r2 / 3628800))));
-    const double s = r + (st + rl);
-    const double c = 1.0 + (ct - r * rl);
-    switch (static_cast<int64_t>(n) & 3) {
-        case 0: return {c, s};
-        case 1: return {-s, c};
-        case 2: return {-c, -s};
-        default: return {s, -c};
-    }
-}
-
-}  // namespace
+#include "Trig.h"
 
 TTextStyleChoice ChooseTextStyle(const TJGdata& jg, int32_t index) {
     int32_t s = 0;
@@ -97,7 +55,8 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     const double w = TextWidthEst(v.text, st.W, st.D);
     const double len = toLeft ? -w : w;
     const double thr = theta / 180.0 * std::numbers::pi;
-    const auto [ux, uy] = CosSin(thr);
+    double ux, uy;
+    SinCosZ(thr, uy, ux);
     jg.S_Attr(4);
     jg.S_Line(p2.x, p2.y, p2.x + ux * len, p2.y + uy * len);
 

@@ -137,12 +137,13 @@ struct TJGdata::TempReader {
         return name;
     }
 
-    // Registers a new entity of the kind and returns it with the current attributes.
+    // Registers a new entity of the kind and returns it with the current
+    // attributes (the spare element it takes is still zeroed; the caller fills
+    // every other field).
     template <typename T>
     static T& NewEnt(TJGdata& g, std::vector<T>& arr, int32_t& count, int32_t kind) {
         g.AddEntNo(kind, count);
         T& e = GrowAppend(arr, count);
-        e = T{};
         g.GetEntAttr(e.att);
         return e;
     }
@@ -575,18 +576,19 @@ void TJGdata::TempReader::Apply(TJGdata& g, Tokens& tk) {
     static_assert(kRowCount < 255);
 
     // The rows whose key starts with a given ASCII character, in table order;
-    // a first token can only match rows of its own first character.
+    // a first token can only match rows of its own first character. Built at
+    // compile time (a key that is not ASCII or a full bucket fails the build).
     struct ByFirstChar {
-        std::array<std::array<uint8_t, 24>, 128> rows{};
+        std::array<std::array<uint8_t, 16>, 128> rows{};
         std::array<uint8_t, 128> count{};
-        ByFirstChar() {
+        constexpr ByFirstChar() {
             for (int r = 0; r < kRowCount; ++r) {
                 const char16_t c = kRows[r].key[0];
-                rows[c][count[c]++] = static_cast<uint8_t>(r);
+                rows.at(c).at(count.at(c)++) = static_cast<uint8_t>(r);
             }
         }
     };
-    static const ByFirstChar index;
+    static constexpr ByFirstChar index{};
 
     if (tk.n == 0) return;
     const std::u16string_view t0 = tk[0];

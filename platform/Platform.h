@@ -45,6 +45,9 @@ bool AnsiCodePageIsUtf8();
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
 // Creates or truncates the file and writes the bytes in one go.
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
+// The same for bytes made piece by piece: writes each piece next() returns
+// until it returns an empty one, so a large file needs no buffer of its size.
+bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next);
 // Loads a text file as lines; false when it cannot be read.
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
                    TextEncoding& enc);

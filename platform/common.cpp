@@ -1,6 +1,7 @@
 // System-independent part of the platform layer: UTF-8 / UTF-16 codecs,
 // byte-order-mark detection, line splitting and whole-file text load/save.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;   // four UTF-16 units at or above 0x80
 
 // Length of the UTF-8 form of s (lone surrogates count as U+FFFD).
 std::size_t Utf8Length(std::u16string_view s) {
@@ -37,7 +39,22 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
     while (p < end) {
-        // ASCII runs are by far the most common case.
+        // ASCII runs are by far the most common case: eight units at a time.
+        while (std::endian::native == std::endian::little && end - p >= 8) {
+            std::uint64_t lo, hi;
+            std::memcpy(&lo, p, 8);
+            std::memcpy(&hi, p + 4, 8);
+            if ((lo | hi) & kHighUnits) break;
+            // Keep the low byte of each unit: four units of a word into four bytes.
+            lo = (lo | (lo >> 8)) & 0x0000FFFF0000FFFFull;
+            lo = (lo | (lo >> 16)) & 0x00000000FFFFFFFFull;
+            hi = (hi | (hi >> 8)) & 0x0000FFFF0000FFFFull;
+            hi = (hi | (hi >> 16)) & 0x00000000FFFFFFFFull;
+            const std::uint64_t packed = lo | (hi << 32);
+            std::memcpy(o, &packed, 8);
+            p += 8;
+            o += 8;
+        }
         while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
         if (p == end) break;
         char32_t c = *p++;
@@ -212,33 +229,53 @@ bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& line
 
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                    SaveEncoding enc) {
-    std::string bytes;
+    // One pass over the lines, encoded a block at a time into one small
+    // buffer: a large file needs no copy of its own size in memory.
+    constexpr std::size_t kBlock = 1u << 18;
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    bool mark = enc == SaveEncoding::Utf8Bom || AnsiCodePageIsUtf8();
+    std::size_t next = 0;
+    std::string buf;
     if (enc == SaveEncoding::Utf8Bom) {
-        std::size_t size = 3;
-        for (std::size_t i = 0; i < count; ++i) size += Utf8Length(lines[i]) + 2;
-        bytes.resize(size);
-        char* o = bytes.data();
-        std::memcpy(o, "\xEF\xBB\xBF", 3);
-        o += 3;
-        for (std::size_t i = 0; i < count; ++i) {
-            o = EncodeUtf8(o, lines[i]);
-            *o++ = '\r';
-            *o++ = '\n';
-        }
-    } else {
-        // The code page conversion wants one contiguous text.
-        std::size_t units = 0;
-        for (std::size_t i = 0; i < count; ++i) units += lines[i].size() + 2;
-        std::u16string text;
-        text.reserve(units);
-        for (std::size_t i = 0; i < count; ++i) {
-            text += lines[i];
-            text += u"\r\n";
-        }
-        bytes = Utf16ToAnsi(text);
-        if (AnsiCodePageIsUtf8()) bytes.insert(0, "\xEF\xBB\xBF");
+        buf.resize(kBlock);
+        return WriteWholeFileFrom(path, [&]() -> std::string_view {
+            std::size_t used = 0;
+            if (mark) {
+                std::memcpy(buf.data(), kMark.data(), kMark.size());
+                used = kMark.size();
+                mark = false;
+            }
+            while (next < count) {
+                const std::u16string& line = lines[next];
+                const std::size_t most = 3 * line.size() + 2;   // at most 3 bytes per unit
+                if (used + most > buf.size()) {
+                    if (used > 0) break;
+                    buf.resize(most);   // one line larger than the block
+                }
+                used = static_cast<std::size_t>(EncodeUtf8(buf.data() + used, line) - buf.data());
+                buf[used++] = '\r';
+                buf[used++] = '\n';
+                ++next;
+            }
+            return {buf.data(), used};
+        });
     }
-    return WriteWholeFile(path, bytes);
+    // The code page conversion takes whole lines, a batch at a time.
+    std::u16string text;
+    return WriteWholeFileFrom(path, [&]() -> std::string_view {
+        text.clear();
+        while (next < count && (text.empty() || text.size() + lines[next].size() + 2 <= kBlock / 16)) {
+            text += lines[next];
+            text += u"\r\n";
+            ++next;
+        }
+        buf = Utf16ToAnsi(text);
+        if (mark) {
+            buf.insert(0, kMark);
+            mark = false;
+        }
+        return buf;
+    });
 }
 
 }  // namespace platform

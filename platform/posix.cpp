@@ -232,21 +232,34 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
 }
 
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+    bool given = false;
+    return WriteWholeFileFrom(path, [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return bytes;
+    });
+}
+
+bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
     const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const char* d = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, d, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return false;
+    try {
+        for (std::string_view piece = next(); !piece.empty(); piece = next()) {
+            while (!piece.empty()) {
+                const ssize_t n = write(fd, piece.data(), piece.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    close(fd);
+                    return false;
+                }
+                piece.remove_prefix(static_cast<std::size_t>(n));
+            }
         }
-        d += n;
-        left -= static_cast<std::size_t>(n);
+    } catch (...) {
+        close(fd);
+        throw;
     }
     return close(fd) == 0;
 }

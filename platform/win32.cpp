@@ -120,17 +120,33 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
 }
 
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+    bool given = false;
+    return WriteWholeFileFrom(path, [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return bytes;
+    });
+}
+
+bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next) {
     if (!ValidPath(path)) return false;
     const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
-    while (ok && !bytes.empty()) {
-        const DWORD ask = bytes.size() > kChunk ? static_cast<DWORD>(kChunk)
-                                                : static_cast<DWORD>(bytes.size());
-        DWORD done = 0;
-        ok = WriteFile(h, bytes.data(), ask, &done, nullptr) && done > 0;
-        bytes.remove_prefix(done);
+    try {
+        for (std::string_view piece = next(); ok && !piece.empty(); piece = next()) {
+            while (ok && !piece.empty()) {
+                const DWORD ask = piece.size() > kChunk ? static_cast<DWORD>(kChunk)
+                                                        : static_cast<DWORD>(piece.size());
+                DWORD done = 0;
+                ok = WriteFile(h, piece.data(), ask, &done, nullptr) && done > 0;
+                piece.remove_prefix(done);
+            }
+        }
+    } catch (...) {
+        CloseHandle(h);
+        throw;
     }
     return CloseHandle(h) && ok;
 }

@@ -4,9 +4,11 @@
 # exchange file (the bundled sample drawing, or HOST_FILE) is copied beside
 # the executable as JWC_TEMP.TXT, the program is started, and once its dialog
 # has closed the records it wrote are printed (or the file is reported
-# unchanged after Cancel). Without a display the dialog runs on a private
-# virtual display and is confirmed with Enter, as a user would. The settings
-# file build/bin/leadernote.dat is kept, so the next run remembers the dialog.
+# unchanged after Cancel); after OK the leader is also drawn over the host's
+# drawing (tools/exview) into build/bin/leader-overlay.svg. Without a display
+# the dialog runs on a private virtual display and is confirmed with Enter, as
+# a user would. The settings file build/bin/leadernote.dat is kept, so the
+# next run remembers the dialog.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,7 +20,7 @@ host=$(cd "$(dirname "$host")" && pwd)/$(basename "$host")
 
 ./scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target leadernote -j"$(nproc)"
+cmake --build build --target leadernote exview -j"$(nproc)"
 
 exe="$root/build/bin/leadernote"
 bindir=$(dirname "$exe")
@@ -26,6 +28,7 @@ exchange="$bindir/JWC_TEMP.TXT"
 original="$bindir/JWC_TEMP.host.TXT"   # the host's file as it was before the run
 cp "$host" "$exchange"
 cp "$host" "$original"
+rm -f "$bindir/leader-overlay.svg"      # drawn again after OK
 
 # Drives the dialog on a display without a user: waits for the window, types
 # an annotation text when the settings hold none, and presses Enter.
@@ -76,5 +79,10 @@ else
   fi
   echo "Confirmed: JWC_TEMP.TXT now holds $(printf '%s\n' "$records" | wc -l) records ($encoding):"
   printf '%s\n' "$records" | sed 's/^/  /'
+  # The answer in colour over the host's drawing in grey, P1 and P2 marked.
+  overlay="$bindir/leader-overlay.svg"
+  if "$bindir/exview" --overlay "$original" "$exchange" -o "$overlay"; then
+    echo "Picture of the leader over the host's drawing: $overlay"
+  fi
 fi
 echo "(host's original: $original; settings: $bindir/leadernote.dat)"

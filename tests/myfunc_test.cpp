@@ -12,6 +12,7 @@
 #include <string>
 
 #include "MyFunc.h"
+#include "Trig.h"
 #include "Platform.h"
 
 namespace {
@@ -357,8 +358,8 @@ void VerifySinCos(double x, double sine, double cosine)
         if (got == want) return 0.0;
         return std::fabs(got - want) / std::fabs(std::nextafter(want, 2 * want) - want);
     };
-    EXPECT_LE(ulps(SinRad(x), sine), 1) << "sin " << x << " = " << F(SinRad(x));
-    EXPECT_LE(ulps(CosRad(x), cosine), 1) << "cos " << x << " = " << F(CosRad(x));
+    EXPECT_LE(ulps(SinZ(x), sine), 1) << "sin " << x << " = " << F(SinZ(x));
+    EXPECT_LE(ulps(CosZ(x), cosine), 1) << "cos " << x << " = " << F(CosZ(x));
 }
 
 TEST(SinCos, AccurateNearMultiplesOfPiHalf)

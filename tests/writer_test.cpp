@@ -115,6 +115,28 @@ TEST(Writer, SaveTempFileBytes) {
     }
 }
 
+// A large buffer is encoded piece by piece: lines across the pieces, and one
+// line longer than any piece, come out exactly as one conversion of the whole.
+TEST(Writer, SaveTempFileLargeBuffer) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
+    TJGdata g;
+    std::u16string whole;
+    for (int i = 0; i < 200000; ++i) {
+        std::u16string line = i % 3 ? u"ch 1.5 -2 1 0 \"注釈 " + IntStr(i) : IntStr(i) + u" 0 1e-05 12345.6789";
+        if (i == 100000) line.append(1500000, u'表');
+        g.SendMem(line);
+        whole.append(line).append(u"\r\n");
+    }
+    for (bool moji : {true, false}) {
+        SCOPED_TRACE(moji);
+        g.MojiCode = moji;
+        g.SaveTempFile(fn);
+        const std::string expected = moji ? kBom + platform::Utf16ToUtf8(whole) : platform::Utf16ToAnsi(whole);
+        EXPECT_TRUE(Bytes(fn) == expected);
+    }
+}
+
 TEST(Writer, SaveTempFileReplacesTheHostFile) {
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");

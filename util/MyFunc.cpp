@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Platform.h"
+#include "Trig.h"
 
 namespace {
 
@@ -22,72 +23,6 @@ constexpr int HexValue(char16_t c)
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     return -1;
 }
-
-// Sine and cosine polynomials on [-pi/4, pi/4]; x + y is the reduced
-// argument as a double-double (classic minimax coefficients).
-double KernelSin(double x, double y, bool reduced)
-{
-    constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                     S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                     S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
-    const double z = x * x;
-    const double v = z * x;
-    const double r = S2 + z * (S3 + z * (S4 + z * (S5 + z * S6)));
-    if (!reduced) return x + v * (S1 + z * r);
-    return x - ((z * (0.5 * y - v * r) - y) - v * S1);
-}
-
-double KernelCos(double x, double y)
-{
-    constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                     C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                     C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
-    const double z = x * x;
-    double w = z * z;
-    const double r = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));
-    const double hz = 0.5 * z;
-    w = 1.0 - hz;
-    return w + (((1.0 - w) - hz) + (z * r - x * y));
-}
-
-int BiasedExponent(double x) { return static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7FF); }
-
-// x = n * pi/2 + (y0 + y1) with |y0 + y1| <= pi/4 (about), for |x| below
-// 2^20 * pi/2: pi/2 in three parts of 33 bits each, the products exact.
-int ReducePiHalf(double x, double& y0, double& y1)
-{
-    constexpr double invpio2 = 6.36619772367581382433e-01;
-    constexpr double pio2_1 = 1.57079632673412561417e+00, pio2_1t = 6.07710050650619224932e-11;
-    constexpr double pio2_2 = 6.07710050630396597660e-11, pio2_2t = 2.02226624879595063154e-21;
-    constexpr double pio2_3 = 2.02226624871116645580e-21, pio2_3t = 8.47842766036889956997e-32;
-    constexpr double toInt = 6755399441055744.0;  // 1.5 * 2^52: rounds to an integer
-    const double fn = (x * invpio2 + toInt) - toInt;
-    const int n = static_cast<int>(fn);
-    double r = x - fn * pio2_1;
-    double w = fn * pio2_1t;
-    y0 = r - w;
-    const int j = BiasedExponent(x);
-    if (j - BiasedExponent(y0) > 16) {  // cancellation: take the next 33 bits
-        double t = r;
-        w = fn * pio2_2;
-        r = t - w;
-        w = fn * pio2_2t - ((t - r) - w);
-        y0 = r - w;
-        if (j - BiasedExponent(y0) > 49) {  // and the last ones
-            t = r;
-            w = fn * pio2_3;
-            r = t - w;
-            w = fn * pio2_3t - ((t - r) - w);
-            y0 = r - w;
-        }
-    }
-    y1 = (r - y0) - w;
-    return n;
-}
-
-// Arguments up to about 1.6e6 radians are reduced here; beyond that the
-// library's functions take over.
-constexpr double kReduceLimit = 1647099.0;
 
 }  // namespace
 
@@ -288,45 +223,17 @@ std::u16string FloatStr(double v)
 std::pair<double, double> RotatePoint(double px, double py, double cx, double cy, double angle)
 {
     const double a = angle * kDegreeFactor;
-    const double c = CosRad(a);
-    const double s = SinRad(a);
+    double s, c;
+    SinCosZ(a, s, c);
     const double rx = cx + c * (px - cx) - s * (py - cy);
     const double ry = cy + s * (px - cx) + c * (py - cy);
     return {rx, ry};
 }
 
-double SinRad(double x)
-{
-    const double ax = std::fabs(x);
-    if (ax <= 0.7853981633974483) return KernelSin(x, 0, false);
-    if (!(ax < kReduceLimit)) return std::sin(x);
-    double y0, y1;
-    switch (ReducePiHalf(x, y0, y1) & 3) {
-    case 0: return KernelSin(y0, y1, true);
-    case 1: return KernelCos(y0, y1);
-    case 2: return -KernelSin(y0, y1, true);
-    default: return -KernelCos(y0, y1);
-    }
-}
-
-double CosRad(double x)
-{
-    const double ax = std::fabs(x);
-    if (ax <= 0.7853981633974483) return KernelCos(x, 0);
-    if (!(ax < kReduceLimit)) return std::cos(x);
-    double y0, y1;
-    switch (ReducePiHalf(x, y0, y1) & 3) {
-    case 0: return KernelCos(y0, y1);
-    case 1: return -KernelSin(y0, y1, true);
-    case 2: return -KernelCos(y0, y1);
-    default: return KernelSin(y0, y1, true);
-    }
-}
-
 double VecAngleRad(double dx, double dy)
 {
     if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
-    double a = std::atan2(dy, dx);
+    double a = Atan2Z(dy, dx);
     if (SameReal(a, 0)) return 0;
     if (a < 0) a = a + kFullTurn;
     return a;

@@ -24,10 +24,6 @@ double VecAngleDeg(double dx, double dy);
 double PointDist(double x1, double y1, double x2, double y2);
 double TextWidthEst(const std::u16string& s, double w, double d);
 bool SameReal(double a, double b);
-// Sine and cosine of radians with the same bits on every platform: the
-// mingw-w64 library's x87-based sin and cos lose digits near multiples of pi/2.
-double SinRad(double x);
-double CosRad(double x);
 
 int32_t StrLen(const std::u16string& s);
 std::u16string StrChar(const std::u16string& s, int32_t index);

@@ -238,12 +238,17 @@ void TWin32View::CreateControls() {
                                  0, 136, 56, 169, 24, kIdComboBox1);
     {
         // The closed box is 24 pixels high; the list drops down eight items.
-        RECT rc = {};
-        GetWindowRect(comboBox1_.hwnd, &rc);
+        // The selection field's height sets the box's; correct it until the
+        // box fits (some systems read the field back larger than it was set).
         LRESULT field = SendMessageW(comboBox1_.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        int delta = 24 - (rc.bottom - rc.top);
-        if (delta && field != CB_ERR)
-            SendMessageW(comboBox1_.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + delta);
+        for (int i = 0; i < 3 && field != CB_ERR; ++i) {
+            RECT rc = {};
+            GetWindowRect(comboBox1_.hwnd, &rc);
+            int delta = 24 - (rc.bottom - rc.top);
+            if (!delta) break;
+            field += delta;
+            SendMessageW(comboBox1_.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        }
         LRESULT item = SendMessageW(comboBox1_.hwnd, CB_GETITEMHEIGHT, 0, 0);
         if (item == CB_ERR || item <= 0) item = 16;
         SetWindowPos(comboBox1_.hwnd, nullptr, 0, 0, 169, 24 + 8 * static_cast<int>(item) + 2,

@@ -5,7 +5,7 @@
 #   gui.sh cleanup                    stops them
 #   gui.sh run EXE [ARGS...]          runs a test program on the display
 #   gui.sh dialog EXE CASE KEYS WANT  one run of leadernote.exe (below)
-#   gui.sh screenshot EXE PNG         the dialog, as a picture
+#   gui.sh screenshot EXE PNG [CASE]  the dialog, as a picture
 #
 # The environment (set by CTest): GUI_STATE (folder of the display's state),
 # WINEPREFIX (the prefix of the window tests), SOURCE_DIR (the repository).
@@ -20,7 +20,12 @@ set -euo pipefail
 : "${GUI_STATE:?}" "${WINEPREFIX:?}" "${SOURCE_DIR:?}"
 export WINEPREFIX
 # Japanese Windows: ANSI code page 932, as the host's exchange files expect.
+# (Wine takes the code page from these variables; the Linux locale itself
+# need not be installed.) The screenshot is taken in the neutral locale, the
+# one where Wine also draws the Japanese caption.
 JA=(env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
+NEUTRAL=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
+LOCALE=("${JA[@]}")
 
 wine_env() {
     # shellcheck source=/dev/null
@@ -29,7 +34,7 @@ wine_env() {
 
 display_alive() {
     [ -f "$GUI_STATE/display" ] && [ -f "$GUI_STATE/xvfb.pid" ] &&
-        kill -0 "$(cat "$GUI_STATE/xvfb.pid")" 2>/dev/null
+        [ "$(cat "/proc/$(cat "$GUI_STATE/xvfb.pid")/comm" 2>/dev/null)" = Xvfb ]
 }
 
 setup() {
@@ -37,12 +42,16 @@ setup() {
     if display_alive; then return 0; fi
     export DISPLAY=
     wine_env   # creates the prefix the first time
-    # Wine draws the window frame itself (there is no window manager), and the
-    # Japanese glyphs of the Tahoma dialog come from IPA Gothic.
+    # There is no window manager: Wine draws the window frame itself and does
+    # not wait for one when a window closes. The Japanese glyphs that Tahoma
+    # lacks come, as on Windows, from MS UI Gothic, here IPA Gothic.
     if [ ! -f "$WINEPREFIX/.leadernote-gui" ]; then
-        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-            /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+        local reg="$GUI_STATE/settings.reg"
+        printf '%s\r\n' 'REGEDIT4' '' \
+            '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Decorated"="N"' '"Managed"="N"' '' \
+            '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' '"MS UI Gothic"="IPAGothic"' \
+            >"$reg"
+        wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1
         wineserver -w
         touch "$WINEPREFIX/.leadernote-gui"
     fi
@@ -102,7 +111,7 @@ start_dialog() {
         [ -f "$case/host.txt" ] && cp "$case/host.txt" "$WORK/JWC_TEMP.TXT"
         [ -f "$case/settings.dat" ] && cp "$case/settings.dat" "$WORK/leadernote.dat"
     fi
-    (cd "$WORK" && exec "${JA[@]}" wine leadernote.exe </dev/null >"$WORK/wine.log" 2>&1) &
+    (cd "$WORK" && exec "${LOCALE[@]}" wine leadernote.exe </dev/null >"$WORK/wine.log" 2>&1) &
     PID=$!
     WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrin' | head -1) || true
     if [ -z "$WID" ]; then
@@ -165,6 +174,7 @@ screenshot() {
     local exe=$1 png=$2
     use_display
     mkdir -p "$(dirname "$png")"
+    LOCALE=("${NEUTRAL[@]}")
     start_dialog "$exe" "${3:-}"
     sleep 0.5   # let every control paint
     eval "$(xdotool getwindowgeometry --shell "$WID")"

@@ -1,8 +1,9 @@
 // The Win32 view: window, layout, control behaviour, keyboard and closing,
 // checked through the Win32 API on a shown dialog driven by the real TForm1.
-#include <gtest/gtest.h>
+#include "Win32View.h"  // windows.h first
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <imm.h>
 
 #include <memory>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "Win32View.h"
 
 using win32view::TWin32View;
 
@@ -161,7 +161,9 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "control at " << r.box.x << "," << r.box.y);
         EXPECT_STREQ(ClassOf(r.h).c_str(), r.cls);
-        if (wcscmp(r.cls, L"ComboBox") != 0) EXPECT_EQ(Text(r.h), r.text);
+        if (wcscmp(r.cls, L"ComboBox") != 0) {
+            EXPECT_EQ(Text(r.h), r.text);
+        }
         Box b = BoxOf(r.h);
         EXPECT_EQ(b.x, r.box.x);
         EXPECT_EQ(b.y, r.box.y);
@@ -202,8 +204,12 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
         Box b = BoxOf(g1.items[i]);
         Box first = BoxOf(g1.items[i < 6 ? 0 : 6]);
         EXPECT_EQ(b.x, first.x);                                      // same column
-        if (i % 6) EXPECT_GT(b.y, BoxOf(g1.items[i - 1]).y);          // downwards
-        if (i >= 6) EXPECT_EQ(b.y, BoxOf(g1.items[i - 6]).y);         // rows line up
+        if (i % 6) {
+            EXPECT_GT(b.y, BoxOf(g1.items[i - 1]).y);  // downwards
+        }
+        if (i >= 6) {
+            EXPECT_EQ(b.y, BoxOf(g1.items[i - 6]).y);  // rows line up
+        }
         EXPECT_GE(b.x, box1.x);
         EXPECT_LE(b.x + b.w, box1.x + box1.w);
         EXPECT_GT(b.y, box1.y + 8);                                   // below the caption

@@ -24,6 +24,7 @@ constexpr double kExtentPx = 1000.0;   // longer side of the drawing's extent
 constexpr double kMarginPx = 40.0;     // between the extent and the picture's edge
 constexpr double kMinWidthPx = 560.0;  // room for the legend
 constexpr double kLegendLinePx = 20.0;
+constexpr double kDetailMaxPx = 400.0; // height of the detail view at most
 constexpr const char* kGreyStroke = "#a6a6a6";
 constexpr const char* kGreyFill = "#d9d9d9";
 constexpr const char* kPointMarkColor = "#e00000";  // the indicated points
@@ -145,7 +146,7 @@ bool LayOutText(const TJGdata& g, const TCadEntText& t, TextLayout& lay) {
     const double s = PaperScale(g, t.att.LGrp);
     lay.origin = {t.x1, t.y1};
     lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
-    lay.height = t.mh * s;
+    lay.height = std::max(0.0, t.mh * s);  // SVG has no negative font sizes
     lay.sx = (t.mh > 0.0 && t.mw > 0.0) ? t.mw / t.mh : 1.0;
     const double full = (t.mw + t.md) * s;
     const std::u16string& st = t.st;
@@ -183,71 +184,113 @@ double MarkSize(const TJGdata& g, const TCadEntMark& m) {
     return kMarkMm * std::fabs(m.bai) * PaperScale(g, m.att.LGrp);
 }
 
-// ---- the extent of a file's entities ----
+// ---- the extent of an entity ----
 
-void AddExtent(const TJGdata& g, Box& box) {
-    auto count = [](int32_t n, std::size_t size) { return std::min<std::size_t>(n < 0 ? 0 : n, size); };
-    for (std::size_t i = 0; i < count(g.EntLineN, g.EntLine.size()); ++i) {
-        const auto& e = g.EntLine[i];
-        box.Add({e.x1, e.y1});
-        box.Add({e.x2, e.y2});
-    }
-    for (std::size_t i = 0; i < count(g.EntCircN, g.EntCirc.size()); ++i) {
-        const auto& e = g.EntCirc[i];
-        const double r = std::fabs(e.cr);
-        box.Add({e.cx - r, e.cy - r});
-        box.Add({e.cx + r, e.cy + r});
-    }
-    for (std::size_t i = 0; i < count(g.EntArcN, g.EntArc.size()); ++i) {
-        const auto& e = g.EntArc[i];
-        if (Finite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka}))
-            AddArc(box, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea));
-    }
+template <typename T>
+const T* EntAt(const std::vector<T>& arr, int32_t count, int32_t no) {
+    if (no < 0 || no >= count || static_cast<std::size_t>(no) >= arr.size()) return nullptr;
+    return &arr[static_cast<std::size_t>(no)];
+}
+
+// The box around what is drawn of one entity (empty for nothing drawn).
+Box EntBox(const TJGdata& g, const TCadEntNo& en) {
+    Box box;
     TextLayout lay;
-    for (std::size_t i = 0; i < count(g.EntTextN, g.EntText.size()); ++i)
-        if (LayOutText(g, g.EntText[i], lay)) AddText(box, lay);
-    for (std::size_t i = 0; i < count(g.EntPntN, g.EntPnt.size()); ++i)
-        box.Add({g.EntPnt[i].px, g.EntPnt[i].py});
-    for (std::size_t i = 0; i < count(g.EntMarkN, g.EntMark.size()); ++i) {
-        const auto& e = g.EntMark[i];
-        const double h = MarkSize(g, e) / 2;
-        box.Add({e.px - h, e.py - h});
-        box.Add({e.px + h, e.py + h});
-    }
-    for (std::size_t i = 0; i < count(g.EntDimN, g.EntDim.size()); ++i) {
-        const auto& e = g.EntDim[i];
-        box.Add({e.lin.x1, e.lin.y1});
-        box.Add({e.lin.x2, e.lin.y2});
-        if (LayOutText(g, e.txt, lay)) AddText(box, lay);
-    }
-    for (std::size_t i = 0; i < count(g.EntBlkN, g.EntBlk.size()); ++i) box.Add({g.EntBlk[i].px, g.EntBlk[i].py});
-    for (std::size_t i = 0; i < count(g.EntSld2N, g.EntSld2.size()); ++i) {
-        const auto& e = g.EntSld2[i];
-        box.Add({e.x1, e.y1});
-        box.Add({e.x2, e.y2});
-    }
-    for (std::size_t i = 0; i < count(g.EntSld3N, g.EntSld3.size()); ++i) {
-        const auto& e = g.EntSld3[i];
-        box.Add({e.x1, e.y1});
-        box.Add({e.x2, e.y2});
-        box.Add({e.x3, e.y3});
-    }
-    for (std::size_t i = 0; i < count(g.EntSld4N, g.EntSld4.size()); ++i) {
-        const auto& e = g.EntSld4[i];
-        box.Add({e.x1, e.y1});
-        box.Add({e.x2, e.y2});
-        box.Add({e.x3, e.y3});
-        box.Add({e.x4, e.y4});
-    }
     auto arcSolid = [&box](const auto& e) {
         if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
         box.Add({e.cx, e.cy});
         AddArc(box, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da));
     };
-    for (std::size_t i = 0; i < count(g.EntSldCN, g.EntSldC.size()); ++i) arcSolid(g.EntSldC[i]);
-    for (std::size_t i = 0; i < count(g.EntSldEN, g.EntSldE.size()); ++i) arcSolid(g.EntSldE[i]);
-    for (std::size_t i = 0; i < count(g.EntSldON, g.EntSldO.size()); ++i) arcSolid(g.EntSldO[i]);
-    for (std::size_t i = 0; i < count(g.EntSldGN, g.EntSldG.size()); ++i) arcSolid(g.EntSldG[i]);
+    switch (en.yn) {
+        case kEntLine:
+            if (auto* e = EntAt(g.EntLine, g.EntLineN, en.no); e && Finite({e->x1, e->y1, e->x2, e->y2})) {
+                box.Add({e->x1, e->y1});
+                box.Add({e->x2, e->y2});
+            }
+            break;
+        case kEntCirc:
+            if (auto* e = EntAt(g.EntCirc, g.EntCircN, en.no)) {
+                const double r = std::fabs(e->cr);
+                box.Add({e->cx - r, e->cy - r});
+                box.Add({e->cx + r, e->cy + r});
+            }
+            break;
+        case kEntArc:
+            if (auto* e = EntAt(g.EntArc, g.EntArcN, en.no); e && Finite({e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka}))
+                AddArc(box, e->cx, e->cy, e->cr, e->he, e->ka, e->sa, ArcSpan(e->sa, e->ea));
+            break;
+        case kEntText:
+            if (auto* e = EntAt(g.EntText, g.EntTextN, en.no); e && LayOutText(g, *e, lay)) AddText(box, lay);
+            break;
+        case kEntPnt:
+            if (auto* e = EntAt(g.EntPnt, g.EntPntN, en.no)) box.Add({e->px, e->py});
+            break;
+        case kEntMark:
+            if (auto* e = EntAt(g.EntMark, g.EntMarkN, en.no)) {
+                const double h = MarkSize(g, *e) / 2;
+                box.Add({e->px - h, e->py - h});
+                box.Add({e->px + h, e->py + h});
+            }
+            break;
+        case kEntDim:
+            if (auto* e = EntAt(g.EntDim, g.EntDimN, en.no)) {
+                if (Finite({e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2})) {
+                    box.Add({e->lin.x1, e->lin.y1});
+                    box.Add({e->lin.x2, e->lin.y2});
+                }
+                if (LayOutText(g, e->txt, lay)) AddText(box, lay);
+            }
+            break;
+        case kEntBlk:
+            if (auto* e = EntAt(g.EntBlk, g.EntBlkN, en.no)) box.Add({e->px, e->py});
+            break;
+        case kEntSld2:
+            if (auto* e = EntAt(g.EntSld2, g.EntSld2N, en.no); e && Finite({e->x1, e->y1, e->x2, e->y2})) {
+                box.Add({e->x1, e->y1});
+                box.Add({e->x2, e->y2});
+            }
+            break;
+        case kEntSld3:
+            if (auto* e = EntAt(g.EntSld3, g.EntSld3N, en.no); e && Finite({e->x1, e->y1, e->x2, e->y2, e->x3, e->y3})) {
+                box.Add({e->x1, e->y1});
+                box.Add({e->x2, e->y2});
+                box.Add({e->x3, e->y3});
+            }
+            break;
+        case kEntSld4:
+            if (auto* e = EntAt(g.EntSld4, g.EntSld4N, en.no);
+                e && Finite({e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4})) {
+                box.Add({e->x1, e->y1});
+                box.Add({e->x2, e->y2});
+                box.Add({e->x3, e->y3});
+                box.Add({e->x4, e->y4});
+            }
+            break;
+        case kEntSldC: if (auto* e = EntAt(g.EntSldC, g.EntSldCN, en.no)) arcSolid(*e); break;
+        case kEntSldE: if (auto* e = EntAt(g.EntSldE, g.EntSldEN, en.no)) arcSolid(*e); break;
+        case kEntSldO:
+            if (auto* e = EntAt(g.EntSldO, g.EntSldON, en.no); e && std::isfinite(e->ri)) arcSolid(*e);
+            break;
+        case kEntSldG:
+            if (auto* e = EntAt(g.EntSldG, g.EntSldGN, en.no); e && std::isfinite(e->ri)) arcSolid(*e);
+            break;
+        default: break;
+    }
+    return box;
+}
+
+void AddExtent(const TJGdata& g, Box& box) {
+    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const Box b = EntBox(g, g.EntNo[static_cast<std::size_t>(i)]);
+        if (b.Empty()) continue;
+        box.Add({b.x1, b.y1});
+        box.Add({b.x2, b.y2});
+    }
+}
+
+bool Overlaps(const Box& a, const Box& b) {
+    return !a.Empty() && !b.Empty() && a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
 // ---- drawing a file's entities ----
@@ -267,9 +310,17 @@ class Painter {
 public:
     Painter(const TJGdata& g, const Look& look, double upx, Svg& svg) : g_(g), look_(look), upx_(upx), svg_(svg) {}
 
-    void All() {
+    // Every entity, or (within) only those whose box meets that box.
+    void All(const Box* within = nullptr) {
         const int32_t n = std::min<int32_t>(g_.EntN, static_cast<int32_t>(g_.EntNo.size()));
-        for (int32_t i = 0; i < n; ++i) One(g_.EntNo[static_cast<std::size_t>(i)]);
+        for (int32_t i = 0; i < n; ++i) {
+            const TCadEntNo& en = g_.EntNo[static_cast<std::size_t>(i)];
+            if (within && !Overlaps(EntBox(g_, en), *within)) {
+                ClosePLine();
+                continue;
+            }
+            One(en);
+        }
         ClosePLine();
     }
 
@@ -284,36 +335,30 @@ private:
     Pt plEnd_;
     Svg plPath_;
 
-    template <typename T>
-    static const T* At(const std::vector<T>& arr, int32_t count, int32_t no) {
-        if (no < 0 || no >= count || static_cast<std::size_t>(no) >= arr.size()) return nullptr;
-        return &arr[static_cast<std::size_t>(no)];
-    }
-
     void One(const TCadEntNo& en) {
         if (en.yn != kEntLine) ClosePLine();
         switch (en.yn) {
-            case kEntLine: if (auto* e = At(g_.EntLine, g_.EntLineN, en.no)) Line(*e); break;
-            case kEntCirc: if (auto* e = At(g_.EntCirc, g_.EntCircN, en.no)) Circle(*e); break;
-            case kEntArc: if (auto* e = At(g_.EntArc, g_.EntArcN, en.no)) Arc(*e); break;
-            case kEntText: if (auto* e = At(g_.EntText, g_.EntTextN, en.no)) Text(*e, "text"); break;
-            case kEntPnt: if (auto* e = At(g_.EntPnt, g_.EntPntN, en.no)) Point(*e); break;
-            case kEntMark: if (auto* e = At(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e); break;
-            case kEntDim: if (auto* e = At(g_.EntDim, g_.EntDimN, en.no)) Dim(*e); break;
-            case kEntBlk: if (auto* e = At(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e); break;
-            case kEntSld2: if (auto* e = At(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e); break;
+            case kEntLine: if (auto* e = EntAt(g_.EntLine, g_.EntLineN, en.no)) Line(*e); break;
+            case kEntCirc: if (auto* e = EntAt(g_.EntCirc, g_.EntCircN, en.no)) Circle(*e); break;
+            case kEntArc: if (auto* e = EntAt(g_.EntArc, g_.EntArcN, en.no)) Arc(*e); break;
+            case kEntText: if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e, "text"); break;
+            case kEntPnt: if (auto* e = EntAt(g_.EntPnt, g_.EntPntN, en.no)) Point(*e); break;
+            case kEntMark: if (auto* e = EntAt(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e); break;
+            case kEntDim: if (auto* e = EntAt(g_.EntDim, g_.EntDimN, en.no)) Dim(*e); break;
+            case kEntBlk: if (auto* e = EntAt(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e); break;
+            case kEntSld2: if (auto* e = EntAt(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e); break;
             case kEntSld3:
-                if (auto* e = At(g_.EntSld3, g_.EntSld3N, en.no))
+                if (auto* e = EntAt(g_.EntSld3, g_.EntSld3N, en.no))
                     Polygon("solid3", e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
                 break;
             case kEntSld4:
-                if (auto* e = At(g_.EntSld4, g_.EntSld4N, en.no))
+                if (auto* e = EntAt(g_.EntSld4, g_.EntSld4N, en.no))
                     Polygon("solid4", e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
                 break;
-            case kEntSldC: if (auto* e = At(g_.EntSldC, g_.EntSldCN, en.no)) Sector(*e, "sldc", false); break;
-            case kEntSldE: if (auto* e = At(g_.EntSldE, g_.EntSldEN, en.no)) Sector(*e, "slde", true); break;
-            case kEntSldO: if (auto* e = At(g_.EntSldO, g_.EntSldON, en.no)) Ring(*e, "sldo"); break;
-            case kEntSldG: if (auto* e = At(g_.EntSldG, g_.EntSldGN, en.no)) Ring(*e, "sldg"); break;
+            case kEntSldC: if (auto* e = EntAt(g_.EntSldC, g_.EntSldCN, en.no)) Sector(*e, "sldc", false); break;
+            case kEntSldE: if (auto* e = EntAt(g_.EntSldE, g_.EntSldEN, en.no)) Sector(*e, "slde", true); break;
+            case kEntSldO: if (auto* e = EntAt(g_.EntSldO, g_.EntSldON, en.no)) Ring(*e, "sldo"); break;
+            case kEntSldG: if (auto* e = EntAt(g_.EntSldG, g_.EntSldGN, en.no)) Ring(*e, "sldg"); break;
             default: break;  // no such kind: nothing to draw
         }
     }
@@ -509,66 +554,139 @@ void IndicatedPoint(Svg& svg, int no, const TCadIndPoint& p, double upx) {
 struct Layer {
     const TJGdata* g;
     std::string_view label;
-    const char* role;  // "drawing", "host" or "answer"
+    const char* role;  // "file" (a picture of one file), "host" or "answer"
     Look look;
 };
 
+using Points = std::vector<std::pair<int, TCadIndPoint>>;
+
 std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToUtf16(label)); }
 
-std::string Picture(const std::vector<Layer>& layers, const std::vector<std::pair<int, TCadIndPoint>>& points) {
+// A drawing box shown at k pixels per drawing unit, its top left corner at
+// the pixel (left, top), y up.
+struct View {
     Box box;
-    for (const Layer& l : layers) AddExtent(*l.g, box);
-    for (const auto& p : points) box.Add({p.second.x, p.second.y});
-    if (box.Empty()) box = Box{0.0, 0.0, 100.0, 100.0};
-    double dx = box.x2 - box.x1, dy = box.y2 - box.y1;
-    double span = std::max(dx, dy);
-    if (!(span > 0.0)) {  // a single point: a unit square around it
-        box = Box{box.x1 - 1.0, box.y1 - 1.0, box.x2 + 1.0, box.y2 + 1.0};
-        dx = dy = span = 2.0;
+    double k = 1.0;
+    double left = 0.0, top = 0.0;
+};
+
+// The group of one view: every layer (only what meets `within`, if given)
+// and the indicated points.
+void DrawView(Svg& svg, const char* cls, const View& v, const std::vector<Layer>& layers, const Points& points,
+              const Box* within) {
+    const double upx = v.k > 0.0 ? 1.0 / v.k : 1.0;  // drawing units per pixel
+    svg.Raw("<g class=\"").Raw(cls).Raw("\" transform=\"matrix(").N(v.k).Raw(" 0 0 ").N(-v.k).Raw(" ")
+        .N(v.left - v.k * v.box.x1).Raw(" ").N(v.top + v.k * v.box.y2).Raw(")\" fill=\"none\" stroke-linecap=\"round\">\n");
+    auto drawPoints = [&] {
+        if (points.empty()) return;
+        svg.Raw("<g class=\"ipoints\">\n");
+        for (const auto& p : points) IndicatedPoint(svg, p.first, p.second, upx);
+        svg.Raw("</g>\n");
+    };
+    for (const Layer& l : layers) {
+        // The points go over the host's drawing and under the answer.
+        if (l.role == std::string_view("answer")) drawPoints();
+        svg.Raw("<g class=\"").Raw(l.role).Raw("\"").A("stroke-width", l.look.strokePx)
+            .A("data-file", Utf8Label(l.label)).Raw(">\n");
+        Painter(*l.g, l.look, upx, svg).All(within);
+        svg.Raw("</g>\n");
     }
-    const double k = std::isfinite(span) ? kExtentPx / span : 0.0;  // pixels per drawing unit
-    const double upx = k > 0.0 ? 1.0 / k : 1.0;
-    const double drawW = dx * k, drawH = dy * k;
+    if (layers.empty() || layers.back().role != std::string_view("answer")) drawPoints();
+}
+
+// A box that is not empty and not a single point.
+Box Widened(Box b) {
+    if (b.Empty()) return Box{0.0, 0.0, 100.0, 100.0};
+    if (!(std::max(b.x2 - b.x1, b.y2 - b.y1) > 0.0)) return Box{b.x1 - 1.0, b.y1 - 1.0, b.x2 + 1.0, b.y2 + 1.0};
+    return b;
+}
+
+// focus: the part that a detail view below the picture shows enlarged, when
+// it is small in the whole picture (the answer and its points in an overlay).
+std::string Picture(const std::vector<Layer>& layers, const Points& points, const Box* focus) {
+    Box all;
+    for (const Layer& l : layers) AddExtent(*l.g, all);
+    for (const auto& p : points) all.Add({p.second.x, p.second.y});
+    View main;
+    main.box = Widened(all);
+    const double dx = main.box.x2 - main.box.x1, dy = main.box.y2 - main.box.y1;
+    const double span = std::max(dx, dy);
+    main.k = std::isfinite(span) ? kExtentPx / span : 0.0;
+    const double drawW = dx * main.k, drawH = dy * main.k;
     const double width = std::ceil(std::max(drawW + 2 * kMarginPx, kMinWidthPx));
+    main.left = (width - drawW) / 2;
+    main.top = kMarginPx;
+    double bottom = drawH + 2 * kMarginPx;
+
+    // The detail: the focus with a little room around it, at least twice as
+    // large as in the whole picture.
+    View detail;
+    bool withDetail = false;
+    double captionY = 0.0;
+    if (focus && !focus->Empty() && main.k > 0.0) {
+        Box f = Widened(*focus);
+        const double pad = 0.12 * std::max(f.x2 - f.x1, f.y2 - f.y1);
+        f = Box{f.x1 - pad, f.y1 - pad, f.x2 + pad, f.y2 + pad};
+        const double fdx = f.x2 - f.x1, fdy = f.y2 - f.y1;
+        const double k = std::min((width - 2 * kMarginPx) / fdx, kDetailMaxPx / fdy);
+        if (std::isfinite(k) && k >= 2 * main.k) {
+            withDetail = true;
+            detail.box = f;
+            detail.k = k;
+            detail.left = (width - fdx * k) / 2;
+            captionY = bottom + 8;
+            detail.top = captionY + 12 + kMarginPx / 2;
+            bottom = detail.top + fdy * k + kMarginPx / 2;
+        }
+    }
+    const double legendTop = bottom;
     const double legendH = kLegendLinePx * static_cast<double>(layers.size() + (points.empty() ? 0 : 1)) + 16.0;
-    const double frameBottom = drawH + 2 * kMarginPx;
-    const double height = std::ceil(frameBottom + legendH);
-    const double left = (width - drawW) / 2;
+    const double height = std::ceil(legendTop + legendH);
 
     Svg svg;
     svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"")
         .A("width", width).A("height", height).Raw(" viewBox=\"0 0 ").N(width).Raw(" ").N(height).Raw("\"")
         .A("font-family", "IPAGothic, 'IPA Gothic', 'MS Gothic', 'Noto Sans CJK JP', monospace").Raw(">\n");
-    svg.Raw("<style>.drawing line, .drawing path, .drawing circle, .drawing polygon "
+    svg.Raw("<style>.drawing line, .drawing path, .drawing circle, .drawing polygon, .drawing rect, "
+            ".detail-drawing line, .detail-drawing path, .detail-drawing circle, .detail-drawing polygon "
             "{ vector-effect: non-scaling-stroke; }</style>\n");
     svg.Raw("<rect class=\"background\" x=\"0\" y=\"0\"").A("width", width).A("height", height)
         .A("fill", "#ffffff").Raw("/>\n");
-    svg.Raw("<rect class=\"frame\"").A("x", left - kMarginPx / 2).A("y", kMarginPx / 2)
+    svg.Raw("<rect class=\"frame\"").A("x", main.left - kMarginPx / 2).A("y", kMarginPx / 2)
         .A("width", drawW + kMarginPx).A("height", drawH + kMarginPx).A("fill", "none").A("stroke", "#808080")
         .Raw("/>\n");
-    // Drawing coordinates, y up: x' = k x + tx, y' = -k y + ty.
-    svg.Raw("<g class=\"drawing\" transform=\"matrix(").N(k).Raw(" 0 0 ").N(-k).Raw(" ").N(left - k * box.x1)
-        .Raw(" ").N(kMarginPx + k * box.y2).Raw(")\" fill=\"none\" stroke-linecap=\"round\">\n");
-    for (const Layer& l : layers) {
-        svg.Raw("<g class=\"").Raw(l.role).Raw("\"").A("stroke-width", l.look.strokePx)
-            .A("data-file", Utf8Label(l.label)).Raw(">\n");
-        Painter(*l.g, l.look, upx, svg).All();
-        svg.Raw("</g>\n");
-    }
-    if (!points.empty()) {
-        svg.Raw("<g class=\"ipoints\">\n");
-        for (const auto& p : points) IndicatedPoint(svg, p.first, p.second, upx);
-        svg.Raw("</g>\n");
+    DrawView(svg, "drawing", main, layers, points, nullptr);
+    if (withDetail) {
+        const Box& f = detail.box;
+        svg.Raw("<rect class=\"detail-box\"").A("x", f.x1).A("y", f.y1).A("width", f.x2 - f.x1)
+            .A("height", f.y2 - f.y1).A("stroke", kPointMarkColor).A("stroke-dasharray", "4 3").Raw("/>\n");
     }
     svg.Raw("</g>\n");
 
-    // Legend, in pixels below the frame.
+    if (withDetail) {
+        const Box& f = detail.box;
+        const double fx = detail.left - kMarginPx / 2, fy = detail.top - kMarginPx / 2;
+        const double fw = (f.x2 - f.x1) * detail.k + kMarginPx, fh = (f.y2 - f.y1) * detail.k + kMarginPx;
+        svg.Raw("<text class=\"detail-caption\"").A("x", fx).A("y", captionY + 6).A("font-size", 13.0)
+            .A("fill", "#202020").Raw(">detail (dashed box above), ").N(std::round(detail.k / main.k * 10) / 10)
+            .Raw(" times larger</text>\n");
+        svg.Raw("<clipPath id=\"detail-clip\"><rect").A("x", fx).A("y", fy).A("width", fw).A("height", fh)
+            .Raw("/></clipPath>\n");
+        svg.Raw("<rect class=\"frame\"").A("x", fx).A("y", fy).A("width", fw).A("height", fh).A("fill", "none")
+            .A("stroke", "#808080").Raw("/>\n");
+        svg.Raw("<g class=\"detail\" clip-path=\"url(#detail-clip)\">\n");
+        DrawView(svg, "detail-drawing", detail, layers, points, &detail.box);
+        svg.Raw("</g>\n</g>\n");
+    }
+
+    // Legend, in pixels below the frames.
     svg.Raw("<g class=\"legend\" font-size=\"13\" fill=\"#202020\">\n");
-    double y = frameBottom + 4;
+    double y = legendTop + 4;
     for (const Layer& l : layers) {
         y += kLegendLinePx;
-        const std::string what = l.role == std::string_view("drawing") ? "" : std::string(l.role) + ": ";
-        if (l.role != std::string_view("drawing")) {
+        const bool plain = l.role == std::string_view("file");
+        const std::string what = plain ? "" : std::string(l.role) + ": ";
+        if (!plain) {
             svg.Raw("<rect class=\"legend-swatch\"").A("x", 12.0).A("y", y - 10).A("width", 16.0).A("height", 10.0)
                 .A("fill", l.look.grey ? kGreyStroke : "#00c0c0").Raw("/>\n");
         }
@@ -709,7 +827,7 @@ std::string DrawingSvg(const TJGdata& g, std::string_view label) {
     std::vector<std::pair<int, TCadIndPoint>> points;
     for (int i = 1; i < static_cast<int>(g.IPoints.size()); ++i)
         if (g.IPoints[static_cast<std::size_t>(i)].flg) points.emplace_back(i, g.IPoints[static_cast<std::size_t>(i)]);
-    return Picture({{&g, label, "drawing", Look{false, 1.2}}}, points);
+    return Picture({{&g, label, "file", Look{false, 1.2}}}, points, nullptr);
 }
 
 std::string OverlaySvg(const TJGdata& host, std::string_view hostLabel, const TJGdata& answer,
@@ -719,8 +837,13 @@ std::string OverlaySvg(const TJGdata& host, std::string_view hostLabel, const TJ
     for (int i = 1; i <= 2; ++i)
         points.emplace_back(i, static_cast<std::size_t>(i) < host.IPoints.size() ? host.IPoints[static_cast<std::size_t>(i)]
                                                                                  : TCadIndPoint{});
+    // The detail shows the answer and the points it was built from.
+    Box focus;
+    AddExtent(answer, focus);
+    if (!focus.Empty())
+        for (const auto& p : points) focus.Add({p.second.x, p.second.y});
     return Picture({{&host, hostLabel, "host", Look{true, 1.0}}, {&answer, answerLabel, "answer", Look{false, 1.8}}},
-                   points);
+                   points, &focus);
 }
 
 }  // namespace exview

@@ -3,7 +3,10 @@
 // A file is read with the library's own reader (TJGdata::OpenTempFile) and its
 // entity store drawn as SVG: the host's drawing, a command's answer, or both on
 // top of each other (host grey, answer in colour, the host's indicated points
-// P1 and P2 marked), so that one look shows where an answer landed.
+// P1 and P2 marked), so that one look shows where an answer landed. When the
+// answer is small in the whole drawing, a detail view below the picture shows
+// it enlarged with what of the host's drawing lies around it. A legend names
+// the files.
 //
 // How the records are drawn:
 // - Drawing coordinates, y up: one group carries the transform to the picture's
@@ -23,7 +26,11 @@
 //   millimetres: half for half-width characters, as the width estimate counts
 //   them. The base-point code is not applied.
 // - Point marks: the dialog's mark characters for the codes 1..11, others a
-//   small cross, 2 paper mm high times |bai|, turned by ang.
+//   small cross, 2 paper mm high times |bai|, centred on the point and turned
+//   by ang about it.
+// - Points, block insertions and the indicated points are drawn at a fixed
+//   size in pixels; line widths are not drawn, line types 2..9 as dashes.
+// - Entities with coordinates that are not finite numbers are left out.
 // - Paper millimetres become drawing units through the layer group's scale,
 //   except in a file that carries "bz", whose coordinates are paper
 //   millimetres already.
