@@ -55,28 +55,41 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
             p += 8;
             o += 8;
         }
-        while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
-        if (p == end) break;
-        char32_t c = *p++;
-        if (c < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (c >> 6));
-            *o++ = static_cast<char>(0x80 | (c & 0x3F));
-            continue;
+        if (std::endian::native == std::endian::little && end - p >= 4) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (!(w & kHighUnits)) {
+                w = (w | (w >> 8)) & 0x0000FFFF0000FFFFull;
+                const auto packed = static_cast<std::uint32_t>(w | (w >> 16));
+                std::memcpy(o, &packed, 4);
+                p += 4;
+                o += 4;
+            }
         }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-                *o++ = static_cast<char>(0xF0 | (c >> 18));
-                *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
+        // A run of other characters (Japanese text, mostly three bytes each).
+        while (p < end && *p >= 0x80) {
+            char32_t c = *p++;
+            if (c < 0x800) {
+                *o++ = static_cast<char>(0xC0 | (c >> 6));
                 *o++ = static_cast<char>(0x80 | (c & 0x3F));
                 continue;
             }
-            c = kReplacement;
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+                    *o++ = static_cast<char>(0xF0 | (c >> 18));
+                    *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                    *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+                    continue;
+                }
+                c = kReplacement;
+            }
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
-        *o++ = static_cast<char>(0xE0 | (c >> 12));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return o;
 }
