@@ -564,17 +564,12 @@ TEST(ReemitTest, SampleDrawingRoundTrip) {
         EXPECT_TRUE(back.Zusun);
 
         // Expected: the stored entities in writing order, without the block
-        // insertion, and without the "se" solid, whose code 1 the solid
-        // command rejects. S_EntAll writes the polyline's lines as plain
-        // lines; S_EntAllp writes them last, as polyline 1.
+        // insertion. S_EntAll writes the polyline's lines as plain lines;
+        // S_EntAllp writes them last, as polyline 1.
         std::vector<std::string> want, members;
         for (int32_t k = 0; k < src.EntN; ++k) {
             const TCadEntNo e = src.EntNo[static_cast<std::size_t>(k)];
             if (e.yn == kEntBlk) continue;
-            if (e.yn == kEntSldE) {
-                EXPECT_EQ(src.EntSldE[static_cast<std::size_t>(e.no)].fl, 1);
-                continue;
-            }
             TCadEntLine* line = e.yn == kEntLine ? &src.EntLine[static_cast<std::size_t>(e.no)] : nullptr;
             if (line && line->CrvNo > 0) {
                 if (!polylines) line->CrvNo = 0;
