@@ -232,6 +232,15 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
     return lines;
 }
 
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+    bool given = false;
+    return WriteWholeFileFrom(path, [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return bytes;
+    });
+}
+
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
                    TextEncoding& enc) {
     std::string bytes;

@@ -231,15 +231,6 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     return true;
 }
 
-bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
-    bool given = false;
-    return WriteWholeFileFrom(path, [&]() -> std::string_view {
-        if (given) return {};
-        given = true;
-        return bytes;
-    });
-}
-
 bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next) {
     std::string p;
     if (!ToNativePath(path, p)) return false;

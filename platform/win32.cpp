@@ -119,15 +119,6 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     return true;
 }
 
-bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
-    bool given = false;
-    return WriteWholeFileFrom(path, [&]() -> std::string_view {
-        if (given) return {};
-        given = true;
-        return bytes;
-    });
-}
-
 bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next) {
     if (!ValidPath(path)) return false;
     const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Platform.h"
 
 struct XmlNode {
     std::string name;
@@ -124,29 +127,29 @@ private:
             else if (ref == "gt") out += '>';
             else if (ref == "quot") out += '"';
             else if (ref == "apos") out += '\'';
-            else if (ref.size() > 1 && ref[0] == '#') Utf8(out, ref[1] == 'x' ? std::strtoul(std::string(ref.substr(2)).c_str(), nullptr, 16)
-                                                                                 : std::strtoul(std::string(ref.substr(1)).c_str(), nullptr, 10));
+            else if (ref.size() > 1 && ref[0] == '#') Utf8(out, CharRef(ref.substr(1)));
             else Fail("unknown entity &" + std::string(ref) + ";");
             i_ = semi + 1;
         }
         return out;
     }
-    static void Utf8(std::string& out, unsigned long c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+    // The code point of "#x41" / "#65" style references (without the '#').
+    static char32_t CharRef(std::string_view r) {
+        const bool hex = !r.empty() && r[0] == 'x';
+        if (hex) r.remove_prefix(1);
+        uint32_t v = 0;
+        std::from_chars(r.data(), r.data() + r.size(), v, hex ? 16 : 10);
+        return static_cast<char32_t>(v);
+    }
+    static void Utf8(std::string& out, char32_t c) {
+        std::u16string u;
+        if (c >= 0x10000) {
+            u += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            u += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            u += static_cast<char16_t>(c);
         }
+        out += platform::Utf16ToUtf8(u);
     }
     XmlNode Element() {
         ++i_;  // '<'
