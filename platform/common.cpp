@@ -284,7 +284,8 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
     }
     // The code page conversion takes whole lines, a batch at a time.
     std::u16string text;
-    return WriteWholeFileFrom(path, [&]() -> std::string_view {
+    bool failed = false;
+    const bool written = WriteWholeFileFrom(path, [&]() -> std::string_view {
         text.clear();
         while (next < count && (text.empty() || text.size() + lines[next].size() + 2 <= kBlock / 16)) {
             text += lines[next];
@@ -292,12 +293,19 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
             ++next;
         }
         buf = Utf16ToAnsi(text);
+        // Every batch holds at least a line end: nothing back means the
+        // conversion failed, and a file cut short must not count as saved.
+        if (!text.empty() && buf.empty()) {
+            failed = true;
+            return {};
+        }
         if (mark) {
             buf.insert(0, kMark);
             mark = false;
         }
         return buf;
     });
+    return written && !failed;
 }
 
 }  // namespace platform
