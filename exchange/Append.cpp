@@ -126,15 +126,6 @@ void TJGdata::A_Attr(int32_t att) {
 // Each one registers the entity in EntNo under its position, grows its kind's
 // array and fills the new element with the current attributes.
 
-template <typename T>
-T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
-    AddEntNo(yn, count);
-    T& e = GrowAppend(arr, count);
-    e = T{};
-    GetEntAttr(e.att);
-    return e;
-}
-
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) return;
     TCadEntLine& e = AppendEnt(kEntLine, EntLine, EntLineN);
@@ -183,25 +174,6 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     e.ea = aea;
     e.he = ah;
     e.ka = aka;
-}
-
-// Style, base point, font and text colour of a text from the current state.
-void TJGdata::FillTextStyle(TCadEntText& t) const {
-    t.cc = w_Mbs;
-    t.cn = w_Mjs;
-    if (w_Mjs >= 1 && w_Mjs <= 10) {
-        const TCadMojisyu& s = Mojisyu[static_cast<std::size_t>(w_Mjs)];
-        t.mw = s.W;
-        t.mh = s.H;
-        t.md = s.D;
-        t.att.Col = s.C;
-    } else {
-        t.mw = w_MjsW;
-        t.mh = w_MjsH;
-        t.md = w_MjsD;
-        t.att.Col = w_MjsC;
-    }
-    t.fo = w_Font;
 }
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,

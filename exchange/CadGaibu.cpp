@@ -136,3 +136,21 @@ void TJGdata::GetEntAttr(TCadEntAttr& at) const {
     at.Wid = w_Wid;
     at.Attr = w_Attr;
 }
+
+void TJGdata::FillTextStyle(TCadEntText& t) const {
+    t.cc = w_Mbs;
+    t.cn = w_Mjs;
+    if (w_Mjs >= 1 && w_Mjs <= 10) {
+        const TCadMojisyu& s = Mojisyu[static_cast<std::size_t>(w_Mjs)];
+        t.mw = s.W;
+        t.mh = s.H;
+        t.md = s.D;
+        t.att.Col = s.C;
+    } else {
+        t.mw = w_MjsW;
+        t.mh = w_MjsH;
+        t.md = w_MjsD;
+        t.att.Col = w_MjsC;
+    }
+    t.fo = w_Font;
+}

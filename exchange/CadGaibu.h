@@ -334,6 +334,13 @@ private:
     // ---- store primitives (CadGaibu.cpp) ----
     void AddEntNo(int32_t yn, int32_t no);
     void GetEntAttr(TCadEntAttr& at) const;
+    // Registers a new entity of kind yn in EntNo, grows its array and returns
+    // the new element with the current attributes; the caller fills the rest.
+    template <typename T>
+    T& AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count);
+    // A text's base point, style number, sizes, text colour and font from the
+    // current attributes: a numbered style's values, else the free size.
+    void FillTextStyle(TCadEntText& t) const;
 
     // ---- reader (Reader.cpp) ----
     void ParseTempLine(const std::u16string& line);
@@ -381,11 +388,8 @@ private:
     void S_EntSolidHead(const TCadEntAttr& att, int32_t color, int32_t lg, int32_t ly, int32_t col,
                         int32_t scol);
     // [appending helpers]
-    template <typename T>
-    T& AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count);
     template <typename T, typename F>
     void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
-    void FillTextStyle(TCadEntText& t) const;
 };
 
 // Growth rule of the store and the output buffer: the count rises by one and,
@@ -396,4 +400,12 @@ T& GrowAppend(std::vector<T>& arr, int32_t& count) {
     ++count;
     if (count % 1000 == 1) arr.resize(static_cast<std::size_t>(count) + 999);
     return arr[static_cast<std::size_t>(count) - 1];
+}
+
+template <typename T>
+T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
+    AddEntNo(yn, count);
+    T& e = GrowAppend(arr, count);  // spare elements are fresh and zeroed
+    GetEntAttr(e.att);
+    return e;
 }

@@ -137,16 +137,6 @@ struct TJGdata::TempReader {
         return name;
     }
 
-    // Registers a new entity of the kind and returns it with the current
-    // attributes (the spare element it takes is still zeroed; the caller fills
-    // every other field).
-    template <typename T>
-    static T& NewEnt(TJGdata& g, std::vector<T>& arr, int32_t& count, int32_t kind) {
-        g.AddEntNo(kind, count);
-        T& e = GrowAppend(arr, count);
-        g.GetEntAttr(e.att);
-        return e;
-    }
     // The state that an entity record of rows 29 to 41 leaves behind.
     static void EntityDone(TJGdata& g) {
         g.w_Attr = 0;
@@ -342,14 +332,14 @@ struct TJGdata::TempReader {
 
     // ---- entities ----
     static void Circle(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntCircle& e = NewEnt(g, g.EntCirc, g.EntCircN, kEntCirc);
+        TCadEntCircle& e = g.AppendEnt(kEntCirc, g.EntCirc, g.EntCircN);
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
         e.cr = tk.Num(3);
         EntityDone(g);
     }
     static void Arc(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntArc& e = NewEnt(g, g.EntArc, g.EntArcN, kEntArc);
+        TCadEntArc& e = g.AppendEnt(kEntArc, g.EntArc, g.EntArcN);
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
         e.cr = tk.Num(3);
@@ -363,49 +353,35 @@ struct TJGdata::TempReader {
     static void FillText(TJGdata& g, Tokens& tk, int32_t code, TCadEntText& t) {
         g.GetEntAttr(t.att);
         t.no = code;
-        t.cc = g.w_Mbs;
-        t.cn = g.w_Mjs;
-        if (t.cn >= 1 && t.cn <= 10) {
-            const TCadMojisyu& m = g.Mojisyu[t.cn];
-            t.mw = m.W;
-            t.mh = m.H;
-            t.md = m.D;
-            t.att.Col = m.C;
-        } else {
-            t.mw = g.w_MjsW;
-            t.mh = g.w_MjsH;
-            t.md = g.w_MjsD;
-            t.att.Col = g.w_MjsC;
-        }
+        g.FillTextStyle(t);
         t.x1 = tk.Num(1);
         t.y1 = tk.Num(2);
         t.x2 = tk.Num(3);
         t.y2 = tk.Num(4);
-        t.fo = g.w_Font;
         t.st.assign(tk[5]);
     }
     // arg: the text kind code of the key. "cs" inside a dimension completes it.
     static void Text(TJGdata& g, Tokens& tk, int32_t code) {
         if (code == 2 && g.w_DimFl) {
-            TCadEntDim& d = NewEnt(g, g.EntDim, g.EntDimN, kEntDim);
+            TCadEntDim& d = g.AppendEnt(kEntDim, g.EntDim, g.EntDimN);
             d.lin = g.EntSunLine;
             d.lin.CrvNo = 0;
             FillText(g, tk, 2, d.txt);
         } else {
-            TCadEntText& t = NewEnt(g, g.EntText, g.EntTextN, kEntText);
+            TCadEntText& t = g.AppendEnt(kEntText, g.EntText, g.EntTextN);
             FillText(g, tk, code, t);
         }
         EntityDone(g);
     }
     static void Point(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntPnt& e = NewEnt(g, g.EntPnt, g.EntPntN, kEntPnt);
+        TCadEntPnt& e = g.AppendEnt(kEntPnt, g.EntPnt, g.EntPntN);
         e.att.Col = g.w_PtCol;
         e.px = tk.Num(1);
         e.py = tk.Num(2);
         EntityDone(g);
     }
     static void Mark(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntMark& e = NewEnt(g, g.EntMark, g.EntMarkN, kEntMark);
+        TCadEntMark& e = g.AppendEnt(kEntMark, g.EntMark, g.EntMarkN);
         e.att.Col = g.w_PtCol;
         e.px = tk.Num(1);
         e.py = tk.Num(2);
@@ -415,7 +391,7 @@ struct TJGdata::TempReader {
         EntityDone(g);
     }
     static void Block(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntBlk& e = NewEnt(g, g.EntBlk, g.EntBlkN, kEntBlk);
+        TCadEntBlk& e = g.AppendEnt(kEntBlk, g.EntBlk, g.EntBlkN);
         e.px = tk.Num(1);
         e.py = tk.Num(2);
         e.nam.assign(tk[3]);
@@ -423,12 +399,12 @@ struct TJGdata::TempReader {
     }
 
     static void AddSolid2(TJGdata& g, double x1, double y1, double x2, double y2) {
-        TCadEntSld2& e = NewEnt(g, g.EntSld2, g.EntSld2N, kEntSld2);
+        TCadEntSld2& e = g.AppendEnt(kEntSld2, g.EntSld2, g.EntSld2N);
         e.Color = g.w_SlCol;
         e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
     }
     static void AddSolid3(TJGdata& g, double x1, double y1, double x2, double y2, double x3, double y3) {
-        TCadEntSld3& e = NewEnt(g, g.EntSld3, g.EntSld3N, kEntSld3);
+        TCadEntSld3& e = g.AppendEnt(kEntSld3, g.EntSld3, g.EntSld3N);
         e.Color = g.w_SlCol;
         e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2, e.x3 = x3, e.y3 = y3;
     }
@@ -459,7 +435,7 @@ struct TJGdata::TempReader {
         else if (e13 || e23) AddSolid3(g, x1, y1, x2, y2, x4, y4);
         else if (e12) AddSolid3(g, x1, y1, x3, y3, x4, y4);
         else {
-            TCadEntSld4& e = NewEnt(g, g.EntSld4, g.EntSld4N, kEntSld4);
+            TCadEntSld4& e = g.AppendEnt(kEntSld4, g.EntSld4, g.EntSld4N);
             e.Color = g.w_SlCol;
             e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
             e.x3 = x3, e.y3 = y3, e.x4 = x4, e.y4 = y4;
@@ -479,16 +455,16 @@ struct TJGdata::TempReader {
     }
     // arg: kind 12 ("sc") or 13 ("se").
     static void SolidC(TJGdata& g, Tokens& tk, int32_t kind) {
-        TCadEntSldC& e = kind == kEntSldC ? NewEnt(g, g.EntSldC, g.EntSldCN, kEntSldC)
-                                          : NewEnt(g, g.EntSldE, g.EntSldEN, kEntSldE);
+        TCadEntSldC& e = kind == kEntSldC ? g.AppendEnt(kEntSldC, g.EntSldC, g.EntSldCN)
+                                          : g.AppendEnt(kEntSldE, g.EntSldE, g.EntSldEN);
         FillArcSolid(g, tk, e);
         e.fl = tk.Int(8);
         EntityDone(g);
     }
     // arg: kind 14 ("so") or 15 ("sg").
     static void SolidD(TJGdata& g, Tokens& tk, int32_t kind) {
-        TCadEntSldD& e = kind == kEntSldO ? NewEnt(g, g.EntSldO, g.EntSldON, kEntSldO)
-                                          : NewEnt(g, g.EntSldG, g.EntSldGN, kEntSldG);
+        TCadEntSldD& e = kind == kEntSldO ? g.AppendEnt(kEntSldO, g.EntSldO, g.EntSldON)
+                                          : g.AppendEnt(kEntSldG, g.EntSldG, g.EntSldGN);
         FillArcSolid(g, tk, e);
         e.ri = tk.Num(8);
         EntityDone(g);
@@ -502,7 +478,7 @@ struct TJGdata::TempReader {
             g.GetEntAttr(e->att);
             e->CrvNo = 0;
         } else {
-            e = &NewEnt(g, g.EntLine, g.EntLineN, kEntLine);
+            e = &g.AppendEnt(kEntLine, g.EntLine, g.EntLineN);
             e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
         }
         e->x1 = x1, e->y1 = y1, e->x2 = x2, e->y2 = y2;
