@@ -145,6 +145,15 @@ struct TJGdata::TempReader {
         g.w_DimFl = false;
     }
 
+    // The first record of an attribute also gives the host's current value.
+    static void TakeValue(bool& first, int32_t& cur, int32_t& w, int32_t v) {
+        if (first) {
+            cur = v;
+            first = false;
+        }
+        w = v;
+    }
+
     // ---- header records ----
     static void FileName(TJGdata& g, Tokens& tk) { g.ZumenFile.assign(From(tk[0], 5)); }
     static void Jikukaku(TJGdata& g, Tokens& tk, int32_t) { g.Jikukaku = tk.Num(1); }
@@ -190,21 +199,13 @@ struct TJGdata::TempReader {
     }
     static void LGrp(TJGdata& g, Tokens& tk, int32_t) {
         const int32_t v = HexDigitAt(tk[0], 2);
-        if (g.w_FlgLGrp) {
-            g.CurLGrp = v;
-            g.w_FlgLGrp = false;
-        }
-        g.w_LGrp = v;
+        TakeValue(g.w_FlgLGrp, g.CurLGrp, g.w_LGrp, v);
         if (tk.n >= 2 && GroupOk(g)) g.LGrpStat[g.w_LGrp] = tk.Int(1);
         g.w_CrvFl = false;
     }
     static void Lay(TJGdata& g, Tokens& tk, int32_t) {
         const int32_t v = HexDigitAt(tk[0], 2);
-        if (g.w_FlgLay) {
-            g.CurLay = v;
-            g.w_FlgLay = false;
-        }
-        g.w_Lay = v;
+        TakeValue(g.w_FlgLay, g.CurLay, g.w_Lay, v);
         const int i = LayerIndex(g);
         if (tk.n >= 2 && i >= 0) g.LayStat[i] = tk.Int(1);
         g.w_CrvFl = false;
@@ -213,30 +214,18 @@ struct TJGdata::TempReader {
     // ---- attributes ----
     static void Col(TJGdata& g, Tokens& tk, int32_t) {
         const int32_t v = tk.IntOf(From(tk[0], 2));
-        if (g.w_FlgCol) {
-            g.CurCol = v;
-            g.w_FlgCol = false;
-        }
-        g.w_Col = v;
+        TakeValue(g.w_FlgCol, g.CurCol, g.w_Col, v);
         if (v == 10 && tk.n >= 2) g.w_SlCol = tk.Int(1);
         g.w_CrvFl = false;
     }
     static void Ltp(TJGdata& g, Tokens& tk, int32_t) {
         const int32_t v = tk.IntOf(From(tk[0], 2));
-        if (g.w_FlgLtp) {
-            g.CurLtp = v;
-            g.w_FlgLtp = false;
-        }
-        g.w_Ltp = v;
+        TakeValue(g.w_FlgLtp, g.CurLtp, g.w_Ltp, v);
         g.w_CrvFl = false;
     }
     static void Wid(TJGdata& g, Tokens& tk, int32_t) {
         const int32_t v = tk.IntOf(From(tk[0], 2));
-        if (g.w_FlgWid) {
-            g.CurWid = v;
-            g.w_FlgWid = false;
-        }
-        g.w_Wid = v;
+        TakeValue(g.w_FlgWid, g.CurWid, g.w_Wid, v);
         g.w_CrvFl = false;
         g.WidF = true;
     }
