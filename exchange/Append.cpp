@@ -63,23 +63,10 @@ void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
     w_Ltp = ltp;
 }
 
-void TJGdata::A_Wid(int32_t wid) {
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
-    w_Wid = wid;
-}
+void TJGdata::A_Wid(int32_t wid) { w_Wid = WidNo(wid); }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-    if (mode == 1) col = PenColNo(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (CurMjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    MjsNo(mjs, mw, mh, md, col, mode);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -88,7 +75,7 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     aCol = ColRGB(col);
 }
 
-void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = (mbs >= 0 && mbs <= 8) ? mbs : 0; }
+void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = MbsNo(mbs); }
 
 void TJGdata::A_Font(const std::u16string& fnt) {
     w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
@@ -101,17 +88,14 @@ void TJGdata::A_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::A_SCol(int32_t col) {
-    if (col < 0 || col > 0xFFFFFF) col = 0;
+    col = RGBNo(col);
     w_SlCol = col;
     // The solid colour is already an RGB value; it is its own RGB result.
     aSCol = col;
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-    if (r < 0 || r > 255) r = 0;
-    if (g < 0 || g > 255) g = 0;
-    if (b < 0 || b > 255) b = 0;
-    const int32_t v = r + g * 256 + b * 65536;
+    const int32_t v = PackRGB(r, g, b);
     w_SlCol = v;
     aSCol = v;
 }

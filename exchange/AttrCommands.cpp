@@ -30,6 +30,33 @@ int32_t TJGdata::LtpNo(int32_t ltp) const {
     return ltp + 12;
 }
 
+int32_t TJGdata::WidNo(int32_t wid) const {
+    if (wid == -1) wid = CurWid;
+    return wid < 0 || wid > 30000 ? 0 : wid;
+}
+
+void TJGdata::MjsNo(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col, int32_t mode) const {
+    if (mode == 1) col = PenColNo(col);
+    if (mjs < 0 || mjs > 10) {
+        mjs = CurMjs;
+        if (mjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
+    }
+}
+
+int32_t TJGdata::MbsNo(int32_t mbs) { return mbs < 0 || mbs > 8 ? 0 : mbs; }
+
+int32_t TJGdata::RGBNo(int32_t col) { return col < 0 || col > 0xFFFFFF ? 0 : col; }
+
+int32_t TJGdata::PackRGB(int32_t r, int32_t g, int32_t b) {
+    auto part = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
+    return part(r) + part(g) * 256 + part(b) * 65536;
+}
+
 void TJGdata::S_Area() { SendMem(NumRec(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2})); }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
@@ -66,8 +93,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
 
 void TJGdata::S_Wid(int32_t wid) {
     if (!WidF) return;  // the host did not send a width: it does not use one
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
+    wid = WidNo(wid);
     if (!w_FlgWid && wid == w_Wid) return;
     SendMem(u"lw" + IntStr(wid));
     w_Wid = wid;
@@ -75,16 +101,7 @@ void TJGdata::S_Wid(int32_t wid) {
 }
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-    if (mode == 1) col = PenColNo(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    MjsNo(mjs, mw, mh, md, col, mode);
     const bool freeChanged =
         mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !freeChanged) return;
@@ -102,7 +119,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-    if (mbs < 0 || mbs > 8) mbs = 0;
+    mbs = MbsNo(mbs);
     if (!w_FlgMbs && mbs == w_Mbs) return;
     SendMem(u"cc" + IntStr(mbs));
     w_Mbs = mbs;
@@ -128,7 +145,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_SCol(int32_t col) {
-    if (col < 0 || col > 0xFFFFFF) col = 0;
+    col = RGBNo(col);
     // The record also makes 10 the line colour, so it is due whenever the
     // line colour is not already 10.
     if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
@@ -140,8 +157,7 @@ void TJGdata::S_SCol(int32_t col) {
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-    auto byte = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
-    const int32_t col = byte(r) + byte(g) * 256 + byte(b) * 65536;
+    const int32_t col = PackRGB(r, g, b);
     if (!w_FlgSCol && col == w_SlCol) return;
     SendMem(u"lc10 " + IntStr(col));
     w_SlCol = col;

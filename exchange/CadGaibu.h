@@ -377,6 +377,14 @@ private:
     struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
     // [writer helpers]
     // [output command helpers]
+    // Normalisations shared by the attribute commands and the A_ setters.
+    int32_t WidNo(int32_t wid) const;  // -1: the host's width; outside 0..30000: 0
+    // Colour mapping for mode 1, and a style outside 0..10 replaced by the
+    // host's current one (with its free size when that is style 0).
+    void MjsNo(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col, int32_t mode) const;
+    static int32_t MbsNo(int32_t mbs);                       // outside 0..8: 0
+    static int32_t RGBNo(int32_t col);                       // outside 0..FFFFFF: 0
+    static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
     // key followed by the numbers (FloatStr), joined by single spaces.
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
     // s without the characters below U+0020, which would break the line apart.
