@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Platform.h"
+#include "System.h"
 
 namespace platform {
 
@@ -307,5 +308,34 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
     });
     return written && !failed;
 }
+
+namespace {
+
+std::function<bool()>& EscapeHook() {
+    static std::function<bool()> hook;
+    return hook;
+}
+
+char16_t& SeparatorOverride() {
+    static char16_t sep = 0;
+    return sep;
+}
+
+}  // namespace
+
+char16_t DecimalSeparator() {
+    if (const char16_t sep = SeparatorOverride()) return sep;
+    static const char16_t user = system::ReadUserDecimalSeparator();
+    return user;
+}
+
+void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
+
+bool EscapeKeyDown() {
+    if (const auto& hook = EscapeHook()) return hook();
+    return system::EscapeKeyDown();
+}
+
+void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
 }  // namespace platform

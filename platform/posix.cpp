@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "Platform.h"
+#include "System.h"
 
 namespace platform {
 
@@ -54,44 +55,6 @@ bool ToNativePath(const std::u16string& path, std::string& out) {
     if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
     out = Utf16ToUtf8(path);
     return true;
-}
-
-std::function<bool()>& EscapeHook() {
-    static std::function<bool()> hook;
-    return hook;
-}
-
-char16_t& SeparatorOverride() {
-    static char16_t sep = 0;
-    return sep;
-}
-
-// The radix character of the user's numeric locale, from the environment
-// alone: the process's C locale is left to whoever owns it (the GUI toolkit).
-char16_t ReadUserDecimalSeparator() {
-    const char* name = nullptr;
-    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            name = v;
-            break;
-        }
-    }
-    if (!name) return u'.';
-    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-    if (!loc) return u'.';
-    char16_t sep = u'.';
-    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-    if (radix && *radix) {
-        if (static_cast<unsigned char>(radix[0]) < 0x80) {
-            sep = static_cast<char16_t>(radix[0]);
-        } else if (std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0) {
-            const std::u16string u = Utf8ToUtf16(radix);
-            if (!u.empty() && u[0] != 0xFFFD) sep = u[0];
-        }
-    }
-    freelocale(loc);
-    return sep;
 }
 
 // The Escape key through X11, loaded at first use so that the library has no
@@ -281,20 +244,41 @@ std::u16string ExecutablePath() {
     }
 }
 
-char16_t DecimalSeparator() {
-    if (const char16_t sep = SeparatorOverride()) return sep;
-    static const char16_t user = ReadUserDecimalSeparator();
-    return user;
+namespace system {
+
+// The radix character of the user's numeric locale, from the environment
+// alone: the process's C locale is left to whoever owns it (the GUI toolkit).
+char16_t ReadUserDecimalSeparator() {
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    }
+    if (!name) return u'.';
+    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (!loc) return u'.';
+    char16_t sep = u'.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+    if (radix && *radix) {
+        if (static_cast<unsigned char>(radix[0]) < 0x80) {
+            sep = static_cast<char16_t>(radix[0]);
+        } else if (std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") == 0) {
+            const std::u16string u = Utf8ToUtf16(radix);
+            if (!u.empty() && u[0] != 0xFFFD) sep = u[0];
+        }
+    }
+    freelocale(loc);
+    return sep;
 }
 
-void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
-
 bool EscapeKeyDown() {
-    if (const auto& hook = EscapeHook()) return hook();
     static const X11Keyboard keyboard;
     return keyboard.EscapeDown();
 }
 
-void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+}  // namespace system
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "Platform.h"
+#include "System.h"
 
 namespace platform {
 
@@ -24,23 +25,6 @@ bool ValidPath(const std::u16string& path) {
 
 // The conversion APIs take int lengths: longer texts go in pieces.
 constexpr std::size_t kChunk = 1u << 28;
-
-std::function<bool()>& EscapeHook() {
-    static std::function<bool()> hook;
-    return hook;
-}
-
-char16_t& SeparatorOverride() {
-    static char16_t sep = 0;
-    return sep;
-}
-
-char16_t ReadUserDecimalSeparator() {
-    wchar_t buf[8] = {};
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) > 1 && buf[0] != 0)
-        return static_cast<char16_t>(buf[0]);
-    return u'.';
-}
 
 }  // namespace
 
@@ -178,19 +162,17 @@ std::u16string ExecutablePath() {
     }
 }
 
-char16_t DecimalSeparator() {
-    if (const char16_t sep = SeparatorOverride()) return sep;
-    static const char16_t user = ReadUserDecimalSeparator();
-    return user;
+namespace system {
+
+char16_t ReadUserDecimalSeparator() {
+    wchar_t buf[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) > 1 && buf[0] != 0)
+        return static_cast<char16_t>(buf[0]);
+    return u'.';
 }
 
-void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
+bool EscapeKeyDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
-bool EscapeKeyDown() {
-    if (const auto& hook = EscapeHook()) return hook();
-    return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
-}
-
-void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
+}  // namespace system
 
 }  // namespace platform
