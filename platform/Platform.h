@@ -45,9 +45,16 @@ bool AnsiCodePageIsUtf8();
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
 // Creates or truncates the file and writes the bytes in one go.
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
-// The same for bytes made piece by piece: writes each piece next() returns
-// until it returns an empty one, so a large file needs no buffer of its size.
-bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next);
+// The same for bytes made piece by piece, so that a large file needs no buffer
+// of its size: next(piece) sets the next piece and returns true, an empty
+// piece ending the file, or returns false when it cannot make its bytes.
+// The file is opened (created or truncated) once. When a write fails, next()
+// returns false or throws, the file is cut back to zero length through the
+// open handle before it is closed: it never keeps part of the bytes, even when
+// it cannot be deleted afterwards. The result is then false (an exception is
+// passed on), and the caller deletes the empty file.
+bool WriteWholeFileFrom(const std::u16string& path,
+                        const std::function<bool(std::string_view& piece)>& next);
 // Loads a text file as lines; false when it cannot be read.
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
                    TextEncoding& enc);

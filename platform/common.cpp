@@ -235,10 +235,10 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
 
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
     bool given = false;
-    return WriteWholeFileFrom(path, [&]() -> std::string_view {
-        if (given) return {};
+    return WriteWholeFileFrom(path, [&](std::string_view& piece) {
+        piece = given ? std::string_view() : bytes;
         given = true;
-        return bytes;
+        return true;
     });
 }
 
@@ -261,7 +261,7 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
     std::string buf;
     if (enc == SaveEncoding::Utf8Bom) {
         buf.resize(kBlock);
-        return WriteWholeFileFrom(path, [&]() -> std::string_view {
+        return WriteWholeFileFrom(path, [&](std::string_view& piece) {
             std::size_t used = 0;
             if (mark) {
                 std::memcpy(buf.data(), kMark.data(), kMark.size());
@@ -280,13 +280,13 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
                 buf[used++] = '\n';
                 ++next;
             }
-            return {buf.data(), used};
+            piece = {buf.data(), used};
+            return true;
         });
     }
     // The code page conversion takes whole lines, a batch at a time.
     std::u16string text;
-    bool failed = false;
-    const bool written = WriteWholeFileFrom(path, [&]() -> std::string_view {
+    return WriteWholeFileFrom(path, [&](std::string_view& piece) {
         text.clear();
         while (next < count && (text.empty() || text.size() + lines[next].size() + 2 <= kBlock / 16)) {
             text += lines[next];
@@ -295,18 +295,15 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
         }
         buf = Utf16ToAnsi(text);
         // Every batch holds at least a line end: nothing back means the
-        // conversion failed, and a file cut short must not count as saved.
-        if (!text.empty() && buf.empty()) {
-            failed = true;
-            return {};
-        }
+        // conversion failed, and the batches already written must not stay.
+        if (!text.empty() && buf.empty()) return false;
         if (mark) {
             buf.insert(0, kMark);
             mark = false;
         }
-        return buf;
+        piece = buf;
+        return true;
     });
-    return written && !failed;
 }
 
 namespace {

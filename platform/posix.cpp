@@ -89,6 +89,19 @@ private:
     unsigned char escape_ = 0;
 };
 
+// Writes all of bytes, going on after short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::u16string AnsiToUtf16(std::string_view bytes) {
@@ -194,26 +207,31 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     return true;
 }
 
-bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next) {
+bool WriteWholeFileFrom(const std::u16string& path,
+                        const std::function<bool(std::string_view& piece)>& next) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
     const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
+    // Whatever stops the writing early, the file keeps none of the bytes: it
+    // is emptied while still open, since deleting it afterwards may be denied.
+    auto discard = [fd] {
+        while (ftruncate(fd, 0) != 0 && errno == EINTR) {
+        }
+        close(fd);
+    };
+    bool ok = true;
     try {
-        for (std::string_view piece = next(); !piece.empty(); piece = next()) {
-            while (!piece.empty()) {
-                const ssize_t n = write(fd, piece.data(), piece.size());
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    close(fd);
-                    return false;
-                }
-                piece.remove_prefix(static_cast<std::size_t>(n));
-            }
+        std::string_view piece;
+        while ((ok = next(piece)) && !piece.empty() && (ok = WriteAll(fd, piece))) {
         }
     } catch (...) {
-        close(fd);
+        discard();
         throw;
+    }
+    if (!ok) {
+        discard();
+        return false;
     }
     return close(fd) == 0;
 }

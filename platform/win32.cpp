@@ -26,6 +26,18 @@ bool ValidPath(const std::u16string& path) {
 // The conversion APIs take int lengths: longer texts go in pieces.
 constexpr std::size_t kChunk = 1u << 28;
 
+// Writes all of bytes, in pieces the API's DWORD length can hold.
+bool WriteAll(HANDLE h, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD ask = bytes.size() > kChunk ? static_cast<DWORD>(kChunk)
+                                                : static_cast<DWORD>(bytes.size());
+        DWORD done = 0;
+        if (!WriteFile(h, bytes.data(), ask, &done, nullptr) || done == 0) return false;
+        bytes.remove_prefix(done);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::u16string AnsiToUtf16(std::string_view bytes) {
@@ -103,27 +115,33 @@ bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     return true;
 }
 
-bool WriteWholeFileFrom(const std::u16string& path, const std::function<std::string_view()>& next) {
+bool WriteWholeFileFrom(const std::u16string& path,
+                        const std::function<bool(std::string_view& piece)>& next) {
     if (!ValidPath(path)) return false;
     const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
+    // Whatever stops the writing early, the file keeps none of the bytes: it
+    // is emptied while still open, since deleting it afterwards may be denied.
+    auto discard = [h] {
+        LARGE_INTEGER start{};
+        if (SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+        CloseHandle(h);
+    };
     bool ok = true;
     try {
-        for (std::string_view piece = next(); ok && !piece.empty(); piece = next()) {
-            while (ok && !piece.empty()) {
-                const DWORD ask = piece.size() > kChunk ? static_cast<DWORD>(kChunk)
-                                                        : static_cast<DWORD>(piece.size());
-                DWORD done = 0;
-                ok = WriteFile(h, piece.data(), ask, &done, nullptr) && done > 0;
-                piece.remove_prefix(done);
-            }
+        std::string_view piece;
+        while ((ok = next(piece)) && !piece.empty() && (ok = WriteAll(h, piece))) {
         }
     } catch (...) {
-        CloseHandle(h);
+        discard();
         throw;
     }
-    return CloseHandle(h) && ok;
+    if (!ok) {
+        discard();
+        return false;
+    }
+    return CloseHandle(h) != 0;
 }
 
 bool FileExists(const std::u16string& path) {
