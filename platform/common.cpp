@@ -244,9 +244,15 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
 
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
                    TextEncoding& enc) {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    lines = SplitLines(DecodeText(bytes, enc));
+    std::u16string text;
+    {
+        // The file's bytes go before the lines are made: a large file then
+        // never has its bytes, its text and its lines in memory at once.
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes)) return false;
+        text = DecodeText(bytes, enc);
+    }
+    lines = SplitLines(text);
     return true;
 }
 
