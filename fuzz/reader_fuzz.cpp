@@ -1,22 +1,118 @@
-// libFuzzer target: arbitrary bytes as a host exchange file. Decoding, the
-// reader and the re-emission of whatever was stored must neither crash nor
-// index outside an array (run with -fsanitize=fuzzer,address,undefined).
+// libFuzzer target: arbitrary bytes as the host's exchange file.
+//
+// The bytes go to a real file so that the whole way in runs: byte-order mark
+// detection (UTF-8, UTF-16 LE/BE, else code page 932), line splitting, the
+// reader. Then S_Init, both re-emission passes and SaveTempFile. Besides the
+// sanitizers, the checks catch what would hurt the host: a store whose index
+// points past its arrays, a queued line with a line break or NUL in it (the
+// host would read a record nobody wrote), and a saved file that does not load
+// back as exactly the queued lines.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "CadGaibu.h"
+#include "FuzzSupport.h"
 #include "Platform.h"
-#include "TestSupport.h"
+
+namespace {
+
+// Number of used elements and allocated length of the array of kind yn.
+struct KindArray {
+    int32_t n;
+    std::size_t size;
+};
+
+KindArray ArrayOf(const TJGdata& g, int32_t yn) {
+    switch (yn) {
+        case kEntLine: return {g.EntLineN, g.EntLine.size()};
+        case kEntCirc: return {g.EntCircN, g.EntCirc.size()};
+        case kEntArc: return {g.EntArcN, g.EntArc.size()};
+        case kEntText: return {g.EntTextN, g.EntText.size()};
+        case kEntPnt: return {g.EntPntN, g.EntPnt.size()};
+        case kEntMark: return {g.EntMarkN, g.EntMark.size()};
+        case kEntDim: return {g.EntDimN, g.EntDim.size()};
+        case kEntBlk: return {g.EntBlkN, g.EntBlk.size()};
+        case kEntSld2: return {g.EntSld2N, g.EntSld2.size()};
+        case kEntSld3: return {g.EntSld3N, g.EntSld3.size()};
+        case kEntSld4: return {g.EntSld4N, g.EntSld4.size()};
+        case kEntSldC: return {g.EntSldCN, g.EntSldC.size()};
+        case kEntSldE: return {g.EntSldEN, g.EntSldE.size()};
+        case kEntSldO: return {g.EntSldON, g.EntSldO.size()};
+        case kEntSldG: return {g.EntSldGN, g.EntSldG.size()};
+        default: return {-1, 0};
+    }
+}
+
+// Every entity is registered once, in the order of its array, and the index
+// and the counts agree.
+void CheckStore(const TJGdata& g) {
+    FUZZ_CHECK(g.EntN >= 0 && static_cast<std::size_t>(g.EntN) <= g.EntNo.size());
+    int32_t next[16] = {};
+    for (int32_t i = 0; i < g.EntN; ++i) {
+        const TCadEntNo& e = g.EntNo[static_cast<std::size_t>(i)];
+        FUZZ_CHECK(e.yn >= 1 && e.yn <= 15);
+        FUZZ_CHECK(e.no == next[e.yn]);
+        ++next[e.yn];
+    }
+    for (int32_t yn = 1; yn <= 15; ++yn) {
+        const KindArray a = ArrayOf(g, yn);
+        FUZZ_CHECK(a.n == next[yn]);
+        FUZZ_CHECK(static_cast<std::size_t>(a.n) <= a.size);
+    }
+}
+
+// What the host gets back when it decodes one of our lines.
+std::u16string AsSaved(const std::u16string& line, bool utf8) {
+    return utf8 ? platform::Utf8ToUtf16(platform::Utf16ToUtf8(line))
+                : platform::AnsiToUtf16(platform::Utf16ToAnsi(line));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::SetEscapeKeyHook([] { return false; });  // no keyboard queries
+    platform::OverrideDecimalSeparator(u'.');
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    platform::TextEncoding enc;
-    const std::u16string text =
-        platform::DecodeText(std::string_view(reinterpret_cast<const char*>(data), size), enc);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto in = ScratchDir() / "JWC_TEMP.TXT";
+    const auto out = ScratchDir() / "answer.txt";
+    WriteFileBytes(in, bytes);
+
     TJGdata g;
-    for (const std::u16string& line : platform::SplitLines(text)) TJGdataTestPeer::ParseTempLine(g, line);
+    g.OpenTempFile(in.u16string());
+    FUZZ_CHECK(g.MojiCode == (bytes.substr(0, 3) == "\xEF\xBB\xBF"));
+    CheckStore(g);
+
     g.S_Init();
-    g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-    g.S_EntAllp(3, 16, 10, 2, 5, 4, 9, 255);
+    g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);  // everything as stored
+    g.S_EntAll(3, 16, 10, 2, 5, 4, 9, 255);        // with overrides
+    CheckStore(g);                                // the passes only read the store
+
+    // The buffer: counted right, grown in blocks of 1000, one record per line.
+    FUZZ_CHECK(g.t_MemN >= 0 && static_cast<std::size_t>(g.t_MemN) <= g.t_Mem.size());
+    if (g.t_MemN > 0) FUZZ_CHECK(g.t_Mem.size() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
+    std::vector<std::u16string> queued(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+    for (const std::u16string& line : queued)
+        FUZZ_CHECK(line.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string::npos);
+    if (queued.empty()) queued.push_back(u"hq");
+
+    // The saved file reads back as exactly the queued lines, in the encoding
+    // the host's file came in.
+    g.SaveTempFile(out.u16string());
+    const std::string saved = ReadFileBytes(out);
+    FUZZ_CHECK(saved.size() >= 2 && saved.substr(saved.size() - 2) == "\r\n");
+    const bool utf8 = g.MojiCode || platform::AnsiCodePageIsUtf8();
+    FUZZ_CHECK((saved.substr(0, 3) == "\xEF\xBB\xBF") == utf8);
+    platform::TextEncoding enc{};
+    std::vector<std::u16string> back = platform::SplitLines(platform::DecodeText(saved, enc));
+    FUZZ_CHECK(back.size() == queued.size());
+    for (std::size_t i = 0; i < back.size(); ++i) FUZZ_CHECK(back[i] == AsSaved(queued[i], utf8));
     return 0;
 }

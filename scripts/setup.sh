@@ -6,6 +6,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-ipafont-gothic libx11-dev
   g++-mingw-w64-x86-64 wine wine64
+  clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick locales
   chromium
 )

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suite, then the Windows
-# suite (cross-built with mingw-w64, run under Wine). Any failure fails the run.
+# suite (cross-built with mingw-w64, run under Wine), then the whole native
+# suite again under AddressSanitizer and UBSan, then a short run of every
+# fuzz target (LEADERNOTE_FUZZ_SECONDS each, default 20). Any failure fails
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -17,4 +20,10 @@ cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli >/dev/null
 cmake --build build-win -j"$JOBS"
 ctest --test-dir build-win --output-on-failure -j"$JOBS"
+
+echo "== sanitizer build and tests (clang, AddressSanitizer + UBSan)"
+./scripts/sanitize.sh
+
+echo "== fuzzing (libFuzzer, ${LEADERNOTE_FUZZ_SECONDS:-20} s per target)"
+./scripts/fuzz.sh "${LEADERNOTE_FUZZ_SECONDS:-20}"
 echo "== all tests passed"

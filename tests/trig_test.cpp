@@ -59,8 +59,18 @@ struct Rng {
         const double base = Int(-4 * maxTurns, 4 * maxTurns) * (kPi / 2);
         return std::bit_cast<double>(std::bit_cast<uint64_t>(base) + static_cast<uint64_t>(Int(-1000, 1000)));
     }
-    double Huge() { return std::ldexp(Sym(1), Int(20, 1024)); }
-    double AnyMagnitude() { return std::ldexp(Sym(1), Int(-80, 80)); }
+    // The exponent is drawn first, in a statement of its own: the order in
+    // which function arguments are evaluated differs between compilers.
+    double Huge()
+    {
+        const int e = Int(20, 1024);
+        return std::ldexp(Sym(1), e);
+    }
+    double AnyMagnitude()
+    {
+        const int e = Int(-80, 80);
+        return std::ldexp(Sym(1), e);
+    }
 };
 
 // Bits as an integer that orders the doubles: ulp distance = difference.

@@ -1,0 +1,142 @@
+// libFuzzer target: arbitrary bytes as the settings file (the executable's
+// path with ".dat"). The dialog logic TForm1 runs on the in-memory view:
+// show (OpenDatFile), Cancel (FormClose, SaveDatFile). Checks: the loaded
+// state is within the controls' ranges and the window on the screen; the
+// saved file is eight CR LF lines of UTF-8 with a byte-order mark; loading
+// what was saved gives the same state, and saving it again the same bytes;
+// Cancel leaves the host's exchange file as it was.
+// Then OK with the loaded values as the user's typing (U+0001 and U+0002 in
+// the text stand for a pasted CR and LF): the answer, read back as the host
+// reads it, holds the leader's entities only, with the typed text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "CadGaibu.h"
+#include "FuzzSupport.h"
+#include "MemoryView.h"
+#include "MyFunc.h"
+#include "Platform.h"
+#include "Unit1.h"
+
+namespace {
+
+// A small host file in UTF-8, so that the answer comes back in UTF-8 too.
+constexpr std::string_view kHostFile = "\xEF\xBB\xBFhk 0\r\ncn3\r\nhp1 100 50\r\nhp2ln 130 70\r\n";
+
+std::filesystem::path ExePath() { return ScratchDir() / "leadernote.exe"; }
+std::filesystem::path TempFile() { return ScratchDir() / "JWC_TEMP.TXT"; }
+
+struct DialogState {
+    int32_t left, top, mark, dir, cb1, combo;
+    std::u16string edit1, edit2, edit3;
+    bool operator==(const DialogState&) const = default;
+};
+
+bool HasLineBreak(const std::u16string& s) {
+    return s.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos;
+}
+
+// Shows the dialog on the settings file in the scratch folder, checks the
+// state it loaded, cancels, and returns that state and the saved bytes.
+DialogState ShowAndCancel(std::string& saved) {
+    MemoryView view;
+    TForm1 form(view, ExePath().u16string());
+    view.Attach(form);
+    form.FormShow();
+
+    const DialogState s{view.window.left, view.window.top, view.radio1.index, view.radio2.index,
+                        form.cb1, view.combo.index, view.edit1.text, view.edit2.text, view.edit3.text};
+    FUZZ_CHECK(s.mark >= -1 && s.mark <= 10);
+    FUZZ_CHECK(s.dir >= -1 && s.dir <= 1);
+    FUZZ_CHECK(view.combo.items.size() == 11);
+    FUZZ_CHECK(s.combo == (s.cb1 >= 0 && s.cb1 <= 10 ? s.cb1 : -1));
+    // The window touches the (only) screen of the view.
+    const TScreenRect& scr = view.window.screens.at(0);
+    FUZZ_CHECK(int64_t{s.left} < scr.right && int64_t{s.left} + view.window.width > scr.left);
+    FUZZ_CHECK(int64_t{s.top} < scr.bottom && int64_t{s.top} + view.window.height > scr.top);
+    // Each text came from one line and goes back as one line.
+    FUZZ_CHECK(!HasLineBreak(s.edit1) && !HasLineBreak(s.edit2) && !HasLineBreak(s.edit3));
+
+    form.Button2Click();
+    FUZZ_CHECK(view.closeCalls == 1 && !form.JG);
+    FUZZ_CHECK(ReadFileBytes(TempFile()) == kHostFile);
+    saved = ReadFileBytes(ScratchDir() / "leadernote.dat");
+
+    FUZZ_CHECK(saved.substr(0, 3) == "\xEF\xBB\xBF");
+    FUZZ_CHECK(saved.size() >= 5 && saved.substr(saved.size() - 2) == "\r\n");
+    std::size_t crlf = 0, cr = 0, lf = 0;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i] == '\r') ++cr;
+        if (saved[i] == '\n') ++lf;
+        if (saved[i] == '\r' && i + 1 < saved.size() && saved[i + 1] == '\n') ++crlf;
+    }
+    FUZZ_CHECK(crlf == 8 && cr == 8 && lf == 8);
+    return s;
+}
+
+// A text as it comes back from a UTF-8 file (lone surrogates cannot be kept).
+std::u16string ThroughUtf8(const std::u16string& s) {
+    return platform::Utf8ToUtf16(platform::Utf16ToUtf8(s));
+}
+
+// OK with the values the settings put into the dialog; the text may hold
+// control characters, line breaks included.
+void ConfirmLeader() {
+    MemoryView view;
+    TForm1 form(view, ExePath().u16string());
+    view.Attach(form);
+    form.FormShow();
+    std::u16string typed = view.edit3.text;
+    for (char16_t& c : typed) {
+        if (c == 1) c = u'\r';
+        if (c == 2) c = u'\n';
+    }
+    view.edit3.text = typed;
+    const bool valid = StrToFloatZ(view.edit1.text) > 1e-10 && !StripSpaces(typed).empty();
+    form.Button1Click();
+    FUZZ_CHECK((view.closeCalls == 1) == valid);
+    if (!valid) {
+        form.Button2Click();
+        FUZZ_CHECK(ReadFileBytes(TempFile()) == kHostFile);
+        return;
+    }
+    // Read back as the host reads it: the leader line, the mark, the shoulder
+    // line (each may be dropped when degenerate) and exactly one text, the
+    // typed one without its control characters.
+    TJGdata back;
+    back.OpenTempFile(TempFile().u16string());
+    FUZZ_CHECK(back.MojiCode);
+    FUZZ_CHECK(back.EntTextN == 1 && back.EntLineN <= 2 && back.EntMarkN <= 1);
+    FUZZ_CHECK(back.EntN == back.EntTextN + back.EntLineN + back.EntMarkN);
+    std::u16string want;
+    for (char16_t c : typed)
+        if (c >= 0x20) want += c;
+    FUZZ_CHECK(back.EntText[0].st == ThroughUtf8(want));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::SetEscapeKeyHook([] { return false; });
+    platform::OverrideDecimalSeparator(u'.');
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    WriteFileBytes(ScratchDir() / "leadernote.dat",
+                   std::string_view(reinterpret_cast<const char*>(data), size));
+    WriteFileBytes(TempFile(), kHostFile);
+
+    std::string saved1, saved2;
+    DialogState first = ShowAndCancel(saved1);
+    const DialogState second = ShowAndCancel(saved2);
+    first.edit1 = ThroughUtf8(first.edit1);
+    first.edit2 = ThroughUtf8(first.edit2);
+    first.edit3 = ThroughUtf8(first.edit3);
+    FUZZ_CHECK(second == first);
+    FUZZ_CHECK(saved2 == saved1);
+    ConfirmLeader();
+    return 0;
+}
