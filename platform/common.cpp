@@ -1,6 +1,7 @@
 // System-independent part of the platform layer: UTF-8 / UTF-16 codecs,
 // byte-order-mark detection, line splitting and whole-file text load/save.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -266,7 +267,11 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
     std::size_t next = 0;
     std::string buf;
     if (enc == SaveEncoding::Utf8Bom) {
-        buf.resize(kBlock);
+        // A small file (the settings, a short answer) gets a buffer of its
+        // own size rather than a whole block to clear and fault in.
+        std::size_t most = kMark.size();
+        for (std::size_t i = 0; i < count && most < kBlock; ++i) most += 3 * lines[i].size() + 2;
+        buf.resize(std::min(most, kBlock));
         return WriteWholeFileFrom(path, [&](std::string_view& piece) {
             std::size_t used = 0;
             if (mark) {
