@@ -1,17 +1,18 @@
-// Helpers shared by the libFuzzer targets: a private scratch folder and a
-// failure that libFuzzer records as a crash together with the input.
+// Helpers shared by the libFuzzer targets: a private scratch folder, a
+// failure that libFuzzer records as a crash together with the input, and the
+// tests' own helpers (TestSupport.h).
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include <unistd.h>
+
+#include "TestSupport.h"
 
 // Stops the run with a message; libFuzzer saves the input as a crash.
 #define FUZZ_CHECK(cond)                                                              \
@@ -43,13 +44,13 @@ inline const std::filesystem::path& ScratchDir() {
     return dir;
 }
 
+// Replaces a file with the bytes; a failed write stops the run.
 inline void WriteFileBytes(const std::filesystem::path& p, std::string_view bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FUZZ_CHECK(f.good());
+    FUZZ_CHECK(WriteBytes(p, bytes));
 }
 
-inline std::string ReadFileBytes(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+// A text holds a line break or NUL: written to the host's file, it would
+// start a record nobody wrote.
+inline bool HasLineBreak(std::u16string_view s) {
+    return s.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
 }

@@ -98,15 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The buffer: counted right, grown in blocks of 1000, one record per line.
     FUZZ_CHECK(g.t_MemN >= 0 && static_cast<std::size_t>(g.t_MemN) <= g.t_Mem.size());
     if (g.t_MemN > 0) FUZZ_CHECK(g.t_Mem.size() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
-    std::vector<std::u16string> queued(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
-    for (const std::u16string& line : queued)
-        FUZZ_CHECK(line.find_first_of(std::u16string_view(u"\r\n\0", 3)) == std::u16string::npos);
+    std::vector<std::u16string> queued = QueuedLines(g);
+    for (const std::u16string& line : queued) FUZZ_CHECK(!HasLineBreak(line));
     if (queued.empty()) queued.push_back(u"hq");
 
     // The saved file reads back as exactly the queued lines, in the encoding
     // the host's file came in.
     g.SaveTempFile(out.u16string());
-    const std::string saved = ReadFileBytes(out);
+    const std::string saved = ReadBytes(out);
     FUZZ_CHECK(saved.size() >= 2 && saved.substr(saved.size() - 2) == "\r\n");
     const bool utf8 = g.MojiCode || platform::AnsiCodePageIsUtf8();
     FUZZ_CHECK((saved.substr(0, 3) == "\xEF\xBB\xBF") == utf8);

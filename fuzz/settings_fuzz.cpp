@@ -34,10 +34,6 @@ struct DialogState {
     bool operator==(const DialogState&) const = default;
 };
 
-bool HasLineBreak(const std::u16string& s) {
-    return s.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos;
-}
-
 // Shows the dialog on the settings file in the scratch folder, checks the
 // state it loaded, cancels, and returns that state and the saved bytes.
 DialogState ShowAndCancel(std::string& saved) {
@@ -61,8 +57,8 @@ DialogState ShowAndCancel(std::string& saved) {
 
     form.Button2Click();
     FUZZ_CHECK(view.closeCalls == 1 && !form.JG);
-    FUZZ_CHECK(ReadFileBytes(TempFile()) == kHostFile);
-    saved = ReadFileBytes(ScratchDir() / "leadernote.dat");
+    FUZZ_CHECK(ReadBytes(TempFile()) == kHostFile);
+    saved = ReadBytes(ScratchDir() / "leadernote.dat");
 
     FUZZ_CHECK(saved.substr(0, 3) == "\xEF\xBB\xBF");
     FUZZ_CHECK(saved.size() >= 5 && saved.substr(saved.size() - 2) == "\r\n");
@@ -99,7 +95,7 @@ void ConfirmLeader() {
     FUZZ_CHECK((view.closeCalls == 1) == valid);
     if (!valid) {
         form.Button2Click();
-        FUZZ_CHECK(ReadFileBytes(TempFile()) == kHostFile);
+        FUZZ_CHECK(ReadBytes(TempFile()) == kHostFile);
         return;
     }
     // Read back as the host reads it: the leader line, the mark, the shoulder

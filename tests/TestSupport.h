@@ -1,8 +1,12 @@
 // Shared helpers of the tests: access to the context's attribute-stream state,
-// the queued lines, and readable UTF-16 in failure messages.
+// the queued lines, readable UTF-16 in failure messages, and a file's bytes.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CadGaibu.h"
@@ -65,3 +69,16 @@ inline std::vector<std::u16string> QueuedLines(const TJGdata& g) {
 // UTF-8 for failure messages.
 inline std::string U8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
 inline std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
+
+// A file's bytes, as they are on disk.
+inline std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Replaces a file with the bytes; false when they could not all be written.
+inline bool WriteBytes(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return f.good();
+}
