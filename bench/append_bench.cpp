@@ -7,7 +7,7 @@
 #include <malloc.h>
 #endif
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 
 namespace {
 

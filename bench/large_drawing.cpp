@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "CadGaibu.h"
-#include "Platform.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/Platform.h>
 
 namespace {
 namespace fs = std::filesystem;

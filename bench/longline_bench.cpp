@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 
 namespace {
 namespace fs = std::filesystem;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "CadGaibu.h"
-#include "Platform.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/Platform.h>
 
 // ---- heap accounting -------------------------------------------------------
 

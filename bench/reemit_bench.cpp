@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CadGaibu.h"
-#include "MyFunc.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
 
 namespace {
 

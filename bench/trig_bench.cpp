@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Trig.h"
+#include <leadernote/Trig.h>
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <utility>
 
-#include "MyFunc.h"
-#include "Trig.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Trig.h>
 
 TTextStyleChoice ChooseTextStyle(const TJGdata& jg, int32_t index) {
     int32_t s = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 
 // A text style as the leader uses it: number s (0: free size) and its values.
 struct TTextStyleChoice {

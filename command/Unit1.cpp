@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Leader.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 const char16_t* const kMarkItems[11] = {
     u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 #include "Controls.h"
 
 // Caption of the window and title of the application.

@@ -3,8 +3,8 @@
 // pen colour table.
 #include <cmath>
 
-#include "CadGaibu.h"
-#include "MyFunc.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Attribute output commands: each tracked record is written only when its
 // value changes or its forced-write flag is set (S_Init sets them all).
-#include "CadGaibu.h"
-#include "MyFunc.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
 
 namespace {
 // Upper-case hexadecimal, at least one digit; a negative value as its

@@ -1,5 +1,5 @@
 // Life cycle and store primitives of the drawing context.
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 
 namespace {
 template <typename T>

@@ -2,8 +2,8 @@
 // shapes are dropped without a word; texts are written as single lines.
 #include <cmath>
 
-#include "CadGaibu.h"
-#include "MyFunc.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
 
 namespace {
 constexpr double kTol = 1e-10;

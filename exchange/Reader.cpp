@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CadGaibu.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 struct TJGdata::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.

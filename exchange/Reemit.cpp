@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "CadGaibu.h"
-#include "MyFunc.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The output buffer and the writing of the exchange file.
-#include "CadGaibu.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";

@@ -24,8 +24,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 namespace {
 

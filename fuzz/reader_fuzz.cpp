@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 #include "FuzzSupport.h"
-#include "Platform.h"
+#include <leadernote/Platform.h>
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 #include "FuzzSupport.h"
 #include "MemoryView.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 #include "Unit1.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "System.h"
 
 namespace platform {

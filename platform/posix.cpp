@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "System.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "System.h"
 
 namespace platform {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "CadGaibu.h"
-#include "Platform.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/Platform.h>
 
 struct TJGdataTestPeer {
 #define LN_PEER_FIELD(type, name) \

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "MyFunc.h"
+#include <leadernote/MyFunc.h>
 #include "TestSupport.h"
 
 using P = TJGdataTestPeer;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MyFunc.h"
+#include <leadernote/MyFunc.h>
 #include "TestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "MyFunc.h"
+#include <leadernote/MyFunc.h>
 #include "TestSupport.h"
 
 namespace {

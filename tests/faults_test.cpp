@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 #include "MemoryView.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 #include "TestSupport.h"
 #include "Unit1.h"
 

@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "MyFunc.h"
-#include "Trig.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Trig.h>
+#include <leadernote/Platform.h>
 
 namespace {
 

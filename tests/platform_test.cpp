@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;

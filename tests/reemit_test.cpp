@@ -12,7 +12,7 @@
 #include <random>
 #include <set>
 
-#include "MyFunc.h"
+#include <leadernote/MyFunc.h>
 #include "TestSupport.h"
 
 using P = TJGdataTestPeer;

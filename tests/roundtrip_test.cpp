@@ -7,7 +7,7 @@
 #include <random>
 #include <tuple>
 
-#include "MyFunc.h"
+#include <leadernote/MyFunc.h>
 #include "TestSupport.h"
 
 namespace {

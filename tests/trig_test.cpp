@@ -12,7 +12,7 @@
 #include <numbers>
 #include <string>
 
-#include "Trig.h"
+#include <leadernote/Trig.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // MyFunc: see MyFunc.h. Number text is produced and parsed with std::to_chars
 // and std::from_chars only, never with the locale-dependent C functions.
-#include "MyFunc.h"
+#include <leadernote/MyFunc.h>
 
 #include <bit>
 #include <charconv>
@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "Platform.h"
-#include "Trig.h"
+#include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 
 namespace {
 

@@ -29,7 +29,7 @@
 // exact by Dekker's splitting, so the code must not be compiled with
 // contraction into fused multiply-add (-ffp-contract=off, set for the whole
 // project), with -ffast-math, or with x87 excess precision.
-#include "Trig.h"
+#include <leadernote/Trig.h>
 
 #include <bit>
 #include <cfloat>

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "Form1View.h"
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "Unit1.h"
 
 int main(int argc, char** argv)

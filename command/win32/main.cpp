@@ -3,7 +3,7 @@
 // dialog reads it, and on OK writes the leader back into it.
 #include "Win32View.h"
 
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "Unit1.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCmd) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "CadGaibu.h"
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/CadGaibu.h>
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

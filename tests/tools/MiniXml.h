@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform.h"
+#include <leadernote/Platform.h>
 
 struct XmlNode {
     std::string name;

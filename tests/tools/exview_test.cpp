@@ -13,7 +13,7 @@
 
 #include "ExView.h"
 #include "MiniXml.h"
-#include "Platform.h"
+#include <leadernote/Platform.h>
 #include "TestSupport.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "MyFunc.h"
-#include "Platform.h"
+#include <leadernote/MyFunc.h>
+#include <leadernote/Platform.h>
 
 namespace exview {
 

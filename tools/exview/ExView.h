@@ -40,7 +40,7 @@
 #include <string>
 #include <string_view>
 
-#include "CadGaibu.h"
+#include <leadernote/CadGaibu.h>
 
 namespace exview {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ExView.h"
-#include "Platform.h"
+#include <leadernote/Platform.h>
 
 namespace {
 
