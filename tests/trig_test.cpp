@@ -3,6 +3,7 @@
 // a checksum that the Linux and the Windows build must both reproduce.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include <leadernote/Trig.h>
 
@@ -59,18 +61,16 @@ struct Rng {
         const double base = Int(-4 * maxTurns, 4 * maxTurns) * (kPi / 2);
         return std::bit_cast<double>(std::bit_cast<uint64_t>(base) + static_cast<uint64_t>(Int(-1000, 1000)));
     }
-    // The exponent is drawn first, in a statement of its own: the order in
-    // which function arguments are evaluated differs between compilers.
-    double Huge()
+    // (-2^e, 2^e) with e drawn from lo .. hi. The exponent is drawn first,
+    // in a statement of its own: the order in which function arguments are
+    // evaluated differs between compilers.
+    double Scaled(int lo, int hi)
     {
-        const int e = Int(20, 1024);
+        const int e = Int(lo, hi);
         return std::ldexp(Sym(1), e);
     }
-    double AnyMagnitude()
-    {
-        const int e = Int(-80, 80);
-        return std::ldexp(Sym(1), e);
-    }
+    double Huge() { return Scaled(20, 1024); }
+    double AnyMagnitude() { return Scaled(-80, 80); }
 };
 
 // Bits as an integer that orders the doubles: ulp distance = difference.
@@ -162,6 +162,44 @@ TEST(Trig, SpecialValues)
     Verify(cases);
 }
 
+// The tables step where the nearest point k/64 changes, at (k + 1/2)/64: sin
+// and cos look up the reduced argument there, atan2 the ratio of the smaller
+// to the larger argument. The random samples practically never land on a
+// step, so one ulp either side of each step, and the step itself, are
+// checked here against the long double value: within 1 ulp of it.
+TEST(Trig, WithinOneUlpNextToTableSteps)
+{
+    if (std::numeric_limits<long double>::digits <= 53) GTEST_SKIP() << "long double is no wider than double";
+    const auto ulps = [](double got, long double want) {
+        const long double ulp = std::ldexp(1.0L, std::ilogb(want) - 52);
+        return static_cast<double>(std::fabs(got - want) / ulp);
+    };
+    const auto around = [](double step) {
+        return std::array<double, 3>{std::nextafter(step, 0.0), step, std::nextafter(step, 1.0)};
+    };
+    for (int k = 0; (k + 0.5) / 64 < kPi / 4; ++k) {
+        for (const double x : around((k + 0.5) / 64)) {
+            const long double wx = x;
+            EXPECT_LE(ulps(SinZ(x), std::sin(wx)), 1.0) << "sin " << std::hexfloat << x;
+            EXPECT_LE(ulps(CosZ(x), std::cos(wx)), 1.0) << "cos " << std::hexfloat << x;
+        }
+    }
+    // A ratio t taken as t / 1 and as (t * 3) / 3 (then the quotient has a
+    // remainder), in the first quadrant, above the diagonal and beyond the
+    // y axis.
+    for (int j = 0; j < 64; ++j) {
+        for (const double t : around((j + 0.5) / 64)) {
+            for (const double d : {1.0, 3.0}) {
+                const double n = t * d;
+                for (const auto& [y, x] : {std::pair{n, d}, std::pair{d, n}, std::pair{n, -d}}) {
+                    const long double want = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
+                    EXPECT_LE(ulps(Atan2Z(y, x), want), 1.0) << "atan2 " << std::hexfloat << y << " " << x;
+                }
+            }
+        }
+    }
+}
+
 // Against the C library, where it is accurate (glibc; mingw-w64's sin and cos
 // are not, which is why these functions exist). glibc itself misrounds a
 // small fraction of arguments, so where the two differ a long double value
@@ -213,7 +251,7 @@ TEST(Trig, AgreesWithAnAccurateCLibrary)
     sinCos("sin, cos |x| < 2 pi", 1000000, [](Rng& r) { return r.Sym(2 * kPi); });
     sinCos("sin, cos |x| < 100", 1000000, [](Rng& r) { return r.Sym(100); });
     sinCos("sin, cos near multiples of pi/2", 200000, [](Rng& r) { return r.NearQuarterTurn(1000); });
-    sinCos("sin, cos |x| < 2^-20", 100000, [](Rng& r) { return std::ldexp(r.Sym(1), -r.Int(20, 60)); });
+    sinCos("sin, cos |x| < 2^-20", 100000, [](Rng& r) { return r.Scaled(-60, -20); });
     sinCos("sin, cos 2^20 <= |x| < 2^1024", 200000, [](Rng& r) { return r.Huge(); });
 
     const auto atan2 = [](const char* what, int n, auto arg) {

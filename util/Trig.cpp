@@ -341,6 +341,16 @@ int Reduce(double x, DD& r)
     return n;
 }
 
+// The k of the table point k/64 nearest v >= 0 (a half goes up). 64 v is
+// exact and so is its fraction; v * 64 + 0.5 would round 0.5 - 2^-54 up to
+// 1, and then v - k/64 is neither exact nor within 1/128.
+inline int NearestStep(double v)
+{
+    const double f = v * 64;
+    const int k = static_cast<int>(f);
+    return f - k < 0.5 ? k : k + 1;
+}
+
 // sin b - b and cos b - 1 for |b| <= 1/128 (a little more does no harm).
 inline void SmallSinCos(double b, double& sb, double& cb)
 {
@@ -359,7 +369,7 @@ double SinReduced(double rh, double rl)
         rh = -rh;
         rl = -rl;
     }
-    const int k = static_cast<int>(rh * 64 + 0.5);
+    const int k = NearestStep(rh);
     const double b = rh - k * (1.0 / 64);
     double sb, cb;
     SmallSinCos(b, sb, cb);
@@ -384,7 +394,7 @@ double CosReduced(double rh, double rl)
         rh = -rh;
         rl = -rl;
     }
-    const int k = static_cast<int>(rh * 64 + 0.5);
+    const int k = NearestStep(rh);
     const double b = rh - k * (1.0 / 64);
     double sb, cb;
     SmallSinCos(b, sb, cb);
@@ -485,7 +495,7 @@ double Atan2Z(double y, double x)
     const DD q = TwoProd(th, de);
     const double tl = ((nu - q.hi) - q.lo) / de;
     // u = (t - c) / (1 + t c) as uh + ul.
-    const int j = static_cast<int>(th * 64 + 0.5);
+    const int j = NearestStep(th);
     const double c = j * (1.0 / 64);
     const DD num = TwoSum(th - c, tl);  // th - c is exact
     const DD tc = TwoProd(th, c);
