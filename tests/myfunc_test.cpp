@@ -307,6 +307,7 @@ TEST(VecAngle, WrittenDirections)
     EXPECT_EQ(F(VecAngleRad(-1, 0)), "3.14159265358979");
     EXPECT_EQ(F(VecAngleRad(0, -1)), "4.71238898038468");
     EXPECT_EQ(F(VecAngleRad(1, -1e-9)), "6.28318530617958");  // full turn 6.28318530717958
+    EXPECT_EQ(VecAngleRad(-1, -0.0), VecAngleRad(-1, 0.0));  // a negative zero is zero
 }
 
 TEST(VecAngle, ZeroVectorAndNearZeroDirections)
@@ -333,6 +334,7 @@ TEST(VecAngle, MarkAngles)
     EXPECT_EQ(MarkAngle(1, 0), "180");
     EXPECT_EQ(MarkAngle(0, 1), "270");
     EXPECT_EQ(MarkAngle(-1, 0), "1.70530256582424E-13");
+    EXPECT_EQ(MarkAngle(50 - 100, -0.0 - 0), "1.70530256582424E-13");  // P1 (100, 0), P2 (50, -0)
     EXPECT_EQ(MarkAngle(0, -1), "89.9999999999999");
     EXPECT_EQ(MarkAngle(20, 20), "225");
     EXPECT_EQ(MarkAngle(30, 20), "213.69006752598");

@@ -233,7 +233,9 @@ std::pair<double, double> RotatePoint(double px, double py, double cx, double cy
 double VecAngleRad(double dx, double dy)
 {
     if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
-    double a = Atan2Z(dy, dx);
+    // dy + 0.0 turns a negative zero into +0: for a vector along -x the arc
+    // tangent would give -pi, a full turn less than the pi of +0.
+    double a = Atan2Z(dy + 0.0, dx);
     if (SameReal(a, 0)) return 0;
     if (a < 0) a = a + kFullTurn;
     return a;
