@@ -3,6 +3,8 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 
+#include <limits>
+
 namespace {
 // Upper-case hexadecimal, at least one digit; a negative value as its
 // 32-bit two's complement.
@@ -15,19 +17,28 @@ std::u16string HexStr(int32_t v) {
     } while (u != 0);
     return s;
 }
+
+// v + d for d > 0, or the largest Integer where the sum would not fit: a pen
+// or line-type number that large maps to the top of the range rather than
+// wrapping round to a negative number, and the record keeps a value that an
+// Integer field reads back.
+int32_t AddUpToMax(int32_t v, int32_t d) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    return v > kMax - d ? kMax : v + d;
+}
 }  // namespace
 
 int32_t TJGdata::PenColNo(int32_t col) const {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;
-    return col + 91;
+    return AddUpToMax(col, 91);
 }
 
 int32_t TJGdata::LtpNo(int32_t ltp) const {
     if (ltp <= 0) return CurLtp;
     if (ltp <= 9) return ltp;
     if (ltp <= 18) return ltp + 1;
-    return ltp + 12;
+    return AddUpToMax(ltp, 12);
 }
 
 int32_t TJGdata::WidNo(int32_t wid) const {

@@ -72,6 +72,12 @@ TEST_F(AttrCommands, LineColourTypeAndPointColour) {
         {"point colour", [](TJGdata& g) { g.S_PCol(12, 1); g.S_PCol(103, 0); g.S_PCol(0, 0); },
          {"pn103", "pn0"}},
         {"first pn forced", [](TJGdata& g) { g.CurCol = 1; g.S_PCol(0, 1); g.S_PCol(1, 0); }, {"pn1"}},
+        {"own colours at the top",
+         [](TJGdata& g) { g.S_Col(2147483556, 1); g.S_Col(2147483557, 1); g.S_Col(2147483647, 1); },
+         {"lc2147483647"}},
+        {"own line types at the top", [](TJGdata& g) { g.S_Ltp(2147483635, 1); g.S_Ltp(2147483636, 1); },
+         {"lt2147483647"}},
+        {"own point colour at the top", [](TJGdata& g) { g.S_PCol(2147483647, 1); }, {"pn2147483647"}},
     });
 }
 
@@ -119,6 +125,8 @@ TEST_F(AttrCommands, TextStyle) {
          [next25](TJGdata& g) { g.S_Mjs(0, 2.5, 2.5, 0, 1, 0); g.S_Mjs(0, next25, 2.5, 0, 1, 0); },
          {"cn0 2.5 2.5 0 1", "cn0 2.5 2.5 0 1"}},
         {"own colour mapped", [](TJGdata& g) { g.S_Mjs(0, 3, 4, 0.5, 12, 1); }, {"cn0 3 4 0.5 103"}},
+        {"own colour at the top", [](TJGdata& g) { g.S_Mjs(0, 3, 4, 0.5, 2147483557, 1); },
+         {"cn0 3 4 0.5 2147483647"}},
         {"numbered then free then numbered",
          [](TJGdata& g) { g.S_Mjs(0, 3, 3, 0, 1, 0); g.S_Mjs(5, 0, 0, 0, 0, 0); g.S_Mjs(0, 3, 3, 0, 1, 0);
                           g.S_Mjs(5, 0, 0, 0, 0, 0); },
@@ -229,9 +237,14 @@ TEST_F(AttrCommands, Mappings) {
     TJGdata g;
     g.CurCol = 6;
     g.CurLtp = 4;
-    const std::pair<int, int> cols[] = {{-5, 6}, {0, 6}, {1, 1}, {9, 9}, {10, 101}, {11, 102}, {25, 116}};
+    // Numbers beyond the Integer range stay at its top (2147483647).
+    const std::pair<int, int> cols[] = {{-5, 6}, {0, 6}, {1, 1}, {9, 9}, {10, 101}, {11, 102}, {25, 116},
+                                        {2147483556, 2147483647}, {2147483557, 2147483647},
+                                        {2147483647, 2147483647}};
     for (auto [in, out] : cols) EXPECT_EQ(P::PenColNo(g, in), out) << in;
-    const std::pair<int, int> ltps[] = {{-1, 4}, {0, 4}, {1, 1}, {9, 9}, {10, 11}, {18, 19}, {19, 31}, {20, 32}};
+    const std::pair<int, int> ltps[] = {{-1, 4}, {0, 4}, {1, 1}, {9, 9}, {10, 11}, {18, 19}, {19, 31}, {20, 32},
+                                        {2147483635, 2147483647}, {2147483636, 2147483647},
+                                        {2147483647, 2147483647}};
     for (auto [in, out] : ltps) EXPECT_EQ(P::LtpNo(g, in), out) << in;
 }
 
