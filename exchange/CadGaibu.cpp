@@ -7,6 +7,29 @@ void ClearGrowable(std::vector<T>& arr, int32_t& count) {
     std::vector<T>().swap(arr);
     count = 0;
 }
+
+// The entity index, the fifteen entity arrays, the output buffer and the
+// polyline buffer, each emptied with its count.
+void ClearGrowables(TJGdata& g) {
+    ClearGrowable(g.EntNo, g.EntN);
+    ClearGrowable(g.EntLine, g.EntLineN);
+    ClearGrowable(g.EntCirc, g.EntCircN);
+    ClearGrowable(g.EntArc, g.EntArcN);
+    ClearGrowable(g.EntText, g.EntTextN);
+    ClearGrowable(g.EntPnt, g.EntPntN);
+    ClearGrowable(g.EntMark, g.EntMarkN);
+    ClearGrowable(g.EntDim, g.EntDimN);
+    ClearGrowable(g.EntBlk, g.EntBlkN);
+    ClearGrowable(g.EntSld2, g.EntSld2N);
+    ClearGrowable(g.EntSld3, g.EntSld3N);
+    ClearGrowable(g.EntSld4, g.EntSld4N);
+    ClearGrowable(g.EntSldC, g.EntSldCN);
+    ClearGrowable(g.EntSldE, g.EntSldEN);
+    ClearGrowable(g.EntSldO, g.EntSldON);
+    ClearGrowable(g.EntSldG, g.EntSldGN);
+    ClearGrowable(g.t_Mem, g.t_MemN);
+    ClearGrowable(g.t_PLine, g.t_PLineN);
+}
 }  // namespace
 
 TJGdata::TJGdata() { DataInit(); }
@@ -50,57 +73,24 @@ void TJGdata::DataInit() {
     LayStat.assign(256, 0);
     LayName.assign(256, std::u16string());
 
-    ClearGrowable(EntNo, EntN);
-    ClearGrowable(EntLine, EntLineN);
+    ClearGrowables(*this);
     EntSunLine = TCadEntLine{};
     EntSunLine.att.Col = 1;
     EntSunLine.att.Ltp = 1;
     EntSunLine.x2 = 1.0;
-    ClearGrowable(EntCirc, EntCircN);
-    ClearGrowable(EntArc, EntArcN);
-    ClearGrowable(EntText, EntTextN);
-    ClearGrowable(EntPnt, EntPntN);
-    ClearGrowable(EntMark, EntMarkN);
-    ClearGrowable(EntDim, EntDimN);
-    ClearGrowable(EntBlk, EntBlkN);
-    ClearGrowable(EntSld2, EntSld2N);
-    ClearGrowable(EntSld3, EntSld3N);
-    ClearGrowable(EntSld4, EntSld4N);
-    ClearGrowable(EntSldC, EntSldCN);
-    ClearGrowable(EntSldE, EntSldEN);
-    ClearGrowable(EntSldO, EntSldON);
-    ClearGrowable(EntSldG, EntSldGN);
-    ClearGrowable(t_Mem, t_MemN);
-    ClearGrowable(t_PLine, t_PLineN);
     aCol = 0;
     aSCol = 0;
 }
 
 void TJGdata::DataFree() {
-    // Releases the storage; the counts stay as they were.
+    // Releases the storage and resets the counts with it, so that a call
+    // after this one finds an empty context, not counts beyond its arrays.
     std::vector<int32_t>().swap(LGrpStat);
     std::vector<std::u16string>().swap(LGrpName);
     std::vector<int32_t>().swap(LayStat);
     std::vector<std::u16string>().swap(LayName);
-    std::vector<TCadIndPoint>().swap(IPoints);
-    std::vector<TCadEntNo>().swap(EntNo);
-    std::vector<TCadEntLine>().swap(EntLine);
-    std::vector<TCadEntCircle>().swap(EntCirc);
-    std::vector<TCadEntArc>().swap(EntArc);
-    std::vector<TCadEntText>().swap(EntText);
-    std::vector<TCadEntPnt>().swap(EntPnt);
-    std::vector<TCadEntMark>().swap(EntMark);
-    std::vector<TCadEntDim>().swap(EntDim);
-    std::vector<TCadEntBlk>().swap(EntBlk);
-    std::vector<TCadEntSld2>().swap(EntSld2);
-    std::vector<TCadEntSld3>().swap(EntSld3);
-    std::vector<TCadEntSld4>().swap(EntSld4);
-    std::vector<TCadEntSldC>().swap(EntSldC);
-    std::vector<TCadEntSldC>().swap(EntSldE);
-    std::vector<TCadEntSldD>().swap(EntSldO);
-    std::vector<TCadEntSldD>().swap(EntSldG);
-    std::vector<std::u16string>().swap(t_Mem);
-    std::vector<TCadPLine>().swap(t_PLine);
+    ClearGrowable(IPoints, IPointN);
+    ClearGrowables(*this);
 }
 
 void TJGdata::AddEntNo(int32_t yn, int32_t no) {

@@ -146,14 +146,26 @@ TEST(Context, StopCadGaibuStartsAFreshBlock) {
     EXPECT_TRUE(g.t_Mem[1].empty());
 }
 
-TEST(Context, DataFreeReleasesStorageAndKeepsCounts) {
+// DataFree empties every array with its count, so a later call works on an
+// empty context instead of writing through an empty array.
+TEST(Context, DataFreeReleasesStorageAndResetsCounts) {
     TJGdata g;
+    P::ParseTempLine(g, u"hp1 10 20");
     P::ParseTempLine(g, u"0 0 1 1");
+    g.A_Circle(0, 0, 5);
     g.SendMem(u"x");
+    g.S_PLineSet(0, 0, 1, 1);
     g.DataFree();
     EXPECT_TRUE(g.IPoints.empty() && g.LGrpStat.empty() && g.LGrpName.empty() && g.LayStat.empty() &&
-                g.LayName.empty() && g.EntNo.empty() && g.EntLine.empty() && g.t_Mem.empty());
-    EXPECT_EQ(std::vector<int>({g.EntN, g.EntLineN, g.t_MemN}), std::vector<int>({1, 1, 1}));
+                g.LayName.empty() && g.EntNo.empty() && g.EntLine.empty() && g.EntCirc.empty() &&
+                g.t_Mem.empty() && g.t_PLine.empty());
+    EXPECT_EQ(std::vector<int>({g.IPointN, g.EntN, g.EntLineN, g.EntCircN, g.t_MemN, g.t_PLineN}),
+              std::vector<int>({0, 0, 0, 0, 0, 0}));
+    g.SendMem(u"y");
+    g.S_PLine();
+    g.A_Line(0, 0, 1, 1);
+    EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"y"}));
+    EXPECT_EQ(std::vector<int>({g.EntN, g.EntLineN, g.EntNo[0].yn, g.EntNo[0].no}), std::vector<int>({1, 1, 1, 0}));
 }
 
 }  // namespace
