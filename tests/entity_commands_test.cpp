@@ -131,6 +131,8 @@ TEST_F(EntityCommands, Solids) {
         {"P1=P3", [](TJGdata& g) { g.S_Solid4(0, 0, 1, 0, 0, 0, 0, 1); }, {}},
         {"P4=P1", [](TJGdata& g) { g.S_Solid4(0, 0, 1, 0, 1, 1, 0, 0); }, {"sl 0 0 1 0 1 1"}},
         {"P3=P2", [](TJGdata& g) { g.S_Solid4(0, 0, 1, 0, 1, 0, 0, 1); }, {"sl 0 0 1 0 0 1"}},
+        {"P3 within 1e-10 of P2", [](TJGdata& g) { g.S_Solid4(0, 0, 10, 0, 10.00000000005, 0, 0, 10); },
+         {"sl 0 0 10 0 0 10"}},
         {"P4=P2", [](TJGdata& g) { g.S_Solid4(0, 0, 1, 0, 1, 1, 1, 0); }, {}},
         {"P4=P3", [](TJGdata& g) { g.S_Solid4(0, 0, 1, 0, 1, 1, 1, 1); }, {"sl 0 0 1 0 1 1"}},
         {"P1=P2=P3", [](TJGdata& g) { g.S_Solid4(0, 0, 0, 0, 0, 0, 0, 1); }, {}},

@@ -63,6 +63,7 @@ TEST(PlatformCodecs, Utf8ToUtf16ReplacesEachMalformedPieceAndGoesOn) {
         {"abc", u"abc"},
         {"\xC3\xA9\xE3\x81\x82\xF0\xA0\xAE\xB7", u"éあ𠮷"},
         {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", u"\uFFFF\U0010FFFF"},
+        {"\xDF\xBF\xE0\xA0\x80", u"\u07FF\u0800"},  // last of two bytes, first of three
         {"a\xC3" "b", u"a\uFFFDb"},               // lead byte without continuation
         {"a\x80\xBF" "b", u"a\uFFFD\uFFFDb"},       // stray continuation bytes
         {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong two-byte form
@@ -84,6 +85,8 @@ TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
     const Case cases[] = {
         {u"", ""},
         {u"aé引𠮷", "a\xC3\xA9\xE5\xBC\x95\xF0\xA0\xAE\xB7"},
+        {u"\u07FF", "\xDF\xBF"},                                         // last of two bytes
+        {u"\u0800", "\xE0\xA0\x80"},                                     // first of three
         {std::u16string(u"a\xD842" "b"), "a\xEF\xBF\xBD" "b"},        // high alone
         {std::u16string(u"\xDFB7\xD842"), "\xEF\xBF\xBD\xEF\xBF\xBD"},  // low first, high at the end
     };
