@@ -7,13 +7,19 @@ Every file goes into FOLDER/ under NAME. KIND "bin" stores the file's bytes;
 KIND "text" stores a UTF-8 text as Windows' Notepad expects it: a byte-order
 mark and CR LF line ends. Entries are sorted, and every date is the time of
 SOURCE_DATE_EPOCH, else the last commit of DIR, else 1980-01-01.
+
+Names are stored in code page 932, which Explorer on a Japanese Windows reads
+on every version from 7 on, with their UTF-8 form in an Info-ZIP Unicode Path
+field (0x7075) for other unzip programs.
 """
 import argparse
 import os
 import subprocess
 import sys
+import struct
 import time
 import zipfile
+import zlib
 
 ZIP_EPOCH_MIN = 315532800  # 1980-01-01 00:00 UTC, the earliest date a zip holds
 
@@ -43,8 +49,24 @@ def windows_text(data):
     return b"\xef\xbb\xbf" + text.encode("utf-8")
 
 
+class JapaneseNameInfo(zipfile.ZipInfo):
+    """An entry whose name is stored in code page 932, without the UTF-8 flag."""
+
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp932"), self.flag_bits & ~0x800
+
+
+def unicode_path_field(name):
+    legacy = name.encode("cp932")
+    utf8 = name.encode("utf-8")
+    if legacy == utf8:
+        return b""
+    return struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(legacy)) + utf8
+
+
 def entry(name, date_time, is_dir=False):
-    info = zipfile.ZipInfo(name, date_time)
+    info = JapaneseNameInfo(name, date_time)
+    info.extra = unicode_path_field(name)
     info.create_system = 0  # MS-DOS attributes, the same on every build machine
     info.external_attr = 0x10 if is_dir else 0x20  # directory / archive
     info.compress_type = zipfile.ZIP_STORED if is_dir else zipfile.ZIP_DEFLATED

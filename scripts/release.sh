@@ -27,7 +27,7 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DLEADERNOTE_TESTS=OFF -DLEADERNOTE_TOOLS=OFF \
     -DLEADERNOTE_DIST_DIR="$dist" --no-warn-unused-cli >/dev/null
 zip=$(sed -n 's/^LEADERNOTE_RELEASE_ZIP:INTERNAL=//p' "$build/CMakeCache.txt")
-rm -f "$zip"   # written anew: its dates follow the commit even when no file changed
 cmake --build "$build" -j"$(nproc)" --target release_zip
+# The check sum users compare with (sha256sum -c, or by eye with Get-FileHash).
+(cd "$(dirname "$zip")" && sha256sum "$(basename "$zip")" | tee "$(basename "$zip").sha256")
 echo "release: $zip"
-(cd "$(dirname "$zip")" && sha256sum "$(basename "$zip")")

@@ -39,32 +39,51 @@ resources() {
 zip_contents() {
     local zip=$1 exe=$2 version=$3
     python3 - "$zip" "$exe" "$version" <<'PY'
-import sys, zipfile
+import struct, sys, zipfile, zlib
 zip_path, exe_path, version = sys.argv[1:]
 top = f"leadernote-{version}/"
 want = [top] + [top + n for n in
                 ("LICENSE.txt", "leadernote.exe", "お読みください.txt", "変更履歴.txt")]
 bad = []
+def unicode_path(extra):
+    """The name in an Info-ZIP Unicode Path field (0x7075), with its CRC."""
+    while len(extra) >= 4:
+        tag, size = struct.unpack("<HH", extra[:4])
+        if tag == 0x7075:
+            _, crc = struct.unpack("<BI", extra[4:9])
+            return extra[9:4 + size].decode("utf-8"), crc
+        extra = extra[4 + size:]
+    return None, None
+
 with zipfile.ZipFile(zip_path) as z:
     infos = z.infolist()
-    names = [i.filename for i in infos]
+    # Names are in code page 932 (Explorer on a Japanese Windows), and in
+    # UTF-8 in the Unicode Path field (other unzip programs).
+    names = []
+    for i in infos:
+        if i.flag_bits & 0x800:
+            bad.append(f"{i.filename}: name marked as UTF-8")
+        raw = i.filename.encode("cp437")
+        name = raw.decode("cp932")
+        names.append(name)
+        utf8, crc = unicode_path(i.extra)
+        if any(ord(c) > 127 for c in name) and (utf8 != name or crc != zlib.crc32(raw)):
+            bad.append(f"{name}: Unicode Path field {utf8!r}")
     print("\n".join(names))
     if names != want:
         bad.append(f"entries {names}, want {want}")
     if len({i.date_time for i in infos}) != 1:
         bad.append("the entries' dates differ")
-    for i in infos:
-        if any(ord(c) > 127 for c in i.filename) and not i.flag_bits & 0x800:
-            bad.append(f"{i.filename}: name not marked as UTF-8")
+    for i, name in zip(infos, names):
         data = z.read(i)
-        if i.filename.endswith(".txt"):
+        if name.endswith(".txt"):
             # As Notepad reads it best: byte-order mark, CR LF only.
             if not data.startswith(b"\xef\xbb\xbf"):
-                bad.append(f"{i.filename}: no UTF-8 byte-order mark")
+                bad.append(f"{name}: no UTF-8 byte-order mark")
             if data.count(b"\n") != data.count(b"\r\n") or data.count(b"\r") != data.count(b"\r\n"):
-                bad.append(f"{i.filename}: line ends other than CR LF")
+                bad.append(f"{name}: line ends other than CR LF")
             data.decode("utf-8")
-        if i.filename.endswith(".exe") and data != open(exe_path, "rb").read():
+        if name.endswith(".exe") and data != open(exe_path, "rb").read():
             bad.append("leadernote.exe differs from the build's")
 for b in bad:
     print(b)
