@@ -22,11 +22,12 @@ set -euo pipefail
 : "${GUI_STATE:?}" "${WINEPREFIX:?}" "${SOURCE_DIR:?}"
 export WINEPREFIX
 # Japanese Windows: ANSI code page 932, as the host's exchange files expect.
-# (Wine takes the code page from these variables; for Japanese file names it
-# also needs the C library's locale, found through LOCPATH when CTest sets
-# it.) The test screenshot is taken in the neutral locale, the one for the
-# guide in the Japanese one.
-JA=(env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 ${LOCPATH:+LOCPATH=$LOCPATH})
+# (Wine takes the code page from these variables; the Linux locale itself
+# need not be installed, except for Japanese file names: a run from such a
+# folder gets the C library's locale from JA_LOCPATH, set by CTest.) The test
+# screenshot is taken in the neutral locale, the one for the guide in the
+# Japanese one.
+JA=(env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 NEUTRAL=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
 LOCALE=("${JA[@]}")
 
@@ -125,6 +126,7 @@ start_dialog() {
         REMOVE=$top
         mkdir -p "$WORK"
         program="C:\\${folder//\//\\}\\leadernote.exe"
+        if [ -n "${JA_LOCPATH:-}" ]; then LOCALE+=("LOCPATH=$JA_LOCPATH"); fi
     else
         WORK=$(mktemp -d)
         REMOVE=$WORK
@@ -136,7 +138,16 @@ start_dialog() {
     fi
     (cd "$WORK" && exec "${LOCALE[@]}" wine "$program" </dev/null >"$WORK/wine.log" 2>&1) &
     PID=$!
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrin' | head -1) || true
+    # Polled rather than --sync: a search aborts on an X error when a window
+    # it has listed goes away before it is queried, which happens on a busy
+    # machine while the program maps its windows.
+    WID=""
+    for _ in $(seq 200); do
+        WID=$(xdotool search --onlyvisible --name '^Tavrin' 2>/dev/null | head -1) || true
+        [ -n "$WID" ] && break
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.1
+    done
     if [ -z "$WID" ]; then
         echo "the dialog did not appear"; cat "$WORK/wine.log"
         stop_dialog
