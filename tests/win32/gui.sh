@@ -145,7 +145,6 @@ start_dialog() {
     for _ in $(seq 200); do
         WID=$(xdotool search --onlyvisible --name '^Tavrin' 2>/dev/null | head -1) || true
         [ -n "$WID" ] && break
-        kill -0 "$PID" 2>/dev/null || break
         sleep 0.1
     done
     if [ -z "$WID" ]; then

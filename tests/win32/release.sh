@@ -7,14 +7,19 @@
 #                                           what it must
 #   release.sh zip ZIP EXE VERSION          the zip's entries, their texts'
 #                                           form, and the executable in it
-#   release.sh reproducible ZIP             scripts/release.sh, run into fresh
-#                                           folders, writes the same bytes
+#   release.sh reproducible BUILD ZIP       scripts/release.sh, run into fresh
+#                                           folders, writes the bytes of ZIP,
+#                                           the zip of the build folder BUILD
+#
+# WINE_RUN: the command that runs a Windows program (default wine); CTest
+# gives the unit tests' one, so the shared prefix sees one locale.
 set -euo pipefail
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 
 resources() {
     local tool=$1 exe=$2 expected=$3 out bad=0 line want
-    out=$(wine "$tool" "Z:$exe")
+    # shellcheck disable=SC2086  # a command and its arguments
+    out=$(${WINE_RUN:-wine} "$tool" "Z:$exe")
     echo "$out"
     while IFS= read -r line; do
         grep -qxF -- "$line" <<<"$out" || { echo "missing: $line"; bad=1; }
@@ -92,7 +97,9 @@ PY
 }
 
 reproducible() {
-    local zip=$1 tmp rc=0
+    local build=$1 zip=$2 tmp rc=0
+    # The build's zip anew, dated with the commit as it is now.
+    cmake --build "$build" --target release_zip >/dev/null
     tmp=$(mktemp -d)
     LEADERNOTE_RELEASE_BUILD_DIR=$tmp/build LEADERNOTE_DIST_DIR=$tmp/dist \
         "$SOURCE_DIR/scripts/release.sh" >"$tmp/log" 2>&1 || { cat "$tmp/log"; rm -rf "$tmp"; return 1; }
