@@ -84,11 +84,11 @@ def main():
     epoch = max(source_date_epoch(args.source_dir), ZIP_EPOCH_MIN)
     date_time = time.gmtime(epoch)[:6]
     members = {}
-    for spec in args.files:
-        kind, _, rest = spec.partition(":")
+    for arg in args.files:
+        kind, _, rest = arg.partition(":")
         src, _, name = rest.rpartition("=")
         if kind not in ("bin", "text") or not src or not name:
-            parser.error(f"bad file argument {spec!r}")
+            parser.error(f"bad file argument {arg!r}")
         with open(src, "rb") as f:
             data = f.read()
         members[f"{args.top}/{name}"] = windows_text(data) if kind == "text" else data
