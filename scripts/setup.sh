@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev fonts-ipafont-gothic libx11-dev
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick locales
+  xvfb xdotool x11-utils imagemagick locales python3
   chromium
 )
 missing=()

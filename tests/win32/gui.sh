@@ -4,8 +4,10 @@
 #   gui.sh setup                      prefix (once), Xvfb, persistent wineserver
 #   gui.sh cleanup                    stops them
 #   gui.sh run EXE [ARGS...]          runs a test program on the display
-#   gui.sh dialog EXE CASE KEYS WANT  one run of leadernote.exe (below)
-#   gui.sh screenshot EXE PNG [CASE]  the dialog, as a picture
+#   gui.sh dialog EXE CASE KEYS WANT [FOLDER]
+#                                     one run of leadernote.exe (below)
+#   gui.sh screenshot EXE PNG [CASE [ja [SETTINGS]]]
+#                                     the dialog, as a picture
 #
 # The environment (set by CTest): GUI_STATE (folder of the display's state),
 # WINEPREFIX (the prefix of the window tests), SOURCE_DIR (the repository).
@@ -21,8 +23,10 @@ set -euo pipefail
 export WINEPREFIX
 # Japanese Windows: ANSI code page 932, as the host's exchange files expect.
 # (Wine takes the code page from these variables; the Linux locale itself
-# need not be installed.) The screenshot is taken in the neutral locale, the
-# one where Wine also draws the Japanese caption.
+# need not be installed, except for Japanese file names: a run from such a
+# folder gets the C library's locale from JA_LOCPATH, set by CTest.) The test
+# screenshot is taken in the neutral locale, the one for the guide in the
+# Japanese one.
 JA=(env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 NEUTRAL=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
 LOCALE=("${JA[@]}")
@@ -55,6 +59,13 @@ setup() {
         wineserver -w
         touch "$WINEPREFIX/.leadernote-gui"
     fi
+    # Fonts in the prefix, as on a Japanese Windows: Wine's Marlett for the
+    # caption buttons, and IPA Gothic, which stands in for MS UI Gothic.
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
+    mkdir -p "$fonts"
+    for font in /usr/share/wine/fonts/marlett.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf; do
+        [ -f "$font" ] && [ ! -e "$fonts/${font##*/}" ] && cp "$font" "$fonts/"
+    done
     rm -f "$GUI_STATE/display"
     # A free display number, chosen by the server itself.
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$GUI_STATE/display.tmp" \
@@ -102,18 +113,40 @@ run() {
     return $rc
 }
 
-# Starts leadernote.exe from a fresh folder; sets WORK, PID, WID.
+# Starts leadernote.exe from a fresh folder, or from FOLDER under the prefix's
+# C: drive (created, and removed by stop_dialog); sets WORK, PID, WID.
 start_dialog() {
-    local exe=$1 case=$2
-    WORK=$(mktemp -d)
+    local exe=$1 case=$2 folder=${3:-} program=leadernote.exe
+    if [ -n "$folder" ]; then
+        # Remove from the topmost folder that did not exist before.
+        local top="" d="$WINEPREFIX/drive_c/$folder"
+        while [ ! -e "$d" ]; do top=$d; d=$(dirname "$d"); done
+        [ -n "$top" ] || { echo "$folder exists already"; return 1; }
+        WORK="$WINEPREFIX/drive_c/$folder"
+        REMOVE=$top
+        mkdir -p "$WORK"
+        program="C:\\${folder//\//\\}\\leadernote.exe"
+        if [ -n "${JA_LOCPATH:-}" ]; then LOCALE+=("LOCPATH=$JA_LOCPATH"); fi
+    else
+        WORK=$(mktemp -d)
+        REMOVE=$WORK
+    fi
     cp "$exe" "$WORK/leadernote.exe"
     if [ -n "$case" ]; then
         [ -f "$case/host.txt" ] && cp "$case/host.txt" "$WORK/JWC_TEMP.TXT"
         [ -f "$case/settings.dat" ] && cp "$case/settings.dat" "$WORK/leadernote.dat"
     fi
-    (cd "$WORK" && exec "${LOCALE[@]}" wine leadernote.exe </dev/null >"$WORK/wine.log" 2>&1) &
+    (cd "$WORK" && exec "${LOCALE[@]}" wine "$program" </dev/null >"$WORK/wine.log" 2>&1) &
     PID=$!
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavrin' | head -1) || true
+    # Polled rather than --sync: a search aborts on an X error when a window
+    # it has listed goes away before it is queried, which happens on a busy
+    # machine while the program maps its windows.
+    WID=""
+    for _ in $(seq 200); do
+        WID=$(xdotool search --onlyvisible --name '^Tavrin' 2>/dev/null | head -1) || true
+        [ -n "$WID" ] && break
+        sleep 0.1
+    done
     if [ -z "$WID" ]; then
         echo "the dialog did not appear"; cat "$WORK/wine.log"
         stop_dialog
@@ -124,7 +157,7 @@ start_dialog() {
 stop_dialog() {
     kill -9 "$PID" 2>/dev/null || true
     wait "$PID" 2>/dev/null || true
-    rm -rf "$WORK"
+    rm -rf "$REMOVE"
 }
 
 # Presses the keys (xdotool names) until the program has ended; false if it
@@ -143,11 +176,11 @@ press_until_exit() {
 
 # One run: CASE's files beside the program, KEYS pressed; WANT is "expected"
 # (JWC_TEMP.TXT must equal CASE/expected.txt) or "unchanged" (equal to
-# CASE/host.txt, or still absent).
+# CASE/host.txt, or still absent). FOLDER: run from there (start_dialog).
 dialog() {
-    local exe=$1 case=$2 keys=$3 want=$4
+    local exe=$1 case=$2 keys=$3 want=$4 folder=${5:-}
     use_display
-    start_dialog "$exe" "$case"
+    start_dialog "$exe" "$case" "$folder"
     if ! press_until_exit "$keys"; then
         echo "the dialog did not close on $keys"
         stop_dialog
@@ -170,12 +203,25 @@ dialog() {
 }
 
 # The dialog as the user sees it, cut out of the display; then Escape.
+# "ja": as on a Japanese Windows (code page 932), with the settings file
+# SETTINGS instead of the case's.
 screenshot() {
-    local exe=$1 png=$2
+    local exe=$1 png=$2 case=${3:-} locale=${4:-} settings=${5:-}
     use_display
     mkdir -p "$(dirname "$png")"
     LOCALE=("${NEUTRAL[@]}")
-    start_dialog "$exe" "${3:-}"
+    [ "$locale" = ja ] && LOCALE=("${JA[@]}")
+    if [ -n "$settings" ]; then
+        local mixed
+        mixed=$(mktemp -d)
+        [ -f "$case/host.txt" ] && cp "$case/host.txt" "$mixed/"
+        cp "$settings" "$mixed/settings.dat"
+        case=$mixed
+        start_dialog "$exe" "$case" || { rm -rf "$mixed"; return 1; }
+        rm -rf "$mixed"
+    else
+        start_dialog "$exe" "$case"
+    fi
     sleep 0.5   # let every control paint
     eval "$(xdotool getwindowgeometry --shell "$WID")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$png"
