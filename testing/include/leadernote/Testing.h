@@ -59,7 +59,8 @@ public:
                 path_ = p;
                 return;
             }
-            if (attempt > 100) throw std::filesystem::filesystem_error("no temporary folder", p, ec);
+            if (attempt > 100)
+                throw std::filesystem::filesystem_error("no temporary folder", p, ec);
         }
     }
     /// Removes the folder and everything in it; errors are ignored.
@@ -157,8 +158,9 @@ inline std::string CompareLines(const std::vector<std::string>& got,
                    want[i] + "\"";
     if (got.size() != want.size())
         return "got " + std::to_string(got.size()) + " records, want " +
-               std::to_string(want.size()) + (got.size() > n ? ": first extra \"" + got[n] + "\""
-                                                              : ": first missing \"" + want[n] + "\"");
+               std::to_string(want.size()) +
+               (got.size() > n ? ": first extra \"" + got[n] + "\""
+                               : ": first missing \"" + want[n] + "\"");
     return {};
 }
 
