@@ -22,6 +22,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "golden: %s\n", why.c_str());
         ++failures;
     }
+    // One line on layer 0 of group 0: moved to the current layer 1-2 in colour 5. The host
+    // sent no width record, so none is written.
+    const std::string line =
+        lt::CompareLines(lt::RunCommand("hk 0\nlg1\nly2\nlc5\nlg0\nly0\nlc2\n0 0 10 0\n",
+                                        RelayerRun).lines,
+                         {"lg1", "ly2", "lc5", "lt1", "0 0 10 0"});
+    if (!line.empty()) {
+        std::fprintf(stderr, "one line: %s\n", line.c_str());
+        ++failures;
+    }
     // Nothing handed over: the host's file stays as it was.
     const std::string bare = lt::HostFileBytes("hk 0\nlg1\nly2\nlc5\nhp1 10 10\n");
     if (lt::RunOnHostFile(bare, RelayerRun).bytes != bare) {
