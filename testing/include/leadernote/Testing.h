@@ -1,12 +1,15 @@
-// Golden tests for external commands without a host or a display: the host's
-// file is written into a fresh temporary folder, the command's core runs on
-// it, and the answer comes back as bytes and as lines. Header-only; link
-// leadernote::testing.
-//
-//   Answer a = RunCommand("hk 0\nhp1 10 20\n", [](const std::u16string& file) {
-//       MyCommandRun(file);   // opens, writes and saves file
-//   });
-//   // a.lines == {"lg0", "ly0", ...}; CompareLines(a.lines, want) is "" when equal
+/// @file
+/// Golden tests for external commands without a host or a display: the host's
+/// file is written into a fresh temporary folder, the command's core runs on
+/// it, and the answer comes back as bytes and as lines. Header-only; link
+/// leadernote::testing.
+///
+/// @code
+///   Answer a = RunCommand("hk 0\nhp1 10 20\n", [](const std::u16string& file) {
+///       MyCommandRun(file);   // opens, writes and saves file
+///   });
+///   // a.lines == {"lg0", "ly0", ...}; CompareLines(a.lines, want) is "" when equal
+/// @endcode
 #pragma once
 
 #include <filesystem>
