@@ -34,7 +34,7 @@ foreach(project IN LISTS PROJECTS)
   get_filename_component(name "${project}" NAME)
   set(build "${WORK_DIR}/${name}")
   step("${CMAKE_COMMAND}" -S "${project}" -B "${build}" ${configure_args})
-  step("${CMAKE_COMMAND}" --build "${build}")
+  step("${CMAKE_COMMAND}" --build "${build}" --parallel 2)
   step("${CMAKE_CTEST_COMMAND}" --test-dir "${build}" --output-on-failure --no-tests=error)
 endforeach()
 
