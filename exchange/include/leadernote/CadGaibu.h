@@ -503,7 +503,7 @@ public:
     /// Colour of points and point marks: writes "pn" + the number when it changes; mode as S_Col().
     void S_PCol(int32_t col, int32_t mode);
     /// Solid colour as RGB (r + 256·g + 65536·b; outside 0..FFFFFF: 0): writes "lc10 " + the value
-    /// when it or the pen colour changes; the pen colour is 10 afterwards.
+    /// when it changes or the pen colour written last is not 10; the pen colour is 10 afterwards.
     void S_SCol(int32_t col);
     /// Solid colour from its parts 0..255 (outside: 0): writes "lc10 " + the packed value when it
     /// changes; unlike S_SCol() it does not look at the pen colour.
@@ -572,7 +572,7 @@ public:
     /// than 100, 0.
     void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
     /// An arc solid "so x y r h ka sa da ri" with inner radius `ri`; nothing for r, ri or |h| up to
-    /// 1e-10 or ri not below r.
+    /// 1e-10 or ri not below r - 1e-10.
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
     /// An arc solid "sg x y r h ka sa da ri"; the same checks as S_SolidO().
     void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
