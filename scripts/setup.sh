@@ -8,6 +8,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64 wine wine64
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick locales python3
+  doxygen
   chromium
 )
 missing=()

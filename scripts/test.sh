@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native suite, then the Windows
-# suite (cross-built with mingw-w64, run under Wine), then the whole native
+# Builds everything and runs every test: the native suite (with the Doxygen
+# reference and the example commands built against a freshly installed
+# package), then the Windows suite (cross-built with mingw-w64, run under Wine,
+# the examples against the mingw-w64 install), then the whole native
 # suite again under AddressSanitizer and UBSan, then a short run of every
 # fuzz target (LEADERNOTE_FUZZ_SECONDS each, default 20). Any failure fails
 # the run.

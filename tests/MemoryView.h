@@ -12,9 +12,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
+
+#include <leadernote/Testing.h>
 
 #include "Controls.h"
 #include "TestSupport.h"
@@ -111,29 +112,16 @@ inline void MemoryWindow::Close() {
     if (view.form) view.form->FormClose();
 }
 
-// A fresh folder under the system's temporary folder, removed with its contents.
+// A fresh folder under the system's temporary folder (the harness's), removed
+// with its contents; it plays the executable's folder.
 struct TempDir {
-    TempDir() {
-        std::random_device rd;
-        const auto base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path = base / ("leadernote-test-" + std::to_string(rd()));
-            if (std::filesystem::create_directory(path)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
+    leadernote::testing::TempFolder folder;
     std::filesystem::path File(const std::string& name) const { return path / name; }
     // Full path of the (imaginary) executable inside the folder.
     std::u16string Exe() const { return File("leadernote.exe").u16string(); }
     std::filesystem::path TempFile() const { return File("JWC_TEMP.TXT"); }
     std::filesystem::path DatFile() const { return File("leadernote.dat"); }
 
-    std::filesystem::path path;
+    std::filesystem::path path = folder.Path();
 };
 

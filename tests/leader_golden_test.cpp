@@ -42,7 +42,10 @@ TEST_P(LeaderGolden, AnswerMatchesExpectedBytes) {
     ASSERT_EQ(view.closeCalls, 1);
     const std::string expected = ReadBytes(src / "expected.txt");
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(ReadBytes(dir.TempFile()), expected);
+    const std::string got = ReadBytes(dir.TempFile());
+    namespace lt = leadernote::testing;
+    EXPECT_EQ(got, expected) << lt::CompareLines(lt::ParseAnswer(got).lines,
+                                                 lt::ParseAnswer(expected).lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaderGolden, ::testing::ValuesIn(CaseNames()),

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
 
     std::string bytes;
     if (!platform::ReadWholeFile(file, bytes)) return 4;
+    // starts_with is C++20: the project sets no standard, the package's targets do.
+    if (!std::string_view(bytes).starts_with("lg2\r\n")) return 5;
     const std::string_view want = "lg2\r\nly3\r\nlc5\r\nlt1\r\nci 10 20 5\r\n0 0 3 4\r\n";
     if (bytes != want) {
         std::fprintf(stderr, "unexpected answer:\n%s\n", bytes.c_str());

@@ -1,7 +1,10 @@
-// Our stand-in for the platform: whole-file text load/save with byte-order
-// marks and the ANSI code page, the decimal separator of the user's number
-// settings, the Escape key state, the executable path and files.
-// One header; platform/posix and platform/win32 implement it.
+/// @file
+/// Our stand-in for the platform: whole-file text load/save with byte-order
+/// marks and the ANSI code page, the decimal separator of the user's number
+/// settings, the Escape key state, the executable path and files.
+/// One header; platform/posix and platform/win32 implement it. Paths are UTF-16
+/// text; the ANSI code page is the system's on Windows and code page 932
+/// elsewhere.
 #pragma once
 
 #include <cstddef>
@@ -10,72 +13,81 @@
 #include <string_view>
 #include <vector>
 
+/// Files, encodings, the number settings and the keyboard, the same on Windows and Linux.
 namespace platform {
 
-// How a loaded text file was encoded.
+/// How a loaded text file was encoded.
 enum class TextEncoding {
-    Ansi,      // no byte-order mark: the ANSI code page
-    Utf8Bom,   // EF BB BF
-    Utf16LE,   // FF FE
-    Utf16BE,   // FE FF
+    Ansi,      ///< no byte-order mark: the ANSI code page
+    Utf8Bom,   ///< EF BB BF
+    Utf16LE,   ///< FF FE
+    Utf16BE,   ///< FE FF
 };
 
-// Encoding of a saved text file.
+/// Encoding of a saved text file.
 enum class SaveEncoding {
-    Utf8Bom,   // UTF-8 preceded by EF BB BF
-    Ansi,      // the ANSI code page (plus the UTF-8 mark when that code page is UTF-8)
+    Utf8Bom,   ///< UTF-8 preceded by EF BB BF
+    Ansi,      ///< the ANSI code page (plus the UTF-8 mark when that code page is UTF-8)
 };
 
 // --- pure codecs (same on every system) ---
-std::string Utf16ToUtf8(std::u16string_view s);           // lone surrogates -> U+FFFD
-std::u16string Utf8ToUtf16(std::string_view s);           // malformed bytes -> U+FFFD
-// Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
-// code page; stops at the first NUL character.
+/// UTF-16 to UTF-8.
+std::string Utf16ToUtf8(std::u16string_view s);           ///< lone surrogates -> U+FFFD
+/// UTF-8 to UTF-16.
+std::u16string Utf8ToUtf16(std::string_view s);           ///< malformed bytes -> U+FFFD
+/// Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
+/// code page; stops at the first NUL character. `enc` tells which it was.
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
-// Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
+/// Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // --- ANSI code page (Windows: the system's; elsewhere code page 932) ---
-std::u16string AnsiToUtf16(std::string_view bytes);       // undecodable -> U+FFFD
-std::string Utf16ToAnsi(std::u16string_view s);           // unmappable -> the code page's default character
+/// Bytes in the ANSI code page to UTF-16.
+std::u16string AnsiToUtf16(std::string_view bytes);       ///< undecodable -> U+FFFD
+/// UTF-16 to the ANSI code page.
+std::string Utf16ToAnsi(std::u16string_view s);           ///< unmappable -> the code page's default character
+/// The ANSI code page is UTF-8 (Windows with the UTF-8 option).
 bool AnsiCodePageIsUtf8();
 
 // --- whole files ---
-// Reads the whole file (on Windows with other writers shut out).
+/// Reads the whole file (on Windows with other writers shut out).
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
-// Creates or truncates the file and writes the bytes in one go.
+/// Creates or truncates the file and writes the bytes in one go.
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
-// The same for bytes made piece by piece, so that a large file needs no buffer
-// of its size: next(piece) sets the next piece and returns true, an empty
-// piece ending the file, or returns false when it cannot make its bytes.
-// The file is opened (created or truncated) once. When a write fails, next()
-// returns false or throws, the file is cut back to zero length through the
-// open handle before it is closed: it never keeps part of the bytes, even when
-// it cannot be deleted afterwards. The result is then false (an exception is
-// passed on), and the caller deletes the empty file.
+/// The same for bytes made piece by piece, so that a large file needs no buffer
+/// of its size: next(piece) sets the next piece and returns true, an empty
+/// piece ending the file, or returns false when it cannot make its bytes.
+/// The file is opened (created or truncated) once. When a write fails, next()
+/// returns false or throws, the file is cut back to zero length through the
+/// open handle before it is closed: it never keeps part of the bytes, even when
+/// it cannot be deleted afterwards. The result is then false (an exception is
+/// passed on), and the caller deletes the empty file.
 bool WriteWholeFileFrom(const std::u16string& path,
                         const std::function<bool(std::string_view& piece)>& next);
-// Loads a text file as lines; false when it cannot be read.
+/// Loads a text file as lines; false when it cannot be read.
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
                    TextEncoding& enc);
-// Saves lines[0..count), each followed by CR LF, in one encoding pass and one write.
+/// Saves lines[0..count), each followed by CR LF, in one encoding pass and one write.
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                    SaveEncoding enc);
 
-bool FileExists(const std::u16string& path);   // a file, not a folder; links by their target
-bool RemoveFile(const std::u16string& path);    // false when missing, denied or busy
+/// The file exists.
+bool FileExists(const std::u16string& path);   ///< a file, not a folder; links by their target
+/// Deletes the file.
+bool RemoveFile(const std::u16string& path);    ///< false when missing, denied or busy
 
 // --- process ---
-std::u16string ExecutablePath();                // full path of the running executable
+/// Full path of the running executable; the host writes JWC_TEMP.TXT beside it.
+std::u16string ExecutablePath();
 
-// The decimal separator of the user's number settings, read once.
+/// The decimal separator of the user's number settings, read once.
 char16_t DecimalSeparator();
-// Replaces the separator (tests); 0 returns to the user's setting.
+/// Replaces the separator (tests); 0 returns to the user's setting.
 void OverrideDecimalSeparator(char16_t sep);
 
-// Escape key held down right now.
+/// Escape key held down right now.
 bool EscapeKeyDown();
-// Tests: while a hook is set, EscapeKeyDown() returns what it returns.
+/// Tests: while a hook is set, EscapeKeyDown() returns what it returns.
 void SetEscapeKeyHook(std::function<bool()> hook);
 
 }  // namespace platform

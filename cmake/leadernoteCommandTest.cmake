@@ -1,0 +1,24 @@
+# leadernote_add_command_test(NAME <test> TARGET <executable target>
+#                             HOST <host file> EXPECTED <answer file>)
+#
+# A CTest test of the real program as the host runs it: the executable and the
+# host file (as JWC_TEMP.TXT) are copied into a fresh folder of the build tree,
+# the program is started there without arguments from another folder (through
+# CMAKE_CROSSCOMPILING_EMULATOR, such as Wine, when cross-compiling), and the
+# file it leaves must equal EXPECTED byte for byte. Relative paths are taken
+# from the current source folder. Part of the leadernote package.
+function(leadernote_add_command_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;HOST;EXPECTED" "")
+  foreach(key NAME TARGET HOST EXPECTED)
+    if(NOT arg_${key})
+      message(FATAL_ERROR "leadernote_add_command_test: ${key} is missing")
+    endif()
+  endforeach()
+  get_filename_component(host "${arg_HOST}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(expected "${arg_EXPECTED}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${arg_NAME} COMMAND ${CMAKE_COMMAND}
+    "-DEXE=$<TARGET_FILE:${arg_TARGET}>" "-DHOST=${host}" "-DEXPECTED=${expected}"
+    "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}"
+    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+    -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/leadernoteRunCommand.cmake")
+endfunction()
