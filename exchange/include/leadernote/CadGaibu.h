@@ -259,6 +259,9 @@ public:
     void S_Circle(double x, double y, double r);
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
     void S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m);
+    // s without the characters below U+0020, which would break the line apart:
+    // the text that S_Text, S_Dim and S_Comment write.
+    static std::u16string OneLine(const std::u16string& s);
     void S_Dim(double lx1, double ly1, double lx2, double ly2,
                double tx1, double ty1, double tx2, double ty2, const std::u16string& m);
     void S_Solid2(double x1, double y1, double x2, double y2);
@@ -387,8 +390,6 @@ private:
     static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
     // key followed by the numbers (FloatStr), joined by single spaces.
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
-    // s without the characters below U+0020, which would break the line apart.
-    static std::u16string OneLine(const std::u16string& s);
     // [re-emission helpers]
     void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
