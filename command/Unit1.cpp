@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -104,8 +105,15 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Button1Click() {
-    if (!(StrToFloatZ(view_.Edit1().Text()) > 1e-10)) {
+    // A number beyond the range of a double reads as infinite: the host
+    // would receive INF, or a text at an infinite offset.
+    const double scale = StrToFloatZ(view_.Edit1().Text());
+    if (!(std::isfinite(scale) && scale > 1e-10)) {
         view_.Edit1().SetFocus();
+        return;
+    }
+    if (!std::isfinite(StrToFloatZ(view_.Edit2().Text()))) {
+        view_.Edit2().SetFocus();
         return;
     }
     if (StripSpaces(view_.Edit3().Text()).empty()) {

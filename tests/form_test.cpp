@@ -57,23 +57,30 @@ TEST(FormPaths, FolderAndSettingsFile) {
 
 // OK checks the scale, then the text; a refusal moves the focus and changes nothing else.
 TEST_F(FormTest, OkValidation) {
-    struct Case { std::u16string scale, text; const char* focus; };  // focus nullptr: accepted
-    const Case cases[] = {
+    struct Case { std::u16string scale, text; const char* focus; std::u16string distance = u"0.5"; };
+    const Case cases[] = {  // focus nullptr: accepted
         {u"0", u"A", "Edit1"},
         {u"-1", u"A", "Edit1"},
         {u"", u"A", "Edit1"},
         {u"abc", u"A", "Edit1"},
         {u"1e-10", u"A", "Edit1"},
+        {u"1e999", u"A", "Edit1"},       // beyond a double: infinite
         {u"0", u"", "Edit1"},            // scale before text
         {u"1", u"", "Edit3"},
         {u"1", u"   ", "Edit3"},
         {u"1", u"\u3000\u3000", "Edit3"},
         {u"1", u" \u3000\t ", "Edit3"},
+        {u"1", u"A", "Edit2", u"1e999"},
+        {u"1", u"A", "Edit2", u"-1e999"},
+        {u"1e999", u"A", "Edit1", u"1e999"},  // scale before distance
+        {u"1", u"", "Edit2", u"1e999"},        // distance before text, as the tab order
         {u"1.1e-10", u"A", nullptr},
         {u"1", u" a ", nullptr},
+        {u"1e308", u"A", nullptr, u"-1e308"},
+        {u"1", u"A", nullptr, u"INF"},    // not a number: 0, as any malformed distance
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(U8(c.scale) + " | " + U8(c.text));
+        SCOPED_TRACE(U8(c.scale) + " | " + U8(c.text) + " | " + U8(c.distance));
         TempDir dir;
         WriteBytes(dir.TempFile(), kHost);
         MemoryView view;
@@ -81,6 +88,7 @@ TEST_F(FormTest, OkValidation) {
         view.Attach(form);
         form.FormShow();
         view.edit1.text = c.scale;
+        view.edit2.text = c.distance;
         view.edit3.text = c.text;
         view.combo.SetItemIndex(4);
         form.Button1Click();
