@@ -93,13 +93,16 @@ TForm1::TForm1(TFormView& view, std::u16string exePath) : view_(view), exePath_(
 TForm1::~TForm1() = default;
 
 void TForm1::FormShow() {
+    // When the executable's folder cannot be known (empty AppPath), bare file
+    // names would land in whatever folder is current: the dialog then shows
+    // its defaults and reads and writes no file.
     AppPath = FolderOf(exePath_);
-    DatFile = ChangeExt(exePath_, u".dat");
+    DatFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".dat");
     OpenDatFile();
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
-    JG->OpenTempFile(AppPath + kTempFileName);
+    if (!AppPath.empty()) JG->OpenTempFile(AppPath + kTempFileName);
     JG->S_Init();
     FillComboBox1();
 }
@@ -140,7 +143,7 @@ void TForm1::FormClose() {
     // Views may report the close more than once; the work is done once.
     if (closed_) return;
     closed_ = true;
-    if (OKflag && JG) WriteLeader();
+    if (OKflag && JG && !AppPath.empty()) WriteLeader();
     JG.reset();
     SaveDatFile();
 }
@@ -213,7 +216,7 @@ void TForm1::OpenDatFile() {
 }
 
 void TForm1::SaveDatFile() {
-    if (DatFile.empty()) return;  // never shown: nothing to remember
+    if (DatFile.empty()) return;  // never shown, or no folder to keep it in
     TFormWindow& win = view_.Window();
     const std::array<std::u16string, 8> lines = {
         IntStr(win.Left()),

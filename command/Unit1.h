@@ -25,8 +25,8 @@ public:
     TForm1(TFormView& view, std::u16string exePath);
     ~TForm1();
 
-    std::u16string AppPath;   // folder of the executable, with trailing delimiter
-    std::u16string DatFile;   // executable path with the extension ".dat"
+    std::u16string AppPath;   // folder of the executable, with trailing delimiter; empty: unknown
+    std::u16string DatFile;   // executable path with the extension ".dat"; empty: none
     bool OKflag = false;
     int32_t cb1 = 0;
     std::unique_ptr<TJGdata> JG;

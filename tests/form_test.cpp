@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +45,8 @@ TEST(FormPaths, FolderAndSettingsFile) {
         {u"/opt/cad/leadernote", u"/opt/cad/", u"/opt/cad/leadernote.dat"},
         {u"/opt/cad.d/leadernote", u"/opt/cad.d/", u"/opt/cad.d/leadernote.dat"},
         {u"C:/a\\b/lead.note.exe", u"C:/a\\b/", u"C:/a\\b/lead.note.dat"},
-        {u"leadernote.exe", u"", u"leadernote.dat"},
+        {u"leadernote.exe", u"", u""},  // no folder: no settings file either
+        {u"", u"", u""},                // the executable's path is unknown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.exe));
@@ -55,7 +58,42 @@ TEST(FormPaths, FolderAndSettingsFile) {
     }
 }
 
-// OK checks the scale, then the text; a refusal moves the focus and changes nothing else.
+// Without the executable's folder nothing is read from or written to the
+// current folder: the dialog shows its defaults, OK and Cancel write nothing.
+TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
+    const std::string host = "hp1 100 50\r\nhp2 130 70\r\n";
+    const std::string dat = "10\r\n20\r\n4\r\n2\r\n";
+    const auto cwd = std::filesystem::current_path();
+    for (const std::u16string exe : {u"", u"leadernote.exe"}) {
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(U8(exe) + (ok ? " OK" : " Cancel"));
+            TempDir dir;
+            WriteBytes(dir.TempFile(), host);
+            WriteBytes(dir.DatFile(), dat);
+            std::filesystem::current_path(dir.path);
+            MemoryView view;
+            TForm1 form(view, exe);
+            view.Attach(form);
+            form.FormShow();
+            EXPECT_EQ(view.window.left, 50);
+            EXPECT_EQ(view.radio1.index, 0);
+            EXPECT_EQ(U8(view.edit1.text), "1");
+            ASSERT_NE(form.JG, nullptr);
+            EXPECT_EQ(form.JG->IPoints[1].x, 0.0);
+            view.edit3.text = u"AB";
+            if (ok) form.Button1Click(); else form.Button2Click();
+            EXPECT_EQ(view.closeCalls, 1);
+            EXPECT_EQ(form.OKflag, ok);
+            std::filesystem::current_path(cwd);
+            EXPECT_EQ(ReadBytes(dir.TempFile()), host);
+            EXPECT_EQ(ReadBytes(dir.DatFile()), dat);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                                    std::filesystem::directory_iterator()), 2);
+        }
+    }
+}
+
+// OK checks the scale, the distance, then the text; a refusal moves the focus and changes nothing else.
 TEST_F(FormTest, OkValidation) {
     struct Case { std::u16string scale, text; const char* focus; std::u16string distance = u"0.5"; };
     const Case cases[] = {  // focus nullptr: accepted
