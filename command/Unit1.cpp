@@ -19,6 +19,11 @@ const char16_t* const kMarkItems[11] = {
 };
 const char16_t* const kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
 
+std::size_t SingleLineLength(std::u16string_view s) {
+    const std::size_t n = s.find_first_of(std::u16string_view(u"\r\n\0", 3));
+    return n == std::u16string_view::npos ? s.size() : n;
+}
+
 namespace {
 
 constexpr int32_t kMarkCount = static_cast<int32_t>(std::size(kMarkItems));
@@ -218,15 +223,21 @@ void TForm1::OpenDatFile() {
 void TForm1::SaveDatFile() {
     if (DatFile.empty()) return;  // never shown, or no folder to keep it in
     TFormWindow& win = view_.Window();
+    // Whatever a view hands over, a text stays on its own line.
+    const auto line = [](const TEditControl& e) {
+        std::u16string s = e.Text();
+        s.resize(SingleLineLength(s));
+        return s;
+    };
     const std::array<std::u16string, 8> lines = {
         IntStr(win.Left()),
         IntStr(win.Top()),
         IntStr(view_.RadioGroup1().ItemIndex()),
-        view_.Edit1().Text(),
+        line(view_.Edit1()),
         IntStr(cb1),
         IntStr(view_.RadioGroup2().ItemIndex()),
-        view_.Edit2().Text(),
-        view_.Edit3().Text(),
+        line(view_.Edit2()),
+        line(view_.Edit3()),
     };
     bool ok = false;
     try {

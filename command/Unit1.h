@@ -3,9 +3,11 @@
 // TFormView (Controls.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <leadernote/CadGaibu.h>
 #include "Controls.h"
@@ -17,6 +19,11 @@ inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u
 extern const char16_t* const kMarkItems[11];
 // The two direction items of RadioGroup2.
 extern const char16_t* const kDirectionItems[2];
+
+// Length of the first line of a value typed into a single-line edit: up to
+// its first CR, LF or NUL. Each of them would end a line of the settings file
+// (NUL the whole file), so neither the edits nor the settings file keep more.
+std::size_t SingleLineLength(std::u16string_view s);
 
 class TForm1 {
 public:

@@ -177,6 +177,35 @@ TEST_F(FormTest, OkSavesSettingsExactly) {
     EXPECT_EQ(Dat(), kBom + "-20\r\n300\r\n7\r\n2.5\r\n-1\r\n1\r\n-1\r\n \xE6\xB3\xA8\xE8\xA8\x98 \r\n");
 }
 
+// A line break or NUL in an edit's text never reaches the settings file: each
+// text is cut there, so the file keeps its eight lines and loads back whole.
+TEST_F(FormTest, SettingsTextsStayOnTheirLines) {
+    struct Case { std::u16string text; const char* line; };
+    const Case cases[] = {
+        {u"2\r\n7", "2"},
+        {u"line1\nline2", "line1"},
+        {u"a\rb", "a"},
+        {std::u16string(u"x\0y", 3), "x"},
+        {u"\n", ""},
+        {u"a\tb\u2028c", "a\tb\xE2\x80\xA8" "c"},  // other characters stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        view.Attach(form);
+        form.FormShow();
+        view.window.SetPosition(50, 50);
+        view.edit1.text = c.text;
+        view.edit2.text = c.text;
+        view.edit3.text = c.text;
+        form.Button2Click();
+        const std::string l = std::string(c.line) + "\r\n";
+        EXPECT_EQ(ReadBytes(dir.DatFile()), kBom + "50\r\n50\r\n0\r\n" + l + "0\r\n0\r\n" + l + l);
+    }
+}
+
 // Cancel and the close box leave the host's file alone, save the settings
 // with the earlier list index, and the close is done once.
 TEST_F(FormTest, CancelKeepsExchangeFileAndSavesSettings) {

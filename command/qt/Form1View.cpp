@@ -9,8 +9,10 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QValidator>
 
 #include <algorithm>
+#include <string_view>
 
 QString ToQString(const std::u16string& s)
 {
@@ -29,6 +31,35 @@ static QString Q(const char16_t* s)
 
 // ---------------------------------------------------------------- TQtEdit
 
+namespace {
+
+// Keeps an edit on one line as a single-line edit of the system does: text
+// inserted with a line break (a paste, a drop) is cut at its first break. The
+// text before the edit held no break, so the break came with the inserted
+// text, which ends at the cursor; the text after the cursor stays.
+class TSingleLineValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const auto lineLength = [](const QString& s) {
+            return static_cast<qsizetype>(SingleLineLength(
+                std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                    static_cast<std::size_t>(s.size()))));
+        };
+        const qsizetype n = lineLength(input);
+        if (n == input.size())
+            return Acceptable;
+        QString tail = pos > n ? input.mid(pos) : QString();
+        tail.truncate(lineLength(tail));
+        input = input.left(n) + tail;
+        pos = static_cast<int>(n);
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
 TQtEdit::TQtEdit(QWidget* parent, const char* name, const QRect& geometry, int limit,
                  bool latinOnly)
     : QLineEdit(parent), limit_(limit)
@@ -36,6 +67,7 @@ TQtEdit::TQtEdit(QWidget* parent, const char* name, const QRect& geometry, int l
     setObjectName(QString::fromLatin1(name));
     setGeometry(geometry);
     setMaxLength(limit);
+    setValidator(new TSingleLineValidator(this));
     if (latinOnly) {
         // Numbers only: keep the input method out of the way.
         setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -25,7 +25,8 @@ QString ToQString(const std::u16string& s);
 std::u16string FromQString(const QString& s);
 
 // A single-line edit. The length limit applies to typing and pasting only: a
-// longer text set by the program is kept whole and may then only shrink.
+// longer text set by the program is kept whole and may then only shrink. A
+// paste is cut at its first line break, as in a single-line edit of Windows.
 class TQtEdit final : public QLineEdit, public TEditControl {
 public:
     TQtEdit(QWidget* parent, const char* name, const QRect& geometry, int limit, bool latinOnly);

@@ -2,6 +2,7 @@
 // geometry, captions, limits, keyboard, and what each way of closing leaves
 // in the exchange and settings files.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -290,6 +291,51 @@ private slots:
         QCOMPARE(e->cursorPosition(), 0);
         QTest::keyClicks(e, QStringLiteral("99"));
         QCOMPARE(e->text(), QString(limit + 2, u'8'));
+    }
+
+    // A paste is cut at its first line break, as a single-line edit of the
+    // system cuts it; the text around the insertion stays. After Cancel the
+    // settings file still holds its eight lines.
+    void pasteLineBreak_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");  // -1: all selected
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("scale") << "Edit1" << "" << 0 << "2\n7" << "2";
+        QTest::newRow("scale, inserted") << "Edit1" << "15" << 1 << "2\r\n7" << "125";
+        QTest::newRow("distance, replaced") << "Edit2" << "0.5" << -1 << "3\r4" << "3";
+        QTest::newRow("text") << "Edit3" << "" << 0 << "line1\nline2" << "line1";
+        QTest::newRow("text, break first") << "Edit3" << "ab" << 1 << "\nx" << "ab";
+        QTest::newRow("text, NUL") << "Edit3" << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
+        QTest::newRow("text, no break") << "Edit3" << "ab" << 2 << "\tc" << "ab\tc";
+    }
+
+    void pasteLineBreak()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, clip);
+        QFETCH(QString, after);
+        Run r;
+        auto* e = r.W<QLineEdit>(name);
+        e->setText(before);
+        e->setFocus();
+        if (cursor < 0)
+            e->selectAll();
+        else
+            e->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(clip);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clip);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e->text(), after);
+        r.Key(Qt::Key_Escape);
+        QVERIFY(!r.view.isVisible());
+        const QByteArray saved = ReadAll(r.settings);
+        QCOMPARE(saved.count('\n'), 8);
+        QCOMPARE(saved.count('\r'), 8);
     }
 
     void tabOrder()
