@@ -120,8 +120,23 @@ TQtRadioGroup::TQtRadioGroup(QWidget* parent, const char* name, const QRect& geo
     }
     setGeometry(geometry);
     Arrange();
+    for (QRadioButton* b : buttons_)
+        connect(b, &QAbstractButton::toggled, this, [this] { UpdateTabStop(); });
     if (!buttons_.empty())
         buttons_.front()->setChecked(true);
+}
+
+// Only the button that FocusButton names is a tab stop, so Tab and Shift+Tab
+// enter the group at its checked item, as in a Windows dialog; the arrow keys
+// still move between all of them.
+void TQtRadioGroup::UpdateTabStop()
+{
+    const QRadioButton* stop = FocusButton();
+    for (QRadioButton* b : buttons_) {
+        const int policy = b == stop ? (b->focusPolicy() | Qt::TabFocus)
+                                     : (b->focusPolicy() & ~Qt::TabFocus);
+        b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
 }
 
 // Columns of equal width, rows of equal height below the caption; the
@@ -192,15 +207,10 @@ void TQtRadioGroup::SetItemIndex(int32_t i)
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
-    // With nothing checked the group is entered at its first button.
-    for (std::size_t k = 0; k < buttons_.size(); ++k) {
-        QRadioButton* b = buttons_[k];
-        const int policy = k == 0 ? (b->focusPolicy() | Qt::TabFocus)
-                                  : (b->focusPolicy() & ~Qt::TabFocus);
-        b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
-    }
+    UpdateTabStop();  // nothing toggled when nothing was checked
 }
 
+// The checked button; the first when none is checked.
 QRadioButton* TQtRadioGroup::FocusButton() const
 {
     const int32_t i = ItemIndex();

@@ -62,6 +62,7 @@ private:
     std::vector<QRadioButton*> buttons_;
     int columns_;
     void Arrange();
+    void UpdateTabStop();
 };
 
 // A drop-down list without typing; its hint is its tooltip.

@@ -338,20 +338,52 @@ private slots:
         QCOMPARE(saved.count('\r'), 8);
     }
 
+    // Tab and Shift+Tab go round the controls and enter each radio group at
+    // its checked item (the first one when none is checked); Space there keeps
+    // the choice, the arrow keys move it.
+    void tabOrder_data()
+    {
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("first items") << 0 << 0;
+        QTest::newRow("other items") << 4 << 1;
+        QTest::newRow("none checked") << -1 << -1;
+    }
+
     void tabOrder()
     {
+        QFETCH(int, mark);
+        QFETCH(int, direction);
         Run r;
-        r.view.RadioGroup1().SetItemIndex(3);
-        r.W("RadioGroup1.3")->setFocus();
-        const QStringList order = {"Edit1",  "ComboBox1", "RadioGroup2", "Edit2",
-                                   "Edit3",  "Button1",   "Button2",     "RadioGroup1"};
+        r.view.RadioGroup1().SetItemIndex(mark);
+        r.view.RadioGroup2().SetItemIndex(direction);
+        const QString markStop = QStringLiteral("RadioGroup1.%1").arg(std::max(mark, 0));
+        const QString directionStop = QStringLiteral("RadioGroup2.%1").arg(std::max(direction, 0));
+        const QStringList order = {markStop, "Edit1", "ComboBox1", directionStop,
+                                   "Edit2",  "Edit3", "Button1",   "Button2"};
+        r.W(order.back())->setFocus();
         for (const QString& next : order) {
             r.Key(Qt::Key_Tab);
-            QCOMPARE(r.FocusControl(), next);
+            QCOMPARE(r.Focus()->objectName(), next);
         }
-        QCOMPARE(r.Focus(), r.W("RadioGroup1.3"));  // the group is entered at its checked item
+        for (qsizetype i = order.size() - 2; i >= -1; --i) {
+            r.Key(Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(r.Focus()->objectName(), order[(i + order.size()) % order.size()]);
+        }
+        if (mark < 0)
+            return;
+        r.W(order[0])->setFocus();
+        r.Key(Qt::Key_Space);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), mark);
+        r.W(order[3])->setFocus();
+        r.Key(Qt::Key_Space);
+        QCOMPARE(r.view.RadioGroup2().ItemIndex(), direction);
+        r.W(order[0])->setFocus();
         r.Key(Qt::Key_Down);
-        QCOMPARE(r.view.RadioGroup1().ItemIndex(), 4);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), mark + 1);
+        r.W("Button2")->setFocus();
+        r.Key(Qt::Key_Tab);
+        QCOMPARE(r.Focus()->objectName(), QStringLiteral("RadioGroup1.%1").arg(mark + 1));
     }
 
     void radioGroupNone()
