@@ -13,12 +13,6 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
 
-const char16_t* const kMarkItems[11] = {
-    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
-    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
-};
-const char16_t* const kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
-
 std::size_t SingleLineLength(std::u16string_view s) {
     const std::size_t n = s.find_first_of(std::u16string_view(u"\r\n\0", 3));
     return n == std::u16string_view::npos ? s.size() : n;

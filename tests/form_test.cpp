@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MemoryView.h"
@@ -56,6 +57,37 @@ TEST(FormPaths, FolderAndSettingsFile) {
         EXPECT_EQ(U8(form.AppPath), U8(c.appPath));
         EXPECT_EQ(U8(form.DatFile), U8(c.datFile));
     }
+}
+
+// The dialog's table, which both views build from: tab stops numbered in
+// table order, each accelerator marked in its caption, every control inside
+// its parent, parents first.
+TEST(DialogTable, IsConsistent) {
+    int32_t nextTab = 0;
+    for (std::size_t i = 0; i < std::size(kDialogControls); ++i) {
+        const TControlSpec& c = kDialogControls[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(&DialogControl(c.name), &c);  // names are unique
+        if (c.tab >= 0) {
+            EXPECT_EQ(c.tab, nextTab++);
+        }
+        if (c.accelerator != 0) {
+            EXPECT_NE(std::u16string_view(c.caption).find(std::u16string{u'&', c.accelerator}),
+                      std::u16string_view::npos);
+        }
+        EXPECT_EQ(c.items != nullptr, c.kind == TControlKind::RadioGroup);
+        const bool top = std::string_view(c.parent) == "Form1";
+        const int32_t pw = top ? kFormClientWidth : DialogControl(c.parent).width;
+        const int32_t ph = top ? kFormClientHeight : DialogControl(c.parent).height;
+        if (!top) {
+            EXPECT_LT(&DialogControl(c.parent), &c);
+        }
+        EXPECT_GE(c.left, 0);
+        EXPECT_GE(c.top, 0);
+        EXPECT_LE(c.left + c.width, pw);
+        EXPECT_LE(c.top + c.height, ph);
+    }
+    EXPECT_EQ(nextTab, 8);
 }
 
 // Without the executable's folder nothing is read from or written to the
