@@ -70,10 +70,31 @@ void TWin32RadioGroup::FixTabStop() {
     SetWindowLongPtrW(items[0], GWL_STYLE, style | WS_TABSTOP);
 }
 
-void TWin32ComboBox::Clear() { SendMessageW(hwnd, CB_RESETCONTENT, 0, 0); }
+void TWin32ComboBox::Clear() {
+    SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
+    widest_ = 0;
+    SendMessageW(hwnd, CB_SETDROPPEDWIDTH, 0, 0);  // as wide as the box
+}
 
 void TWin32ComboBox::Add(const std::u16string& item) {
     SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
+    FitDroppedWidth(item);
+}
+
+// The open list is made wide enough for its widest item, with the item's
+// margins, the list's frame and its scroll bar; it is never narrower than the
+// closed box, which keeps its own width.
+void TWin32ComboBox::FitDroppedWidth(const std::u16string& item) {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, W(item), static_cast<int>(item.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    if (size.cx <= widest_) return;
+    widest_ = size.cx;
+    const int extra = 8 + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest_ + extra), 0);
 }
 
 int32_t TWin32ComboBox::Count() const {

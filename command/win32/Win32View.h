@@ -76,6 +76,8 @@ public:
 private:
     std::u16string hint_;
     std::wstring tipText_;  // kept alive for the tooltip
+    int widest_ = 0;        // text width of the widest item, pixels
+    void FitDroppedWidth(const std::u16string& item);
 };
 
 class TWin32Label final : public TLabelControl {

@@ -288,6 +288,51 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
     EXPECT_EQ(GetFocus(), view_->Edit3Win().hwnd);
 }
 
+// The text-style list opens wide enough to show every item whole, whatever
+// the items; the closed box keeps the width of the table.
+TEST_F(Win32ViewTest, TextStyleListOpensWideEnough) {
+    HWND combo = view_->ComboBox1Win().hwnd;
+    const int boxWidth = DialogControl("ComboBox1").width;
+    const std::u16string wide = u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No10: W12.3456789012345 H12.3456789012345 D1)";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TComboBoxControl& cb = view_->ComboBox1();
+        if (round == 1) cb.Add(wide);
+        if (round == 2) {
+            cb.Clear();
+            cb.Add(u"No1");
+        }
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        view_->PumpPending();
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        ASSERT_TRUE(IsWindowVisible(info.hwndList));
+        RECT client;
+        GetClientRect(info.hwndList, &client);
+        HDC dc = GetDC(info.hwndList);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(info.hwndList, WM_GETFONT, 0, 0)));
+        for (int i = 0; i < cb.Count(); ++i) {
+            const std::u16string item = cb.Item(i);
+            SIZE size = {};
+            GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(item.c_str()), static_cast<int>(item.size()),
+                                  &size);
+            EXPECT_GE(client.right, size.cx + 2) << i;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(info.hwndList, dc);
+        RECT list;
+        GetWindowRect(info.hwndList, &list);
+        EXPECT_GE(list.right - list.left, boxWidth);
+        if (round == 2) {
+            EXPECT_EQ(list.right - list.left, boxWidth);  // short items: as wide as the box
+        }
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        view_->PumpPending();
+        EXPECT_EQ(BoxOf(combo).w, boxWidth);
+    }
+}
+
 TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     const std::u16string texts[] = {u"", u"1", u"\u6CE8\u8A18 AB", u"\U0002000B\u3000x",
                                     std::u16string(300, u'\u5B57')};
