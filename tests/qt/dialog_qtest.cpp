@@ -125,9 +125,10 @@ private slots:
     void window()
     {
         Run r;
-        QCOMPARE(r.view.size(), QSize(312, 296));
-        QCOMPARE(r.view.minimumSize(), QSize(312, 296));
-        QCOMPARE(r.view.maximumSize(), QSize(312, 296));
+        const QSize client(kFormClientWidth, kFormClientHeight);
+        QCOMPARE(r.view.size(), client);
+        QCOMPARE(r.view.minimumSize(), client);
+        QCOMPARE(r.view.maximumSize(), client);
         QCOMPARE(r.view.windowTitle(), ToQString(kAppTitle));
         QCOMPARE(QApplication::applicationDisplayName(), ToQString(kAppTitle));
         const Qt::WindowFlags f = r.view.windowFlags();

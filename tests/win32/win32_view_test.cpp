@@ -100,8 +100,8 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
     EXPECT_EQ(Text(dlg_), Ws(kAppTitle));
     RECT rc;
     GetClientRect(dlg_, &rc);
-    EXPECT_EQ(rc.right, 312);
-    EXPECT_EQ(rc.bottom, 296);
+    EXPECT_EQ(rc.right, kFormClientWidth);
+    EXPECT_EQ(rc.bottom, kFormClientHeight);
     LONG_PTR s = Style(dlg_);
     EXPECT_TRUE(s & WS_SYSMENU);
     EXPECT_TRUE(s & WS_MINIMIZEBOX);
@@ -115,7 +115,7 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
     EXPECT_EQ(view_->Top(), rc.top);
     EXPECT_EQ(view_->Width(), rc.right - rc.left);
     EXPECT_EQ(view_->Height(), rc.bottom - rc.top);
-    EXPECT_GT(view_->Width(), 312);
+    EXPECT_GT(view_->Width(), kFormClientWidth);
     EXPECT_EQ(view_->Left(), 50);
     EXPECT_EQ(view_->Top(), 50);
 
@@ -388,7 +388,7 @@ TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     EXPECT_EQ(view_->LabelM().Caption(), u"");  // emptied at show
     view_->LabelM().SetCaption(u"\u30C6\u30B9\u30C8");
     EXPECT_EQ(view_->LabelM().Caption(), u"\u30C6\u30B9\u30C8");
-    EXPECT_EQ(BoxOf(view_->LabelMWin().hwnd).w, 310);  // a fixed strip
+    EXPECT_EQ(BoxOf(view_->LabelMWin().hwnd).w, DialogControl("LabelM").width);  // a fixed strip
 }
 
 TEST_F(Win32ViewTest, PositionAndScreens) {
