@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,11 +56,11 @@ inline constexpr TControlSpec kDialogControls[] = {
     {"Panel1", TControlKind::Panel, "Form1", nullptr, 0, 0, kFormClientWidth, 255, -1, 0, 0, false, nullptr, 0, 0},
     {"Panel2", TControlKind::Panel, "Form1", nullptr, 0, 255, kFormClientWidth, 41, -1, 0, 0, false, nullptr, 0, 0},
     {"RadioGroup1", TControlKind::RadioGroup, "Panel1", u"引出端点(&T)", 8, 8, 113, 177, 0, u'T', 0, false,
-     kMarkItems, 11, 2},
+     kMarkItems, static_cast<int32_t>(std::size(kMarkItems)), 2},
     {"Edit1", TControlKind::Edit, "Panel1", u"1", 208, 9, 49, 24, 1, 0, 16, true, nullptr, 0, 0},
     {"ComboBox1", TControlKind::ComboBox, "Panel1", nullptr, 136, 56, 169, 24, 2, 0, 0, true, nullptr, 0, 0},
     {"RadioGroup2", TControlKind::RadioGroup, "Panel1", u"作図方向(&D)", 136, 88, 169, 41, 3, u'D', 0, false,
-     kDirectionItems, 2, 2},
+     kDirectionItems, static_cast<int32_t>(std::size(kDirectionItems)), 2},
     {"Edit2", TControlKind::Edit, "Panel1", u"0.5", 176, 166, 65, 24, 4, 0, 16, true, nullptr, 0, 0},
     {"Edit3", TControlKind::Edit, "Panel1", u"", 8, 208, 297, 24, 5, 0, 255, false, nullptr, 0, 0},
     {"Button1", TControlKind::PushButton, "Panel2", u"ＯＫ (&Y)", 4, 4, 85, 35, 6, u'Y', 0, false, nullptr, 0, 0},
