@@ -52,7 +52,9 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     // Shoulder line along the axis, as long as the text's estimated width.
     const TTextStyleChoice st = ChooseTextStyle(jg, v.styleIndex);
     const bool toLeft = v.direction == 1;
-    const double w = TextWidthEst(v.text, st.W, st.D);
+    // Measured on the text as it is written: without its control characters.
+    const std::u16string text = TJGdata::OneLine(v.text);
+    const double w = TextWidthEst(text, st.W, st.D);
     const double len = toLeft ? -w : w;
     const double thr = theta / 180.0 * std::numbers::pi;
     double ux, uy;
@@ -65,7 +67,7 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     jg.S_Mjs(st.s, st.W, st.H, st.D, st.C, 0);
     jg.S_Mbs(0);
     jg.S_Attr(4);
-    jg.S_Text(0, p2.x + ox, p2.y + oy, 10.0 * ux, 10.0 * uy, v.text);
+    jg.S_Text(0, p2.x + ox, p2.y + oy, 10.0 * ux, 10.0 * uy, text);
 
     // Back to the host's text style.
     jg.S_Mjs(jg.CurMjs, jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC, 0);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -12,11 +13,10 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
 
-const char16_t* const kMarkItems[11] = {
-    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
-    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
-};
-const char16_t* const kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
+std::size_t SingleLineLength(std::u16string_view s) {
+    const std::size_t n = s.find_first_of(std::u16string_view(u"\r\n\0", 3));
+    return n == std::u16string_view::npos ? s.size() : n;
+}
 
 namespace {
 
@@ -92,20 +92,30 @@ TForm1::TForm1(TFormView& view, std::u16string exePath) : view_(view), exePath_(
 TForm1::~TForm1() = default;
 
 void TForm1::FormShow() {
+    // When the executable's folder cannot be known (empty AppPath), bare file
+    // names would land in whatever folder is current: the dialog then shows
+    // its defaults and reads and writes no file.
     AppPath = FolderOf(exePath_);
-    DatFile = ChangeExt(exePath_, u".dat");
+    DatFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".dat");
     OpenDatFile();
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
-    JG->OpenTempFile(AppPath + kTempFileName);
+    if (!AppPath.empty()) JG->OpenTempFile(AppPath + kTempFileName);
     JG->S_Init();
     FillComboBox1();
 }
 
 void TForm1::Button1Click() {
-    if (!(StrToFloatZ(view_.Edit1().Text()) > 1e-10)) {
+    // A number beyond the range of a double reads as infinite: the host
+    // would receive INF, or a text at an infinite offset.
+    const double scale = StrToFloatZ(view_.Edit1().Text());
+    if (!(std::isfinite(scale) && scale > 1e-10)) {
         view_.Edit1().SetFocus();
+        return;
+    }
+    if (!std::isfinite(StrToFloatZ(view_.Edit2().Text()))) {
+        view_.Edit2().SetFocus();
         return;
     }
     if (StripSpaces(view_.Edit3().Text()).empty()) {
@@ -132,7 +142,7 @@ void TForm1::FormClose() {
     // Views may report the close more than once; the work is done once.
     if (closed_) return;
     closed_ = true;
-    if (OKflag && JG) WriteLeader();
+    if (OKflag && JG && !AppPath.empty()) WriteLeader();
     JG.reset();
     SaveDatFile();
 }
@@ -205,17 +215,23 @@ void TForm1::OpenDatFile() {
 }
 
 void TForm1::SaveDatFile() {
-    if (DatFile.empty()) return;  // never shown: nothing to remember
+    if (DatFile.empty()) return;  // never shown, or no folder to keep it in
     TFormWindow& win = view_.Window();
+    // Whatever a view hands over, a text stays on its own line.
+    const auto line = [](const TEditControl& e) {
+        std::u16string s = e.Text();
+        s.resize(SingleLineLength(s));
+        return s;
+    };
     const std::array<std::u16string, 8> lines = {
         IntStr(win.Left()),
         IntStr(win.Top()),
         IntStr(view_.RadioGroup1().ItemIndex()),
-        view_.Edit1().Text(),
+        line(view_.Edit1()),
         IntStr(cb1),
         IntStr(view_.RadioGroup2().ItemIndex()),
-        view_.Edit2().Text(),
-        view_.Edit3().Text(),
+        line(view_.Edit2()),
+        line(view_.Edit3()),
     };
     bool ok = false;
     try {

@@ -3,9 +3,13 @@
 // TFormView (Controls.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <leadernote/CadGaibu.h>
 #include "Controls.h"
@@ -14,9 +18,74 @@
 inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u6587\u5B57";
 
 // The eleven end-mark items of RadioGroup1 (index 0..10, mark code index + 1).
-extern const char16_t* const kMarkItems[11];
-// The two direction items of RadioGroup2.
-extern const char16_t* const kDirectionItems[2];
+// The first and the last carry the same character, told apart by position.
+inline constexpr const char16_t* kMarkItems[11] = {
+    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
+    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
+};
+// The two direction items of RadioGroup2: to the right, to the left.
+inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
+
+// ---- the dialog as designed: one description for both views and their tests ----
+
+// Client area of the window, in pixels (designed at 96 pixels per inch).
+inline constexpr int32_t kFormClientWidth = 312;
+inline constexpr int32_t kFormClientHeight = 296;
+
+enum class TControlKind { Panel, PushButton, RadioGroup, Edit, ComboBox, Label };
+
+struct TControlSpec {
+    const char* name;          // designer name; the views' object name
+    TControlKind kind;
+    const char* parent;        // "Form1", "Panel1" or "Panel2"
+    const char16_t* caption;   // caption, group title or design text; "&" before the accelerator
+    int32_t left, top, width, height;  // pixels, relative to the parent; width 0: as wide as the caption
+    int32_t tab;               // position in the dialog's tab order; -1: none
+    char16_t accelerator;      // Alt+this letter reaches the control; 0: none
+    int32_t maxLength;         // edits: characters typed at most; else 0
+    bool inputMethodOff;       // no input method editor in this control
+    const char16_t* const* items;  // radio groups: the items, filled column by column
+    int32_t itemCount;
+    int32_t columns;
+};
+
+// Every control, parents before children and the tab stops in tab order.
+inline constexpr TControlSpec kDialogControls[] = {
+    // name, kind, parent, caption, left, top, width, height, tab, accelerator, max length,
+    // input method off, items, item count, columns
+    {"Panel1", TControlKind::Panel, "Form1", nullptr, 0, 0, kFormClientWidth, 255, -1, 0, 0, false, nullptr, 0, 0},
+    {"Panel2", TControlKind::Panel, "Form1", nullptr, 0, 255, kFormClientWidth, 41, -1, 0, 0, false, nullptr, 0, 0},
+    {"RadioGroup1", TControlKind::RadioGroup, "Panel1", u"引出端点(&T)", 8, 8, 113, 177, 0, u'T', 0, false,
+     kMarkItems, static_cast<int32_t>(std::size(kMarkItems)), 2},
+    {"Edit1", TControlKind::Edit, "Panel1", u"1", 208, 9, 49, 24, 1, 0, 16, true, nullptr, 0, 0},
+    {"ComboBox1", TControlKind::ComboBox, "Panel1", nullptr, 136, 56, 169, 24, 2, 0, 0, true, nullptr, 0, 0},
+    {"RadioGroup2", TControlKind::RadioGroup, "Panel1", u"作図方向(&D)", 136, 88, 169, 41, 3, u'D', 0, false,
+     kDirectionItems, static_cast<int32_t>(std::size(kDirectionItems)), 2},
+    {"Edit2", TControlKind::Edit, "Panel1", u"0.5", 176, 166, 65, 24, 4, 0, 16, true, nullptr, 0, 0},
+    {"Edit3", TControlKind::Edit, "Panel1", u"", 8, 208, 297, 24, 5, 0, 255, false, nullptr, 0, 0},
+    {"Button1", TControlKind::PushButton, "Panel2", u"ＯＫ (&Y)", 4, 4, 85, 35, 6, u'Y', 0, false, nullptr, 0, 0},
+    {"Button2", TControlKind::PushButton, "Panel2", u"キャンセル (&N)", 100, 4, 130, 35, 7, u'N', 0, false,
+     nullptr, 0, 0},
+    {"Label1", TControlKind::Label, "Panel1", u"端点倍率", 136, 12, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    {"Label2", TControlKind::Label, "Panel1", u"文字種", 136, 40, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    {"Label3", TControlKind::Label, "Panel1", u"文字と水平線との距離", 136, 144, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    {"Label4", TControlKind::Label, "Panel1", u"図寸mm", 248, 170, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    {"Label5", TControlKind::Label, "Panel1", u"注釈文字内容", 8, 192, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    // The message strip along the bottom of Panel1, inside its one-pixel bevel.
+    {"LabelM", TControlKind::Label, "Panel1", u"LabelM", 1, 238, 310, 16, -1, 0, 0, false, nullptr, 0, 0},
+};
+
+// The row of the control named `name`; the views ask only for names in the table.
+constexpr const TControlSpec& DialogControl(std::string_view name) {
+    for (const TControlSpec& c : kDialogControls)
+        if (name == c.name) return c;
+    throw std::invalid_argument("no such control");  // in a constant expression: a compile error
+}
+
+// Length of the first line of a value typed into a single-line edit: up to
+// its first CR, LF or NUL. Each of them would end a line of the settings file
+// (NUL the whole file), so neither the edits nor the settings file keep more.
+std::size_t SingleLineLength(std::u16string_view s);
 
 class TForm1 {
 public:
@@ -25,8 +94,8 @@ public:
     TForm1(TFormView& view, std::u16string exePath);
     ~TForm1();
 
-    std::u16string AppPath;   // folder of the executable, with trailing delimiter
-    std::u16string DatFile;   // executable path with the extension ".dat"
+    std::u16string AppPath;   // folder of the executable, with trailing delimiter; empty: unknown
+    std::u16string DatFile;   // executable path with the extension ".dat"; empty: none
     bool OKflag = false;
     int32_t cb1 = 0;
     std::unique_ptr<TJGdata> JG;

@@ -8,6 +8,7 @@
 // Then OK with the loaded values as the user's typing (U+0001 and U+0002 in
 // the text stand for a pasted CR and LF): the answer, read back as the host
 // reads it, holds the leader's entities only, with the typed text.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -90,7 +91,9 @@ void ConfirmLeader() {
         if (c == 2) c = u'\n';
     }
     view.edit3.text = typed;
-    const bool valid = StrToFloatZ(view.edit1.text) > 1e-10 && !StripSpaces(typed).empty();
+    const double scale = StrToFloatZ(view.edit1.text);
+    const bool valid = std::isfinite(scale) && scale > 1e-10 &&
+                       std::isfinite(StrToFloatZ(view.edit2.text)) && !StripSpaces(typed).empty();
     form.Button1Click();
     FUZZ_CHECK((view.closeCalls == 1) == valid);
     if (!valid) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MemoryView.h"
@@ -43,7 +46,8 @@ TEST(FormPaths, FolderAndSettingsFile) {
         {u"/opt/cad/leadernote", u"/opt/cad/", u"/opt/cad/leadernote.dat"},
         {u"/opt/cad.d/leadernote", u"/opt/cad.d/", u"/opt/cad.d/leadernote.dat"},
         {u"C:/a\\b/lead.note.exe", u"C:/a\\b/", u"C:/a\\b/lead.note.dat"},
-        {u"leadernote.exe", u"", u"leadernote.dat"},
+        {u"leadernote.exe", u"", u""},  // no folder: no settings file either
+        {u"", u"", u""},                // the executable's path is unknown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.exe));
@@ -55,25 +59,98 @@ TEST(FormPaths, FolderAndSettingsFile) {
     }
 }
 
-// OK checks the scale, then the text; a refusal moves the focus and changes nothing else.
+// The dialog's table, which both views build from: tab stops numbered in
+// table order, each accelerator marked in its caption, every control inside
+// its parent, parents first.
+TEST(DialogTable, IsConsistent) {
+    int32_t nextTab = 0;
+    for (std::size_t i = 0; i < std::size(kDialogControls); ++i) {
+        const TControlSpec& c = kDialogControls[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(&DialogControl(c.name), &c);  // names are unique
+        if (c.tab >= 0) {
+            EXPECT_EQ(c.tab, nextTab++);
+        }
+        if (c.accelerator != 0) {
+            EXPECT_NE(std::u16string_view(c.caption).find(std::u16string{u'&', c.accelerator}),
+                      std::u16string_view::npos);
+        }
+        EXPECT_EQ(c.items != nullptr, c.kind == TControlKind::RadioGroup);
+        const bool top = std::string_view(c.parent) == "Form1";
+        const int32_t pw = top ? kFormClientWidth : DialogControl(c.parent).width;
+        const int32_t ph = top ? kFormClientHeight : DialogControl(c.parent).height;
+        if (!top) {
+            EXPECT_LT(&DialogControl(c.parent), &c);
+        }
+        EXPECT_GE(c.left, 0);
+        EXPECT_GE(c.top, 0);
+        EXPECT_LE(c.left + c.width, pw);
+        EXPECT_LE(c.top + c.height, ph);
+    }
+    EXPECT_EQ(nextTab, 8);
+}
+
+// Without the executable's folder nothing is read from or written to the
+// current folder: the dialog shows its defaults, OK and Cancel write nothing.
+TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
+    const std::string host = "hp1 100 50\r\nhp2 130 70\r\n";
+    const std::string dat = "10\r\n20\r\n4\r\n2\r\n";
+    const auto cwd = std::filesystem::current_path();
+    for (const std::u16string exe : {u"", u"leadernote.exe"}) {
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(U8(exe) + (ok ? " OK" : " Cancel"));
+            TempDir dir;
+            WriteBytes(dir.TempFile(), host);
+            WriteBytes(dir.DatFile(), dat);
+            std::filesystem::current_path(dir.path);
+            MemoryView view;
+            TForm1 form(view, exe);
+            view.Attach(form);
+            form.FormShow();
+            EXPECT_EQ(view.window.left, 50);
+            EXPECT_EQ(view.radio1.index, 0);
+            EXPECT_EQ(U8(view.edit1.text), "1");
+            ASSERT_NE(form.JG, nullptr);
+            EXPECT_EQ(form.JG->IPoints[1].x, 0.0);
+            view.edit3.text = u"AB";
+            if (ok) form.Button1Click(); else form.Button2Click();
+            EXPECT_EQ(view.closeCalls, 1);
+            EXPECT_EQ(form.OKflag, ok);
+            std::filesystem::current_path(cwd);
+            EXPECT_EQ(ReadBytes(dir.TempFile()), host);
+            EXPECT_EQ(ReadBytes(dir.DatFile()), dat);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                                    std::filesystem::directory_iterator()), 2);
+        }
+    }
+}
+
+// OK checks the scale, the distance, then the text; a refusal moves the focus and changes nothing else.
 TEST_F(FormTest, OkValidation) {
-    struct Case { std::u16string scale, text; const char* focus; };  // focus nullptr: accepted
-    const Case cases[] = {
+    struct Case { std::u16string scale, text; const char* focus; std::u16string distance = u"0.5"; };
+    const Case cases[] = {  // focus nullptr: accepted
         {u"0", u"A", "Edit1"},
         {u"-1", u"A", "Edit1"},
         {u"", u"A", "Edit1"},
         {u"abc", u"A", "Edit1"},
         {u"1e-10", u"A", "Edit1"},
+        {u"1e999", u"A", "Edit1"},       // beyond a double: infinite
         {u"0", u"", "Edit1"},            // scale before text
         {u"1", u"", "Edit3"},
         {u"1", u"   ", "Edit3"},
         {u"1", u"\u3000\u3000", "Edit3"},
         {u"1", u" \u3000\t ", "Edit3"},
+        {u"1", u"A", "Edit2", u"1e999"},
+        {u"1", u"A", "Edit2", u"-1e999"},
+        {u"1e999", u"A", "Edit1", u"1e999"},  // scale before distance
+        {u"1", u"", "Edit2", u"1e999"},        // distance before text, as the tab order
         {u"1.1e-10", u"A", nullptr},
         {u"1", u" a ", nullptr},
+        {u"1e308", u"A", nullptr, u"-1e308"},
+        {u"1", u"A", nullptr, u"INF"},    // not a number: 0, as any malformed distance
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(U8(c.scale) + " | " + U8(c.text));
+        SCOPED_TRACE(U8(c.scale) + " | " + U8(c.text) + " | " + U8(c.distance));
         TempDir dir;
         WriteBytes(dir.TempFile(), kHost);
         MemoryView view;
@@ -81,6 +158,7 @@ TEST_F(FormTest, OkValidation) {
         view.Attach(form);
         form.FormShow();
         view.edit1.text = c.scale;
+        view.edit2.text = c.distance;
         view.edit3.text = c.text;
         view.combo.SetItemIndex(4);
         form.Button1Click();
@@ -131,6 +209,35 @@ TEST_F(FormTest, OkSavesSettingsExactly) {
     EXPECT_EQ(Dat(), kBom + "-20\r\n300\r\n7\r\n2.5\r\n-1\r\n1\r\n-1\r\n \xE6\xB3\xA8\xE8\xA8\x98 \r\n");
 }
 
+// A line break or NUL in an edit's text never reaches the settings file: each
+// text is cut there, so the file keeps its eight lines and loads back whole.
+TEST_F(FormTest, SettingsTextsStayOnTheirLines) {
+    struct Case { std::u16string text; const char* line; };
+    const Case cases[] = {
+        {u"2\r\n7", "2"},
+        {u"line1\nline2", "line1"},
+        {u"a\rb", "a"},
+        {std::u16string(u"x\0y", 3), "x"},
+        {u"\n", ""},
+        {u"a\tb\u2028c", "a\tb\xE2\x80\xA8" "c"},  // other characters stay
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        view.Attach(form);
+        form.FormShow();
+        view.window.SetPosition(50, 50);
+        view.edit1.text = c.text;
+        view.edit2.text = c.text;
+        view.edit3.text = c.text;
+        form.Button2Click();
+        const std::string l = std::string(c.line) + "\r\n";
+        EXPECT_EQ(ReadBytes(dir.DatFile()), kBom + "50\r\n50\r\n0\r\n" + l + "0\r\n0\r\n" + l + l);
+    }
+}
+
 // Cancel and the close box leave the host's file alone, save the settings
 // with the earlier list index, and the close is done once.
 TEST_F(FormTest, CancelKeepsExchangeFileAndSavesSettings) {
@@ -177,8 +284,10 @@ TEST_F(FormTest, LoadingSettings) {
         {"empty left", "\r\n20\r\n", with([](Expect& e) { e.left = 0; e.top = 20; })},
         {"mark 99", "50\n50\n99\n", with([](Expect& e) { e.mark = 10; })},
         {"mark 10", "50\n50\n10\n", with([](Expect& e) { e.mark = 10; })},
+        {"mark 11", "50\n50\n11\n", with([](Expect& e) { e.mark = 10; })},
         {"mark -1", "50\n50\n-1\n", with([](Expect& e) { e.mark = -1; })},
         {"mark -5", "50\n50\n-5\n", with([](Expect& e) { e.mark = -1; })},
+        {"direction 2", "50\n50\n0\n1\n0\n2\n", with([](Expect& e) { e.dir = 1; })},
         {"direction 7", "50\n50\n0\n1\n0\n7\n", with([](Expect& e) { e.dir = 1; })},
         {"direction -2", "50\n50\n0\n1\n0\n-2\n", with([](Expect& e) { e.dir = -1; })},
         {"list 10", "50\n50\n0\n1\n10\n", with([](Expect& e) { e.cb1 = 10; e.combo = 10; })},

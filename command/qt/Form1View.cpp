@@ -9,8 +9,10 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QValidator>
 
 #include <algorithm>
+#include <string_view>
 
 QString ToQString(const std::u16string& s)
 {
@@ -24,19 +26,61 @@ std::u16string FromQString(const QString& s)
 
 static QString Q(const char16_t* s)
 {
-    return QString::fromUtf16(s);
+    return s != nullptr ? QString::fromUtf16(s) : QString();
+}
+
+// Name and place of a control as the dialog's table gives them; a width of 0
+// makes it as large as its text.
+static void Place(QWidget* w, const TControlSpec& spec)
+{
+    w->setObjectName(QString::fromLatin1(spec.name));
+    if (spec.width > 0) {
+        w->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    } else {
+        w->move(spec.left, spec.top);
+        w->adjustSize();
+    }
 }
 
 // ---------------------------------------------------------------- TQtEdit
 
-TQtEdit::TQtEdit(QWidget* parent, const char* name, const QRect& geometry, int limit,
-                 bool latinOnly)
-    : QLineEdit(parent), limit_(limit)
+namespace {
+
+// Keeps an edit on one line as a single-line edit of the system does: text
+// inserted with a line break (a paste, a drop) is cut at its first break. The
+// text before the edit held no break, so the break came with the inserted
+// text, which ends at the cursor; the text after the cursor stays.
+class TSingleLineValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const auto lineLength = [](const QString& s) {
+            return static_cast<qsizetype>(SingleLineLength(
+                std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                    static_cast<std::size_t>(s.size()))));
+        };
+        const qsizetype n = lineLength(input);
+        if (n == input.size())
+            return Acceptable;
+        QString tail = pos > n ? input.mid(pos) : QString();
+        tail.truncate(lineLength(tail));
+        input = input.left(n) + tail;
+        pos = static_cast<int>(n);
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+TQtEdit::TQtEdit(QWidget* parent, const TControlSpec& spec)
+    : QLineEdit(parent), limit_(spec.maxLength)
 {
-    setObjectName(QString::fromLatin1(name));
-    setGeometry(geometry);
-    setMaxLength(limit);
-    if (latinOnly) {
+    Place(this, spec);
+    setMaxLength(limit_);
+    setText(Q(spec.caption));
+    setValidator(new TSingleLineValidator(this));
+    if (spec.inputMethodOff) {
         // Numbers only: keep the input method out of the way.
         setAttribute(Qt::WA_InputMethodEnabled, false);
         setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
@@ -76,20 +120,34 @@ void TQtEdit::SetFocus()
 
 // ---------------------------------------------------------- TQtRadioGroup
 
-TQtRadioGroup::TQtRadioGroup(QWidget* parent, const char* name, const QRect& geometry,
-                             const QString& title, const std::vector<QString>& items, int columns)
-    : QGroupBox(title, parent), columns_(std::max(columns, 1))
+TQtRadioGroup::TQtRadioGroup(QWidget* parent, const TControlSpec& spec)
+    : QGroupBox(Q(spec.caption), parent), columns_(std::max(spec.columns, 1))
 {
-    setObjectName(QString::fromLatin1(name));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], this);
+    setObjectName(QString::fromLatin1(spec.name));
+    for (int i = 0; i < spec.itemCount; ++i) {
+        auto* b = new QRadioButton(Q(spec.items[i]), this);
         b->setObjectName(QStringLiteral("%1.%2").arg(objectName()).arg(i));
         buttons_.push_back(b);
     }
-    setGeometry(geometry);
+    Place(this, spec);
     Arrange();
+    for (QRadioButton* b : buttons_)
+        connect(b, &QAbstractButton::toggled, this, [this] { UpdateTabStop(); });
     if (!buttons_.empty())
         buttons_.front()->setChecked(true);
+}
+
+// Only the button that FocusButton names is a tab stop, so Tab and Shift+Tab
+// enter the group at its checked item, as in a Windows dialog; the arrow keys
+// still move between all of them.
+void TQtRadioGroup::UpdateTabStop()
+{
+    const QRadioButton* stop = FocusButton();
+    for (QRadioButton* b : buttons_) {
+        const int policy = b == stop ? (b->focusPolicy() | Qt::TabFocus)
+                                     : (b->focusPolicy() & ~Qt::TabFocus);
+        b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
 }
 
 // Columns of equal width, rows of equal height below the caption; the
@@ -160,15 +218,10 @@ void TQtRadioGroup::SetItemIndex(int32_t i)
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
-    // With nothing checked the group is entered at its first button.
-    for (std::size_t k = 0; k < buttons_.size(); ++k) {
-        QRadioButton* b = buttons_[k];
-        const int policy = k == 0 ? (b->focusPolicy() | Qt::TabFocus)
-                                  : (b->focusPolicy() & ~Qt::TabFocus);
-        b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
-    }
+    UpdateTabStop();  // nothing toggled when nothing was checked
 }
 
+// The checked button; the first when none is checked.
 QRadioButton* TQtRadioGroup::FocusButton() const
 {
     const int32_t i = ItemIndex();
@@ -179,14 +232,14 @@ QRadioButton* TQtRadioGroup::FocusButton() const
 
 // ------------------------------------------------------------ TQtComboBox
 
-TQtComboBox::TQtComboBox(QWidget* parent, const char* name, const QRect& geometry)
-    : QComboBox(parent)
+TQtComboBox::TQtComboBox(QWidget* parent, const TControlSpec& spec) : QComboBox(parent)
 {
-    setObjectName(QString::fromLatin1(name));
     setEditable(false);
-    setGeometry(geometry);
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    setInputMethodHints(Qt::ImhLatinOnly);
+    Place(this, spec);
+    if (spec.inputMethodOff) {
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        setInputMethodHints(Qt::ImhLatinOnly);
+    }
 }
 
 void TQtComboBox::Clear()
@@ -231,11 +284,11 @@ std::u16string TQtComboBox::Hint() const
 
 // --------------------------------------------------------------- TQtLabel
 
-TQtLabel::TQtLabel(QWidget* parent, const char* name, const QString& caption) : QLabel(parent)
+TQtLabel::TQtLabel(QWidget* parent, const TControlSpec& spec) : QLabel(parent)
 {
-    setObjectName(QString::fromLatin1(name));
     setTextFormat(Qt::PlainText);
-    setText(caption);
+    setText(Q(spec.caption));
+    Place(this, spec);
 }
 
 std::u16string TQtLabel::Caption() const
@@ -252,35 +305,23 @@ void TQtLabel::SetCaption(const std::u16string& s)
 
 namespace {
 
-constexpr int kClientWidth = 312;
-constexpr int kClientHeight = 296;
-constexpr int kPanel2Height = 41;
 const QColor kMoneyGreen(192, 220, 192);
 
-QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry)
+QFrame* MakePanel(QWidget* parent, const TControlSpec& spec)
 {
     auto* p = new QFrame(parent);
-    p->setObjectName(QString::fromLatin1(name));
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
     p->setLineWidth(1);
-    p->setGeometry(geometry);
+    Place(p, spec);
     return p;
 }
 
-TQtLabel* MakeLabel(QWidget* parent, const char* name, const char16_t* caption, int left, int top)
+QPushButton* MakeButton(QWidget* parent, const TControlSpec& spec)
 {
-    auto* l = new TQtLabel(parent, name, Q(caption));
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
-std::vector<QString> Items(const char16_t* const* items, int n)
-{
-    std::vector<QString> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(Q(items[i]));
-    return v;
+    auto* b = new QPushButton(Q(spec.caption), parent);
+    Place(b, spec);
+    b->setAutoDefault(true);
+    return b;
 }
 
 }  // namespace
@@ -306,54 +347,39 @@ TForm1View::TForm1View()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kFormClientWidth, kFormClientHeight);
     setSizeGripEnabled(false);
 
-    panel1_ = MakePanel(this, "Panel1", QRect(0, 0, kClientWidth, kClientHeight - kPanel2Height));
-    panel2_ = MakePanel(this, "Panel2",
-                        QRect(0, kClientHeight - kPanel2Height, kClientWidth, kPanel2Height));
-
-    // Panel1, in tab order.
-    radioGroup1_ = new TQtRadioGroup(panel1_, "RadioGroup1", QRect(8, 8, 113, 177),
-                                     Q(u"引出端点(&T)"), Items(kMarkItems, 11), 2);
-    edit1_ = new TQtEdit(panel1_, "Edit1", QRect(208, 9, 49, 24), 16, true);
-    comboBox1_ = new TQtComboBox(panel1_, "ComboBox1", QRect(136, 56, 169, 24));
-    radioGroup2_ = new TQtRadioGroup(panel1_, "RadioGroup2", QRect(136, 88, 169, 41),
-                                     Q(u"作図方向(&D)"), Items(kDirectionItems, 2), 2);
-    edit2_ = new TQtEdit(panel1_, "Edit2", QRect(176, 166, 65, 24), 16, true);
-    edit3_ = new TQtEdit(panel1_, "Edit3", QRect(8, 208, 297, 24), 255, false);
-    edit1_->setText(QStringLiteral("1"));
-    edit2_->setText(QStringLiteral("0.5"));
-
-    MakeLabel(panel1_, "Label1", u"端点倍率", 136, 12);
-    MakeLabel(panel1_, "Label2", u"文字種", 136, 40);
-    MakeLabel(panel1_, "Label3", u"文字と水平線との距離", 136, 144);
-    MakeLabel(panel1_, "Label4", u"図寸mm", 248, 170);
-    MakeLabel(panel1_, "Label5", u"注釈文字内容", 8, 192);
-    // The message strip along the panel's bottom edge, inside its bevel.
-    labelM_ = new TQtLabel(panel1_, "LabelM", QStringLiteral("LabelM"));
-    const QRect inner = panel1_->contentsRect();
-    labelM_->setGeometry(inner.left(), inner.bottom() + 1 - 16, inner.width(), 16);
+    // The controls as the dialog's table describes them.
+    panel1_ = MakePanel(this, DialogControl("Panel1"));
+    panel2_ = MakePanel(this, DialogControl("Panel2"));
+    radioGroup1_ = new TQtRadioGroup(panel1_, DialogControl("RadioGroup1"));
+    edit1_ = new TQtEdit(panel1_, DialogControl("Edit1"));
+    comboBox1_ = new TQtComboBox(panel1_, DialogControl("ComboBox1"));
+    radioGroup2_ = new TQtRadioGroup(panel1_, DialogControl("RadioGroup2"));
+    edit2_ = new TQtEdit(panel1_, DialogControl("Edit2"));
+    edit3_ = new TQtEdit(panel1_, DialogControl("Edit3"));
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"})
+        new TQtLabel(panel1_, DialogControl(name));
+    labelM_ = new TQtLabel(panel1_, DialogControl("LabelM"));
     labelM_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-
-    // Panel2: the buttons. Enter presses the default one, Esc ends in reject().
-    button1_ = new QPushButton(Q(u"ＯＫ (&Y)"), panel2_);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setGeometry(4, 4, 85, 35);
-    button1_->setAutoDefault(true);
+    // Enter presses the default button, Esc ends in reject().
+    button1_ = MakeButton(panel2_, DialogControl("Button1"));
     button1_->setDefault(true);
-    button2_ = new QPushButton(Q(u"キャンセル (&N)"), panel2_);
-    button2_->setObjectName(QStringLiteral("Button2"));
-    button2_->setGeometry(100, 4, 130, 35);
-    button2_->setAutoDefault(true);
+    button2_ = MakeButton(panel2_, DialogControl("Button2"));
 
+    // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;
-    for (int i = 0; i < radioGroup1_->Count(); ++i)
-        order << radioGroup1_->Button(i);
-    order << edit1_ << comboBox1_;
-    for (int i = 0; i < radioGroup2_->Count(); ++i)
-        order << radioGroup2_->Button(i);
-    order << edit2_ << edit3_ << button1_ << button2_;
+    for (const TControlSpec& c : kDialogControls) {
+        if (c.tab < 0)
+            continue;
+        if (auto* g = findChild<TQtRadioGroup*>(QString::fromLatin1(c.name))) {
+            for (int i = 0; i < g->Count(); ++i)
+                order << g->Button(i);
+        } else {
+            order << findChild<QWidget*>(QString::fromLatin1(c.name));
+        }
+    }
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -25,10 +25,11 @@ QString ToQString(const std::u16string& s);
 std::u16string FromQString(const QString& s);
 
 // A single-line edit. The length limit applies to typing and pasting only: a
-// longer text set by the program is kept whole and may then only shrink.
+// longer text set by the program is kept whole and may then only shrink. A
+// paste is cut at its first line break, as in a single-line edit of Windows.
 class TQtEdit final : public QLineEdit, public TEditControl {
 public:
-    TQtEdit(QWidget* parent, const char* name, const QRect& geometry, int limit, bool latinOnly);
+    TQtEdit(QWidget* parent, const TControlSpec& spec);
     std::u16string Text() const override;
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
@@ -43,8 +44,7 @@ private:
 // column. Index -1 means no button is checked.
 class TQtRadioGroup final : public QGroupBox, public TRadioGroupControl {
 public:
-    TQtRadioGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& title,
-                  const std::vector<QString>& items, int columns);
+    TQtRadioGroup(QWidget* parent, const TControlSpec& spec);
     int32_t Count() const override;
     int32_t ItemIndex() const override;
     void SetItemIndex(int32_t i) override;
@@ -61,12 +61,13 @@ private:
     std::vector<QRadioButton*> buttons_;
     int columns_;
     void Arrange();
+    void UpdateTabStop();
 };
 
 // A drop-down list without typing; its hint is its tooltip.
 class TQtComboBox final : public QComboBox, public TComboBoxControl {
 public:
-    TQtComboBox(QWidget* parent, const char* name, const QRect& geometry);
+    TQtComboBox(QWidget* parent, const TControlSpec& spec);
     void Clear() override;
     void Add(const std::u16string& item) override;
     int32_t Count() const override;
@@ -80,7 +81,7 @@ public:
 // A plain-text label.
 class TQtLabel final : public QLabel, public TLabelControl {
 public:
-    TQtLabel(QWidget* parent, const char* name, const QString& caption);
+    TQtLabel(QWidget* parent, const TControlSpec& spec);
     std::u16string Caption() const override;
     void SetCaption(const std::u16string& s) override;
 };

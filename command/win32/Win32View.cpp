@@ -4,6 +4,9 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <string_view>
+#include <utility>
+
 #include "Unit1.h"
 
 namespace win32view {
@@ -67,10 +70,31 @@ void TWin32RadioGroup::FixTabStop() {
     SetWindowLongPtrW(items[0], GWL_STYLE, style | WS_TABSTOP);
 }
 
-void TWin32ComboBox::Clear() { SendMessageW(hwnd, CB_RESETCONTENT, 0, 0); }
+void TWin32ComboBox::Clear() {
+    SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
+    widest_ = 0;
+    SendMessageW(hwnd, CB_SETDROPPEDWIDTH, 0, 0);  // as wide as the box
+}
 
 void TWin32ComboBox::Add(const std::u16string& item) {
     SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
+    FitDroppedWidth(item);
+}
+
+// The open list is made wide enough for its widest item, with the item's
+// margins, the list's frame and its scroll bar; it is never narrower than the
+// closed box, which keeps its own width.
+void TWin32ComboBox::FitDroppedWidth(const std::u16string& item) {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, W(item), static_cast<int>(item.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    if (size.cx <= widest_) return;
+    widest_ = size.cx;
+    const int extra = 8 + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest_ + extra), 0);
 }
 
 int32_t TWin32ComboBox::Count() const {
@@ -170,14 +194,14 @@ bool TWin32View::Create() {
 void TWin32View::FitClientArea() {
     DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
     DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
-    RECT rc = {0, 0, kClientWidth, kClientHeight};
+    RECT rc = {0, 0, kFormClientWidth, kFormClientHeight};
     AdjustWindowRectEx(&rc, style, FALSE, exStyle);
     SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Correct once for a frame that differs from the computed one.
     RECT client = {};
     GetClientRect(hwnd_, &client);
-    int dw = kClientWidth - client.right, dh = kClientHeight - client.bottom;
+    int dw = kFormClientWidth - client.right, dh = kFormClientHeight - client.bottom;
     if (dw || dh) {
         RECT wr = WindowRect();
         SetWindowPos(hwnd_, nullptr, 0, 0, wr.right - wr.left + dw, wr.bottom - wr.top + dh,
@@ -193,10 +217,35 @@ HWND TWin32View::AddControl(const wchar_t* cls, const wchar_t* text, DWORD style
     return h_;
 }
 
-void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const wchar_t* caption, int x, int y,
-                               int w, int h, int columns, const char16_t* const* items, int count,
-                               int id) {
-    group.box = AddControl(L"BUTTON", caption, BS_GROUPBOX | WS_GROUP, 0, x, y, w, h, id);
+RECT TWin32View::ClientRectOf(const TControlSpec& c) {
+    // Panels are drawn, not created: their children sit on the dialog itself.
+    int x = c.left, y = c.top;
+    if (std::string_view(c.parent) != "Form1") {
+        const TControlSpec& panel = DialogControl(c.parent);
+        x += panel.left;
+        y += panel.top;
+    }
+    return {x, y, x + c.width, y + c.height};
+}
+
+HWND TWin32View::AddControl(const wchar_t* cls, const TControlSpec& c, DWORD style, DWORD exStyle,
+                            int id) {
+    const RECT r = ClientRectOf(c);
+    return AddControl(cls, c.caption ? W(c.caption) : L"", style, exStyle, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top, id);
+}
+
+void TWin32View::AddEdit(TWin32Edit& edit, const TControlSpec& c, int id) {
+    edit.hwnd = AddControl(L"EDIT", c, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id);
+    SendMessageW(edit.hwnd, EM_LIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
+    if (c.inputMethodOff) InputMethodOff(edit.hwnd);
+}
+
+void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlSpec& c, int id) {
+    group.box = AddControl(L"BUTTON", c, BS_GROUPBOX | WS_GROUP, 0, id);
+    const RECT r = ClientRectOf(c);
+    const int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    const int count = c.itemCount, columns = c.columns;
     // Items fill the columns one after the other, top to bottom; the rows share
     // the height below the caption, the remainder split above and below.
     HDC dc = GetDC(hwnd_);
@@ -212,82 +261,63 @@ void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const wchar_t* caption, 
     int topMargin = tm.tmHeight + 1 + (free % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
         DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-        group.items.push_back(AddControl(L"BUTTON", W(items[i]), style, 0,
+        group.items.push_back(AddControl(L"BUTTON", W(c.items[i]), style, 0,
                                          x + 8 + (i / perColumn) * itemWidth,
                                          y + topMargin + (i % perColumn) * itemHeight, itemWidth,
                                          itemHeight, id + 1 + i));
     }
 }
 
-void TWin32View::AddLabel(TWin32Label& label, const wchar_t* text, int x, int y, int id) {
-    label.hwnd = AddControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, x, y, 0, 0, id);
-    label.SetCaption(reinterpret_cast<const char16_t*>(text));
+void TWin32View::AddLabel(TWin32Label& label, const TControlSpec& c, int id) {
+    // A width of 0: as wide as the text, which SetCaption measures.
+    label.autoSize = c.width == 0;
+    label.hwnd = AddControl(L"STATIC", c, (label.autoSize ? SS_LEFT : SS_CENTER) | SS_NOPREFIX | WS_GROUP,
+                            0, id);
+    label.SetCaption(c.caption);
 }
 
 void TWin32View::CreateControls() {
-    // Creation order is the tab order. Panel1 is the client area above
-    // Panel2 (0, 0)-(312, 255); Panel2 the strip below, from y = 255.
-    const int p2 = kClientHeight - kPanel2Height;
+    // Creation order is the tab order, the table's.
+    AddRadioGroup(radioGroup1_, DialogControl("RadioGroup1"), kIdRadioGroup1);
+    AddEdit(edit1_, DialogControl("Edit1"), kIdEdit1);
 
-    AddRadioGroup(radioGroup1_, L"\u5F15\u51FA\u7AEF\u70B9(&T)", 8, 8, 113, 177, 2, kMarkItems, 11,
-                  kIdRadioGroup1);
-    edit1_.hwnd = AddControl(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
-                             WS_EX_CLIENTEDGE, 208, 9, 49, 24, kIdEdit1);
-
-    comboBox1_.hwnd = AddControl(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
-                                 0, 136, 56, 169, 24, kIdComboBox1);
+    const TControlSpec& combo = DialogControl("ComboBox1");
+    comboBox1_.hwnd = AddControl(L"COMBOBOX", combo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
+                                 0, kIdComboBox1);
+    if (combo.inputMethodOff) InputMethodOff(comboBox1_.hwnd);
     {
-        // The closed box is 24 pixels high; the list drops down eight items.
-        // The selection field's height sets the box's; correct it until the
-        // box fits (some systems read the field back larger than it was set).
+        // The closed box is as high as the table says; the list drops down
+        // eight items. The selection field's height sets the box's; correct
+        // it until the box fits (some systems read the field back larger
+        // than it was set).
         LRESULT field = SendMessageW(comboBox1_.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
         for (int i = 0; i < 3 && field != CB_ERR; ++i) {
             RECT rc = {};
             GetWindowRect(comboBox1_.hwnd, &rc);
-            int delta = 24 - (rc.bottom - rc.top);
+            int delta = combo.height - (rc.bottom - rc.top);
             if (!delta) break;
             field += delta;
             SendMessageW(comboBox1_.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
         }
         LRESULT item = SendMessageW(comboBox1_.hwnd, CB_GETITEMHEIGHT, 0, 0);
         if (item == CB_ERR || item <= 0) item = 16;
-        SetWindowPos(comboBox1_.hwnd, nullptr, 0, 0, 169, 24 + 8 * static_cast<int>(item) + 2,
+        SetWindowPos(comboBox1_.hwnd, nullptr, 0, 0, combo.width, combo.height + 8 * static_cast<int>(item) + 2,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    AddRadioGroup(radioGroup2_, L"\u4F5C\u56F3\u65B9\u5411(&D)", 136, 88, 169, 41, 2,
-                  kDirectionItems, 2, kIdRadioGroup2);
-    edit2_.hwnd = AddControl(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
-                             WS_EX_CLIENTEDGE, 176, 166, 65, 24, kIdEdit2);
-    edit3_.hwnd = AddControl(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
-                             WS_EX_CLIENTEDGE, 8, 208, 297, 24, kIdEdit3);
+    AddRadioGroup(radioGroup2_, DialogControl("RadioGroup2"), kIdRadioGroup2);
+    AddEdit(edit2_, DialogControl("Edit2"), kIdEdit2);
+    AddEdit(edit3_, DialogControl("Edit3"), kIdEdit3);
+    button1_ = AddControl(L"BUTTON", DialogControl("Button1"), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
+                          kIdButton1);
+    button2_ = AddControl(L"BUTTON", DialogControl("Button2"), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
+                          kIdButton2);
 
-    button1_ = AddControl(L"BUTTON", L"\uFF2F\uFF2B (&Y)", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
-                          0, 4, p2 + 4, 85, 35, kIdButton1);
-    button2_ = AddControl(L"BUTTON", L"\u30AD\u30E3\u30F3\u30BB\u30EB (&N)",
-                          BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 100, p2 + 4, 130, 35, kIdButton2);
-
-    AddLabel(labels_[0], L"\u7AEF\u70B9\u500D\u7387", 136, 12, kIdLabel1);            // end-mark scale
-    AddLabel(labels_[1], L"\u6587\u5B57\u7A2E", 136, 40, kIdLabel1 + 1);              // text style
-    AddLabel(labels_[2], L"\u6587\u5B57\u3068\u6C34\u5E73\u7DDA\u3068\u306E\u8DDD\u96E2", 136, 144,
-             kIdLabel1 + 2);                                                          // distance
-    AddLabel(labels_[3], L"\u56F3\u5BF8mm", 248, 170, kIdLabel1 + 3);                 // paper mm
-    AddLabel(labels_[4], L"\u6CE8\u91C8\u6587\u5B57\u5185\u5BB9", 8, 192, kIdLabel1 + 4);  // text
-    // Message strip along the bottom of Panel1, inside its one-pixel frame.
-    labelM_.autoSize = false;
-    labelM_.hwnd = AddControl(L"STATIC", L"LabelM", SS_CENTER | SS_NOPREFIX | WS_GROUP, 0, 1,
-                              p2 - 1 - 16, kClientWidth - 2, 16, kIdLabelM);
-
-    SendMessageW(edit1_.hwnd, EM_LIMITTEXT, 16, 0);
-    SendMessageW(edit2_.hwnd, EM_LIMITTEXT, 16, 0);
-    SendMessageW(edit3_.hwnd, EM_LIMITTEXT, 255, 0);
-    InputMethodOff(edit1_.hwnd);
-    InputMethodOff(edit2_.hwnd);
-    InputMethodOff(comboBox1_.hwnd);
+    const char* const labels[] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
+    for (int i = 0; i < 5; ++i) AddLabel(labels_[i], DialogControl(labels[i]), kIdLabel1 + i);
+    AddLabel(labelM_, DialogControl("LabelM"), kIdLabelM);
 
     // The design state, before the settings are applied.
-    edit1_.SetText(u"1");
-    edit2_.SetText(u"0.5");
     radioGroup1_.SetItemIndex(0);
     radioGroup2_.SetItemIndex(0);
 
@@ -306,6 +336,19 @@ void TWin32View::CreateControls() {
         SendMessageW(comboBox1_.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
         SendMessageW(comboBox1_.tooltip, TTM_SETMAXTIPWIDTH, 0, 600);
     }
+}
+
+HWND TWin32View::ControlHandle(std::string_view name) const {
+    const std::pair<const char*, HWND> handles[] = {
+        {"RadioGroup1", radioGroup1_.box}, {"Edit1", edit1_.hwnd},   {"ComboBox1", comboBox1_.hwnd},
+        {"RadioGroup2", radioGroup2_.box}, {"Edit2", edit2_.hwnd},   {"Edit3", edit3_.hwnd},
+        {"Button1", button1_},             {"Button2", button2_},    {"Label1", labels_[0].hwnd},
+        {"Label2", labels_[1].hwnd},       {"Label3", labels_[2].hwnd}, {"Label4", labels_[3].hwnd},
+        {"Label5", labels_[4].hwnd},       {"LabelM", labelM_.hwnd},
+    };
+    for (const auto& [n, h] : handles)
+        if (name == n) return h;
+    return nullptr;
 }
 
 RECT TWin32View::WindowRect() const {
@@ -394,9 +437,7 @@ void TWin32View::Run() {
 void TWin32View::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
-    const int p2 = kClientHeight - kPanel2Height;
-    DrawPanelFrame(dc, {0, 0, kClientWidth, p2});
-    DrawPanelFrame(dc, {0, p2, kClientWidth, kClientHeight});
+    for (const char* panel : {"Panel1", "Panel2"}) DrawPanelFrame(dc, ClientRectOf(DialogControl(panel)));
     EndPaint(hwnd_, &ps);
 }
 

@@ -15,18 +15,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Controls.h"
-
-class TForm1;
+#include "Unit1.h"
 
 namespace win32view {
 
-// Client size of the window and the height of the lower panel.
-inline constexpr int kClientWidth = 312;
-inline constexpr int kClientHeight = 296;
-inline constexpr int kPanel2Height = 41;
 inline constexpr COLORREF kFormColor = RGB(192, 220, 192);  // clMoneyGreen
 
 // Control identifiers.
@@ -80,6 +76,8 @@ public:
 private:
     std::u16string hint_;
     std::wstring tipText_;  // kept alive for the tooltip
+    int widest_ = 0;        // text width of the widest item, pixels
+    void FitDroppedWidth(const std::u16string& item);
 };
 
 class TWin32Label final : public TLabelControl {
@@ -112,6 +110,9 @@ public:
     HWND Handle() const { return hwnd_; }
     bool Closed() const { return closed_; }
     HWND Panel1Label(int i) const { return labels_[i].hwnd; }  // Label1..Label5 (0..4)
+    // The window of the control that the dialog's table names (a radio group:
+    // its box); nullptr for a panel, which is drawn, not created.
+    HWND ControlHandle(std::string_view name) const;
     HWND ButtonHandle(int i) const { return i == 1 ? button1_ : button2_; }
     HFONT Font() const { return font_; }
 
@@ -146,11 +147,14 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void CreateControls();
+    // Where a control of the dialog's table lies in the client area.
+    static RECT ClientRectOf(const TControlSpec& c);
     HWND AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
                     int x, int y, int w, int h, int id);
-    void AddRadioGroup(TWin32RadioGroup& group, const wchar_t* caption, int x, int y, int w,
-                       int h, int columns, const char16_t* const* items, int count, int id);
-    void AddLabel(TWin32Label& label, const wchar_t* text, int x, int y, int id);
+    HWND AddControl(const wchar_t* cls, const TControlSpec& c, DWORD style, DWORD exStyle, int id);
+    void AddEdit(TWin32Edit& edit, const TControlSpec& c, int id);
+    void AddRadioGroup(TWin32RadioGroup& group, const TControlSpec& c, int id);
+    void AddLabel(TWin32Label& label, const TControlSpec& c, int id);
     void FitClientArea();
     void Paint();
     RECT WindowRect() const;

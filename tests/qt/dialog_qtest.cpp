@@ -2,6 +2,7 @@
 // geometry, captions, limits, keyboard, and what each way of closing leaves
 // in the exchange and settings files.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -124,9 +125,10 @@ private slots:
     void window()
     {
         Run r;
-        QCOMPARE(r.view.size(), QSize(312, 296));
-        QCOMPARE(r.view.minimumSize(), QSize(312, 296));
-        QCOMPARE(r.view.maximumSize(), QSize(312, 296));
+        const QSize client(kFormClientWidth, kFormClientHeight);
+        QCOMPARE(r.view.size(), client);
+        QCOMPARE(r.view.minimumSize(), client);
+        QCOMPARE(r.view.maximumSize(), client);
         QCOMPARE(r.view.windowTitle(), ToQString(kAppTitle));
         QCOMPARE(QApplication::applicationDisplayName(), ToQString(kAppTitle));
         const Qt::WindowFlags f = r.view.windowFlags();
@@ -145,23 +147,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("rect");  // width -1: sized to its text
-        QTest::newRow("Panel1") << "Panel1" << "Form1" << QRect(0, 0, 312, 255);
-        QTest::newRow("Panel2") << "Panel2" << "Form1" << QRect(0, 255, 312, 41);
-        QTest::newRow("Button1") << "Button1" << "Panel2" << QRect(4, 4, 85, 35);
-        QTest::newRow("Button2") << "Button2" << "Panel2" << QRect(100, 4, 130, 35);
-        QTest::newRow("RadioGroup1") << "RadioGroup1" << "Panel1" << QRect(8, 8, 113, 177);
-        QTest::newRow("Edit1") << "Edit1" << "Panel1" << QRect(208, 9, 49, 24);
-        QTest::newRow("ComboBox1") << "ComboBox1" << "Panel1" << QRect(136, 56, 169, 24);
-        QTest::newRow("RadioGroup2") << "RadioGroup2" << "Panel1" << QRect(136, 88, 169, 41);
-        QTest::newRow("Edit2") << "Edit2" << "Panel1" << QRect(176, 166, 65, 24);
-        QTest::newRow("Edit3") << "Edit3" << "Panel1" << QRect(8, 208, 297, 24);
-        QTest::newRow("LabelM") << "LabelM" << "Panel1" << QRect(1, 238, 310, 16);
-        QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(136, 12, -1, -1);
-        QTest::newRow("Label2") << "Label2" << "Panel1" << QRect(136, 40, -1, -1);
-        QTest::newRow("Label3") << "Label3" << "Panel1" << QRect(136, 144, -1, -1);
-        QTest::newRow("Label4") << "Label4" << "Panel1" << QRect(248, 170, -1, -1);
-        QTest::newRow("Label5") << "Label5" << "Panel1" << QRect(8, 192, -1, -1);
+        QTest::addColumn<QRect>("rect");  // width 0: sized to its text
+        for (const TControlSpec& c : kDialogControls)
+            QTest::newRow(c.name) << c.name << c.parent << QRect(c.left, c.top, c.width, c.height);
     }
 
     void geometry()
@@ -173,7 +161,7 @@ private slots:
         QWidget* w = r.W(name);
         QVERIFY(w != nullptr);
         QCOMPARE(w->parentWidget()->objectName(), parent);
-        if (rect.width() < 0) {
+        if (rect.width() == 0) {
             QCOMPARE(w->pos(), rect.topLeft());
             QVERIFY(w->width() >= w->fontMetrics().horizontalAdvance(CaptionOf(w)));
         } else {
@@ -181,25 +169,18 @@ private slots:
         }
     }
 
+    // Captions, group titles and design texts; LabelM is emptied at show.
     void captions_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Button1") << "Button1" << S(u"ＯＫ (&Y)");
-        QTest::newRow("Button2") << "Button2" << S(u"キャンセル (&N)");
-        QTest::newRow("RadioGroup1") << "RadioGroup1" << S(u"引出端点(&T)");
-        QTest::newRow("RadioGroup2") << "RadioGroup2" << S(u"作図方向(&D)");
-        QTest::newRow("right") << "RadioGroup2.0" << S(u"右出し");
-        QTest::newRow("left") << "RadioGroup2.1" << S(u"左出し");
-        QTest::newRow("Label1") << "Label1" << S(u"端点倍率");
-        QTest::newRow("Label2") << "Label2" << S(u"文字種");
-        QTest::newRow("Label3") << "Label3" << S(u"文字と水平線との距離");
-        QTest::newRow("Label4") << "Label4" << S(u"図寸mm");
-        QTest::newRow("Label5") << "Label5" << S(u"注釈文字内容");
-        QTest::newRow("LabelM emptied at show") << "LabelM" << QString();
-        QTest::newRow("Edit1 default") << "Edit1" << S(u"1");
-        QTest::newRow("Edit2 default") << "Edit2" << S(u"0.5");
-        QTest::newRow("Edit3 default") << "Edit3" << QString();
+        for (const TControlSpec& c : kDialogControls)
+            if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox)
+                QTest::newRow(c.name) << c.name
+                                      << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
+        const TControlSpec& g2 = DialogControl("RadioGroup2");
+        for (int i = 0; i < g2.itemCount; ++i)
+            QTest::addRow("RadioGroup2.%d", i) << QStringLiteral("RadioGroup2.%1").arg(i) << S(g2.items[i]);
     }
 
     void captions()
@@ -218,10 +199,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
-        const char16_t* texts[11] = {u"△", u"□", u"Ｏ", u"○", u"■", u"▲",
-                                     u"●", u"～", u"＞", u"／", u"△"};
-        for (int i = 0; i < 11; ++i)
-            QTest::addRow("item %d", i) << i << S(texts[i]) << i / 6 << i % 6;
+        const TControlSpec& g1 = DialogControl("RadioGroup1");
+        const int perColumn = (g1.itemCount + g1.columns - 1) / g1.columns;
+        for (int i = 0; i < g1.itemCount; ++i)
+            QTest::addRow("item %d", i) << i << S(g1.items[i]) << i / perColumn << i % perColumn;
     }
 
     void markItems()
@@ -253,9 +234,9 @@ private slots:
         QVERIFY(c->itemText(0).startsWith(S(u"現在の文字種(")));
         QCOMPARE(c->toolTip(), c->itemText(0));
         QVERIFY(!c->isEditable());
-        for (const char* name : {"Edit1", "Edit2", "ComboBox1"})
-            QVERIFY2(!r.W(name)->testAttribute(Qt::WA_InputMethodEnabled), name);
-        QVERIFY(r.W("Edit3")->testAttribute(Qt::WA_InputMethodEnabled));
+        for (const TControlSpec& c : kDialogControls)
+            if (c.kind == TControlKind::Edit || c.kind == TControlKind::ComboBox)
+                QVERIFY2(r.W(c.name)->testAttribute(Qt::WA_InputMethodEnabled) != c.inputMethodOff, c.name);
     }
 
     // Typing and pasting stop at the limit; a longer saved text is shown
@@ -264,9 +245,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
-        QTest::newRow("Edit1") << "Edit1" << 16;
-        QTest::newRow("Edit2") << "Edit2" << 16;
-        QTest::newRow("Edit3") << "Edit3" << 255;
+        for (const TControlSpec& c : kDialogControls)
+            if (c.kind == TControlKind::Edit)
+                QTest::newRow(c.name) << c.name << int(c.maxLength);
     }
 
     void maxLength()
@@ -292,20 +273,101 @@ private slots:
         QCOMPARE(e->text(), QString(limit + 2, u'8'));
     }
 
+    // A paste is cut at its first line break, as a single-line edit of the
+    // system cuts it; the text around the insertion stays. After Cancel the
+    // settings file still holds its eight lines.
+    void pasteLineBreak_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");  // -1: all selected
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("scale") << "Edit1" << "" << 0 << "2\n7" << "2";
+        QTest::newRow("scale, inserted") << "Edit1" << "15" << 1 << "2\r\n7" << "125";
+        QTest::newRow("distance, replaced") << "Edit2" << "0.5" << -1 << "3\r4" << "3";
+        QTest::newRow("text") << "Edit3" << "" << 0 << "line1\nline2" << "line1";
+        QTest::newRow("text, break first") << "Edit3" << "ab" << 1 << "\nx" << "ab";
+        QTest::newRow("text, NUL") << "Edit3" << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
+        QTest::newRow("text, no break") << "Edit3" << "ab" << 2 << "\tc" << "ab\tc";
+    }
+
+    void pasteLineBreak()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, clip);
+        QFETCH(QString, after);
+        Run r;
+        auto* e = r.W<QLineEdit>(name);
+        e->setText(before);
+        e->setFocus();
+        if (cursor < 0)
+            e->selectAll();
+        else
+            e->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(clip);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clip);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e->text(), after);
+        r.Key(Qt::Key_Escape);
+        QVERIFY(!r.view.isVisible());
+        const QByteArray saved = ReadAll(r.settings);
+        QCOMPARE(saved.count('\n'), 8);
+        QCOMPARE(saved.count('\r'), 8);
+    }
+
+    // Tab and Shift+Tab go round the controls and enter each radio group at
+    // its checked item (the first one when none is checked); Space there keeps
+    // the choice, the arrow keys move it.
+    void tabOrder_data()
+    {
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("first items") << 0 << 0;
+        QTest::newRow("other items") << 4 << 1;
+        QTest::newRow("none checked") << -1 << -1;
+    }
+
     void tabOrder()
     {
+        QFETCH(int, mark);
+        QFETCH(int, direction);
         Run r;
-        r.view.RadioGroup1().SetItemIndex(3);
-        r.W("RadioGroup1.3")->setFocus();
-        const QStringList order = {"Edit1",  "ComboBox1", "RadioGroup2", "Edit2",
-                                   "Edit3",  "Button1",   "Button2",     "RadioGroup1"};
+        r.view.RadioGroup1().SetItemIndex(mark);
+        r.view.RadioGroup2().SetItemIndex(direction);
+        const QString markStop = QStringLiteral("RadioGroup1.%1").arg(std::max(mark, 0));
+        const QString directionStop = QStringLiteral("RadioGroup2.%1").arg(std::max(direction, 0));
+        QStringList order;  // the table's tab stops; a radio group at its item
+        for (const TControlSpec& c : kDialogControls)
+            if (c.tab >= 0)
+                order << (c.kind != TControlKind::RadioGroup ? QString::fromLatin1(c.name)
+                          : QByteArray(c.name) == "RadioGroup1" ? markStop
+                                                                : directionStop);
+        r.W(order.back())->setFocus();
         for (const QString& next : order) {
             r.Key(Qt::Key_Tab);
-            QCOMPARE(r.FocusControl(), next);
+            QCOMPARE(r.Focus()->objectName(), next);
         }
-        QCOMPARE(r.Focus(), r.W("RadioGroup1.3"));  // the group is entered at its checked item
+        for (qsizetype i = order.size() - 2; i >= -1; --i) {
+            r.Key(Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(r.Focus()->objectName(), order[(i + order.size()) % order.size()]);
+        }
+        if (mark < 0)
+            return;
+        r.W(markStop)->setFocus();
+        r.Key(Qt::Key_Space);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), mark);
+        r.W(directionStop)->setFocus();
+        r.Key(Qt::Key_Space);
+        QCOMPARE(r.view.RadioGroup2().ItemIndex(), direction);
+        r.W(markStop)->setFocus();
         r.Key(Qt::Key_Down);
-        QCOMPARE(r.view.RadioGroup1().ItemIndex(), 4);
+        QCOMPARE(r.view.RadioGroup1().ItemIndex(), mark + 1);
+        r.W("Button2")->setFocus();
+        r.Key(Qt::Key_Tab);
+        QCOMPARE(r.Focus()->objectName(), QStringLiteral("RadioGroup1.%1").arg(mark + 1));
     }
 
     void radioGroupNone()
@@ -328,10 +390,11 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("result");  // focused control, "ok" or "cancel"
-        QTest::newRow("Alt+T") << int(Qt::Key_T) << "RadioGroup1.4";
-        QTest::newRow("Alt+D") << int(Qt::Key_D) << "RadioGroup2.1";
-        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << "ok";
-        QTest::newRow("Alt+N") << int(Qt::Key_N) << "cancel";
+        const auto key = [](const char* name) { return int(DialogControl(name).accelerator); };
+        QTest::newRow("RadioGroup1") << key("RadioGroup1") << "RadioGroup1.4";
+        QTest::newRow("RadioGroup2") << key("RadioGroup2") << "RadioGroup2.1";
+        QTest::newRow("Button1") << key("Button1") << "ok";
+        QTest::newRow("Button2") << key("Button2") << "cancel";
     }
 
     void accelerators()

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <imm.h>
 
+#include <cwctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Unit1.h"
@@ -98,8 +100,8 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
     EXPECT_EQ(Text(dlg_), Ws(kAppTitle));
     RECT rc;
     GetClientRect(dlg_, &rc);
-    EXPECT_EQ(rc.right, 312);
-    EXPECT_EQ(rc.bottom, 296);
+    EXPECT_EQ(rc.right, kFormClientWidth);
+    EXPECT_EQ(rc.bottom, kFormClientHeight);
     LONG_PTR s = Style(dlg_);
     EXPECT_TRUE(s & WS_SYSMENU);
     EXPECT_TRUE(s & WS_MINIMIZEBOX);
@@ -113,7 +115,7 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
     EXPECT_EQ(view_->Top(), rc.top);
     EXPECT_EQ(view_->Width(), rc.right - rc.left);
     EXPECT_EQ(view_->Height(), rc.bottom - rc.top);
-    EXPECT_GT(view_->Width(), 312);
+    EXPECT_GT(view_->Width(), kFormClientWidth);
     EXPECT_EQ(view_->Left(), 50);
     EXPECT_EQ(view_->Top(), 50);
 
@@ -141,58 +143,38 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
 }
 
 TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
-    struct Row {
-        HWND h;
-        const wchar_t* cls;
-        std::wstring text;
-        Box box;
-    };
-    const Row rows[] = {
-        {view_->RadioGroup1Win().box, L"Button", L"\u5F15\u51FA\u7AEF\u70B9(&T)", {8, 8, 113, 177}},
-        {view_->Edit1Win().hwnd, L"Edit", L"1", {208, 9, 49, 24}},
-        {view_->ComboBox1Win().hwnd, L"ComboBox", L"", {136, 56, 169, 24}},
-        {view_->RadioGroup2Win().box, L"Button", L"\u4F5C\u56F3\u65B9\u5411(&D)", {136, 88, 169, 41}},
-        {view_->Edit2Win().hwnd, L"Edit", L"0.5", {176, 166, 65, 24}},
-        {view_->Edit3Win().hwnd, L"Edit", L"", {8, 208, 297, 24}},
-        {view_->ButtonHandle(1), L"Button", L"\uFF2F\uFF2B (&Y)", {4, 255 + 4, 85, 35}},
-        {view_->ButtonHandle(2), L"Button", L"\u30AD\u30E3\u30F3\u30BB\u30EB (&N)", {100, 255 + 4, 130, 35}},
-        {view_->LabelMWin().hwnd, L"Static", L"", {1, 255 - 1 - 16, 310, 16}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "control at " << r.box.x << "," << r.box.y);
-        EXPECT_STREQ(ClassOf(r.h).c_str(), r.cls);
-        if (wcscmp(r.cls, L"ComboBox") != 0) {
-            EXPECT_EQ(Text(r.h), r.text);
+    // Every control of the dialog's table at its place with its caption;
+    // panels are drawn on the dialog, so their children are offset by them.
+    for (const TControlSpec& c : kDialogControls) {
+        SCOPED_TRACE(c.name);
+        HWND h = view_->ControlHandle(c.name);
+        if (c.kind == TControlKind::Panel) {
+            EXPECT_EQ(h, nullptr);
+            continue;
         }
-        Box b = BoxOf(r.h);
-        EXPECT_EQ(b.x, r.box.x);
-        EXPECT_EQ(b.y, r.box.y);
-        EXPECT_EQ(b.w, r.box.w);
-        EXPECT_EQ(b.h, r.box.h);
+        ASSERT_NE(h, nullptr);
+        const wchar_t* cls = c.kind == TControlKind::Edit       ? L"Edit"
+                             : c.kind == TControlKind::ComboBox ? L"ComboBox"
+                             : c.kind == TControlKind::Label    ? L"Static"
+                                                                : L"Button";
+        EXPECT_STREQ(ClassOf(h).c_str(), cls);
+        if (c.kind != TControlKind::ComboBox) {
+            EXPECT_EQ(Text(h), std::string_view(c.name) == "LabelM" ? L"" : Ws(c.caption));  // LabelM: emptied
+        }
+        const TControlSpec& panel = DialogControl(c.parent);
+        Box b = BoxOf(h);
+        EXPECT_EQ(b.x, panel.left + c.left);
+        EXPECT_EQ(b.y, panel.top + c.top);
+        if (c.width > 0) {
+            EXPECT_EQ(b.w, c.width);
+            EXPECT_EQ(b.h, c.height);
+        } else {  // as wide as its text
+            EXPECT_GT(b.w, 10);
+            EXPECT_GE(b.h, 13);
+            EXPECT_LE(b.x + b.w, kFormClientWidth);
+        }
     }
     EXPECT_TRUE(Style(view_->LabelMWin().hwnd) & SS_CENTER);
-
-    // Labels: at their place, as wide as their text.
-    const struct {
-        const wchar_t* text;
-        int x, y;
-    } labels[] = {
-        {L"\u7AEF\u70B9\u500D\u7387", 136, 12},
-        {L"\u6587\u5B57\u7A2E", 136, 40},
-        {L"\u6587\u5B57\u3068\u6C34\u5E73\u7DDA\u3068\u306E\u8DDD\u96E2", 136, 144},
-        {L"\u56F3\u5BF8mm", 248, 170},
-        {L"\u6CE8\u91C8\u6587\u5B57\u5185\u5BB9", 8, 192},
-    };
-    for (int i = 0; i < 5; ++i) {
-        HWND h = view_->Panel1Label(i);
-        EXPECT_EQ(Text(h), labels[i].text);
-        Box b = BoxOf(h);
-        EXPECT_EQ(b.x, labels[i].x) << i;
-        EXPECT_EQ(b.y, labels[i].y) << i;
-        EXPECT_GT(b.w, 10) << i;
-        EXPECT_GE(b.h, 13) << i;
-        EXPECT_LE(b.x + b.w, 312) << i;
-    }
 
     // Radio groups fill their two columns one after the other, inside the box.
     auto& g1 = view_->RadioGroup1Win();
@@ -200,7 +182,7 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
     Box box1 = BoxOf(g1.box);
     for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Text(g1.items[i]), reinterpret_cast<const wchar_t*>(kMarkItems[i]));
+        EXPECT_EQ(Text(g1.items[i]), Ws(kMarkItems[i]));
         Box b = BoxOf(g1.items[i]);
         Box first = BoxOf(g1.items[i < 6 ? 0 : 6]);
         EXPECT_EQ(b.x, first.x);                                      // same column
@@ -218,26 +200,28 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
     EXPECT_GT(BoxOf(g1.items[6]).x, BoxOf(g1.items[0]).x + BoxOf(g1.items[0]).w - 1);
     auto& g2 = view_->RadioGroup2Win();
     ASSERT_EQ(g2.items.size(), 2u);
-    EXPECT_EQ(Text(g2.items[0]), L"\u53F3\u51FA\u3057");
-    EXPECT_EQ(Text(g2.items[1]), L"\u5DE6\u51FA\u3057");
+    EXPECT_EQ(Text(g2.items[0]), Ws(kDirectionItems[0]));
+    EXPECT_EQ(Text(g2.items[1]), Ws(kDirectionItems[1]));
     EXPECT_EQ(BoxOf(g2.items[0]).y, BoxOf(g2.items[1]).y);
     EXPECT_LT(BoxOf(g2.items[0]).x + BoxOf(g2.items[0]).w, BoxOf(g2.items[1]).x + 1);
 }
 
 TEST_F(Win32ViewTest, ControlKindsLimitsAndInputMethod) {
-    EXPECT_EQ(SendMessageW(view_->Edit1Win().hwnd, EM_GETLIMITTEXT, 0, 0), 16);
-    EXPECT_EQ(SendMessageW(view_->Edit2Win().hwnd, EM_GETLIMITTEXT, 0, 0), 16);
-    EXPECT_EQ(SendMessageW(view_->Edit3Win().hwnd, EM_GETLIMITTEXT, 0, 0), 255);
     EXPECT_EQ(Style(view_->ComboBox1Win().hwnd) & 3, CBS_DROPDOWNLIST);
     EXPECT_EQ(Style(view_->ButtonHandle(1)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetDlgCtrlID(view_->ButtonHandle(1)), IDOK);
     EXPECT_EQ(GetDlgCtrlID(view_->ButtonHandle(2)), IDCANCEL);
     EXPECT_EQ(LOWORD(SendMessageW(dlg_, DM_GETDEFID, 0, 0)), IDOK);
     for (HWND h : view_->RadioGroup1Win().items) EXPECT_EQ(Style(h) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
-    // No input method in the scale, the distance and the list.
-    for (HWND h : {view_->Edit1Win().hwnd, view_->Edit2Win().hwnd, view_->ComboBox1Win().hwnd}) {
+    // Typing limits, and no input method where the table says so.
+    for (const TControlSpec& c : kDialogControls) {
+        HWND h = view_->ControlHandle(c.name);
+        if (c.kind == TControlKind::Edit) {
+            EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), c.maxLength) << c.name;
+        }
+        if (c.kind != TControlKind::Edit && c.kind != TControlKind::ComboBox) continue;
         HIMC imc = ImmGetContext(h);
-        EXPECT_EQ(imc, nullptr) << ClassOf(h);
+        EXPECT_EQ(imc == nullptr, c.inputMethodOff) << c.name;
         if (imc) ImmReleaseContext(h, imc);
     }
 }
@@ -248,15 +232,26 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
     // After show the focus is on the first control: the checked end mark.
     EXPECT_EQ(GetFocus(), g1.items[0]);
 
-    for (int mark : {4, -1}) {
-        view_->RadioGroup1().SetItemIndex(mark);
-        HWND markStop = g1.items[mark < 0 ? 0 : mark];
-        const HWND order[] = {markStop, view_->Edit1Win().hwnd, view_->ComboBox1Win().hwnd, g2.items[0],
-                              view_->Edit2Win().hwnd, view_->Edit3Win().hwnd, view_->ButtonHandle(1),
-                              view_->ButtonHandle(2), markStop};
+    // The table's tab stops in order, each radio group entered at its checked
+    // item (the first when none is checked), and round again.
+    for (int item : {4, 1, -1}) {
+        view_->RadioGroup1().SetItemIndex(item);
+        view_->RadioGroup2().SetItemIndex(item);
+        std::vector<HWND> order;
+        for (const TControlSpec& c : kDialogControls) {
+            if (c.tab < 0) continue;
+            if (c.kind != TControlKind::RadioGroup) {
+                order.push_back(view_->ControlHandle(c.name));
+                continue;
+            }
+            const auto& g = std::string_view(c.name) == "RadioGroup1" ? g1 : g2;
+            const int checked = g.ItemIndex();
+            order.push_back(g.items[checked < 0 ? 0 : checked]);
+        }
+        order.push_back(order.front());
         HWND h = GetNextDlgTabItem(dlg_, nullptr, FALSE);
         for (HWND want : order) {
-            EXPECT_EQ(h, want) << "mark " << mark << ": " << ClassOf(h) << " " << Text(h).size();
+            EXPECT_EQ(h, want) << "item " << item << ": " << ClassOf(h) << " " << Text(h).size();
             h = GetNextDlgTabItem(dlg_, h, FALSE);
         }
     }
@@ -267,13 +262,14 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
     Key(WM_KEYDOWN, VK_TAB);
     EXPECT_EQ(GetFocus(), view_->ButtonHandle(1));
 
-    // Alt+T and Alt+D go to the checked item of their group.
+    // The groups' accelerators go to their checked item, in either case.
     view_->RadioGroup1().SetItemIndex(7);
     view_->RadioGroup2().SetItemIndex(1);
+    const wchar_t t = DialogControl("RadioGroup1").accelerator, d = DialogControl("RadioGroup2").accelerator;
     const struct {
         wchar_t key;
         HWND want;
-    } accel[] = {{L't', g1.items[7]}, {L'd', g2.items[1]}, {L'T', g1.items[7]}};
+    } accel[] = {{towlower(t), g1.items[7]}, {towlower(d), g2.items[1]}, {t, g1.items[7]}};
     for (const auto& a : accel) {
         view_->Edit3().SetFocus();
         view_->PumpPending();
@@ -287,9 +283,54 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
 
     // Alt+Y with no text: the dialog stays, the focus goes to the text.
     view_->Edit3().SetText(u"");
-    Key(WM_SYSCHAR, L'y', 1 << 29);
+    Key(WM_SYSCHAR, towlower(DialogControl("Button1").accelerator), 1 << 29);
     EXPECT_FALSE(view_->Closed());
     EXPECT_EQ(GetFocus(), view_->Edit3Win().hwnd);
+}
+
+// The text-style list opens wide enough to show every item whole, whatever
+// the items; the closed box keeps the width of the table.
+TEST_F(Win32ViewTest, TextStyleListOpensWideEnough) {
+    HWND combo = view_->ComboBox1Win().hwnd;
+    const int boxWidth = DialogControl("ComboBox1").width;
+    const std::u16string wide = u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No10: W12.3456789012345 H12.3456789012345 D1)";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TComboBoxControl& cb = view_->ComboBox1();
+        if (round == 1) cb.Add(wide);
+        if (round == 2) {
+            cb.Clear();
+            cb.Add(u"No1");
+        }
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        view_->PumpPending();
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        ASSERT_TRUE(IsWindowVisible(info.hwndList));
+        RECT client;
+        GetClientRect(info.hwndList, &client);
+        HDC dc = GetDC(info.hwndList);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(info.hwndList, WM_GETFONT, 0, 0)));
+        for (int i = 0; i < cb.Count(); ++i) {
+            const std::u16string item = cb.Item(i);
+            SIZE size = {};
+            GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(item.c_str()), static_cast<int>(item.size()),
+                                  &size);
+            EXPECT_GE(client.right, size.cx + 2) << i;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(info.hwndList, dc);
+        RECT list;
+        GetWindowRect(info.hwndList, &list);
+        EXPECT_GE(list.right - list.left, boxWidth);
+        if (round == 2) {
+            EXPECT_EQ(list.right - list.left, boxWidth);  // short items: as wide as the box
+        }
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        view_->PumpPending();
+        EXPECT_EQ(BoxOf(combo).w, boxWidth);
+    }
 }
 
 TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
@@ -347,7 +388,7 @@ TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     EXPECT_EQ(view_->LabelM().Caption(), u"");  // emptied at show
     view_->LabelM().SetCaption(u"\u30C6\u30B9\u30C8");
     EXPECT_EQ(view_->LabelM().Caption(), u"\u30C6\u30B9\u30C8");
-    EXPECT_EQ(BoxOf(view_->LabelMWin().hwnd).w, 310);  // a fixed strip
+    EXPECT_EQ(BoxOf(view_->LabelMWin().hwnd).w, DialogControl("LabelM").width);  // a fixed strip
 }
 
 TEST_F(Win32ViewTest, PositionAndScreens) {
@@ -380,10 +421,10 @@ TEST_F(Win32ViewTest, AnswersAndClosing) {
     };
     const Way ways[] = {
         {"Enter", WM_KEYDOWN, VK_RETURN, 0, false, true},
-        {"Alt+Y", WM_SYSCHAR, L'y', 1 << 29, false, true},
+        {"Alt+Y", WM_SYSCHAR, towlower(DialogControl("Button1").accelerator), 1 << 29, false, true},
         {"OK click", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, true, true},
         {"Escape", WM_KEYDOWN, VK_ESCAPE, 0, false, false},
-        {"Alt+N", WM_SYSCHAR, L'n', 1 << 29, false, false},
+        {"Alt+N", WM_SYSCHAR, towlower(DialogControl("Button2").accelerator), 1 << 29, false, false},
         {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 1 << 29, false, false},
         {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, true, false},
         {"WM_CLOSE", WM_CLOSE, 0, 0, true, false},

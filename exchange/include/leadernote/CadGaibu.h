@@ -454,7 +454,7 @@ public:
     // ---- output buffer and file (Writer.cpp) ----
     /// Queues `s` unchanged as the next record. It must be one line: no CR or LF.
     void SendMem(const std::u16string& s);
-    /// Queues the comment record "h#" followed by `s`.
+    /// Queues the comment record "h#" followed by `s` without its control characters (OneLine()).
     void S_Comment(const std::u16string& s);
     /// Discards every queued record (an aborted run); the attribute state is kept.
     void StopCadGaibu();
@@ -548,9 +548,13 @@ public:
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
     /// A text `m` at (x1, y1) along the direction vector (x2, y2): writes the key of kind `no`
     /// ("ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5, "ct" 6, "ck" 7, "cz" 8, "c2" 9; others
-    /// "ch"), the four numbers, a space, a double quote and `m` unchanged. Nothing when the
-    /// direction is zero or `m` is blank (spaces, "　", control characters). `m` must be one line.
+    /// "ch"), the four numbers, a space, a double quote and `m` without its control characters
+    /// (OneLine()). Nothing when the direction is zero or `m` is blank (spaces, "　", control
+    /// characters).
     void S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m);
+    /// `s` without the characters below U+0020, which would break the record's line apart: the
+    /// text that S_Text(), S_Dim() and S_Comment() write. Measure a text's width on this.
+    static std::u16string OneLine(const std::u16string& s);
     /// A dimension: writes "msg", the line "lx1 ly1 lx2 ly2", and the text record "cs tx1 ty1 tx2
     /// ty2" with the text `m`, or the line's length when `m` is blank. Nothing when the line's ends
     /// coincide or the text direction (tx2, ty2) is zero.
@@ -752,8 +756,6 @@ private:
     static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
     // key followed by the numbers (FloatStr), joined by single spaces.
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
-    // s without the characters below U+0020, which would break the line apart.
-    static std::u16string OneLine(const std::u16string& s);
     // [re-emission helpers]
     void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
