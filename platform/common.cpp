@@ -158,24 +158,6 @@ char16_t* DecodeUtf8(char16_t* o, std::string_view s) {
     return o;
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    const std::size_t units = bytes.size() / 2;
-    std::u16string out(units + bytes.size() % 2, u'\0');
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    char16_t* o = out.data();
-    for (std::size_t i = 0; i < units; ++i, p += 2) {
-        const char16_t u = bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1])
-                                     : static_cast<char16_t>(p[0] | (p[1] << 8));
-        if (u == 0) {                         // a NUL character ends the text
-            out.resize(i);
-            return out;
-        }
-        *o++ = u;
-    }
-    if (bytes.size() % 2 != 0) *o = kReplacement;   // an odd byte at the end
-    return out;
-}
-
 }  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view s) {
@@ -190,25 +172,126 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     return out;
 }
 
-std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
-    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-    if (starts("\xEF\xBB\xBF")) {
-        enc = TextEncoding::Utf8Bom;
-        bytes.remove_prefix(3);
-    } else if (starts("\xFF\xFE")) {
-        enc = TextEncoding::Utf16LE;
-        return DecodeUtf16(bytes.substr(2), false);
-    } else if (starts("\xFE\xFF")) {
-        enc = TextEncoding::Utf16BE;
-        return DecodeUtf16(bytes.substr(2), true);
-    } else {
-        enc = TextEncoding::Ansi;
+namespace {
+
+// Bytes handed to the decoder at a time: the decoded piece stays in the cache.
+constexpr std::size_t kPieceBytes = 1u << 16;
+
+// Where a piece that should end near `want` ends: just after the last line end
+// at or before `want`, else after the first one past it, else at the end. A CR
+// LF pair is never cut. unit(i) gives the i-th of `count` code units.
+template <typename Unit>
+std::size_t CutAfterLineEnd(std::size_t count, std::size_t want, Unit unit) {
+    if (want >= count) return count;
+    auto after = [&](std::size_t i) { return unit(i) == u'\r' && i + 1 < count && unit(i + 1) == u'\n' ? i + 2 : i + 1; };
+    for (std::size_t i = want; i-- > 0;) {
+        const char16_t c = unit(i);
+        if (c == u'\n') return i + 1;
+        if (c == u'\r') return after(i);
     }
+    for (std::size_t i = want; i < count; ++i) {
+        const char16_t c = unit(i);
+        if (c == u'\n' || c == u'\r') return after(i);
+    }
+    return count;
+}
+
+// Decodes bytes in the ANSI code page, appending to out. A lead byte right
+// before a CR or LF byte is decoded on its own: a line-break byte is never
+// the second byte of a character, so the line break always stays one
+// (the Windows conversion would otherwise take it as the lead byte's partner).
+void AppendAnsi(std::string_view bytes, std::u16string& out) {
+    const auto* const base = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (base[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!system::IsAnsiLeadByte(base[i]) || i + 1 == n) {
+            ++i;
+            continue;
+        }
+        if (base[i + 1] == '\r' || base[i + 1] == '\n') {
+            out += AnsiToUtf16(bytes.substr(from, i + 1 - from));
+            from = i + 1;
+        }
+        i += 2;
+    }
+    if (from < n) out += from == 0 ? AnsiToUtf16(bytes) : AnsiToUtf16(bytes.substr(from));
+}
+
+}  // namespace
+
+void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take) {
+    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    std::u16string piece;
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        const bool big = bytes[0] == '\xFE';
+        enc = big ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        bytes.remove_prefix(2);
+        const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+        auto unit = [p, big](std::size_t i) {
+            return big ? static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1])
+                       : static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        };
+        // A NUL character ends the text; an odd byte at the end is one replacement.
+        std::size_t units = bytes.size() / 2;
+        bool odd = bytes.size() % 2 != 0;
+        for (std::size_t i = 0; i < units; ++i) {
+            if (unit(i) == 0) {
+                units = i;
+                odd = false;
+                break;
+            }
+        }
+        for (std::size_t at = 0; at < units;) {
+            const std::size_t end = at + CutAfterLineEnd(units - at, kPieceBytes / 2,
+                                                          [&](std::size_t i) { return unit(at + i); });
+            piece.resize(end - at);
+            for (std::size_t i = at; i < end; ++i) piece[i - at] = unit(i);
+            if (end == units && odd) piece.push_back(kReplacement);
+            take(piece);
+            at = end;
+        }
+        if (units == 0 && odd) take(std::u16string_view(&kReplacement, 1));
+        return;
+    }
+    const bool utf8 = starts("\xEF\xBB\xBF");
+    enc = utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi;
+    if (utf8) bytes.remove_prefix(3);
     // In UTF-8 and in the ANSI code pages a zero byte is always the NUL
     // character (it is never the second byte of a double-byte character).
     if (const void* nul = std::memchr(bytes.data(), 0, bytes.size()))
         bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-    return enc == TextEncoding::Utf8Bom ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes);
+    // Pieces end after a line-break byte, which never stands inside a
+    // character: each piece decodes exactly as it would within the whole.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view rest = bytes.substr(at);
+        const std::size_t len =
+            CutAfterLineEnd(rest.size(), kPieceBytes, [&](std::size_t i) { return char16_t(rest[i]); });
+        const std::string_view chunk = rest.substr(0, len);
+        if (utf8) {
+            piece.resize(chunk.size());
+            piece.resize(static_cast<std::size_t>(DecodeUtf8(piece.data(), chunk) - piece.data()));
+        } else {
+            piece.clear();
+            AppendAnsi(chunk, piece);
+        }
+        take(piece);
+        at += len;
+    }
+}
+
+std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
+    std::u16string text;
+    DecodeTextPieces(bytes, enc, [&](std::u16string_view piece) {
+        if (text.empty()) text.reserve(bytes.size());   // never more units than bytes, mark aside
+        text += piece;
+    });
+    return text;
 }
 
 std::vector<std::u16string> SplitLines(std::u16string_view text) {

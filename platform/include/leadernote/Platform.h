@@ -32,6 +32,10 @@ std::u16string Utf8ToUtf16(std::string_view s);           // malformed bytes -> 
 // Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
 // code page; stops at the first NUL character.
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
+// The same text handed to take() a piece at a time; each piece ends with a
+// line end or with the text, so no line is split between pieces.
+void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take);
 // Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
