@@ -100,7 +100,24 @@ void BM_SLineMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SLineMillion)->Unit(benchmark::kMillisecond);
 
-// One Escape poll: the second pass polls once per curve number.
+// A single line with the highest curve number there is: the second pass
+// must not walk the numbers below it. Run under a display (scripts/with-xvfb.sh)
+// to include the cost of asking the display server for the key state.
+void BM_EntAllpHugeCurveNumber(benchmark::State& state) {
+    TJGdata g;
+    g.A_Line(0, 0, 1, 1);
+    g.EntLine[0].CrvNo = 2147483647;
+    for (auto _ : state) {
+        g.StopCadGaibu();
+        g.S_Init();
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        benchmark::DoNotOptimize(g.t_MemN);
+    }
+    state.counters["lines"] = g.t_MemN;
+}
+BENCHMARK(BM_EntAllpHugeCurveNumber)->Unit(benchmark::kMicrosecond);
+
+// One Escape poll: the system is asked at most once a millisecond.
 void BM_EscapePoll(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(EscPressed());
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -424,7 +425,20 @@ void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
 
 bool EscapeKeyDown() {
     if (const auto& hook = EscapeHook()) return hook();
-    return system::EscapeKeyDown();
+    // Asking the system can be a round trip to the display server (tens of
+    // microseconds): it is asked at most once a millisecond, and in between
+    // its last answer stands. A clock reading costs a few nanoseconds.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point asked;
+    static bool down = false;
+    static bool once = false;
+    const Clock::time_point now = Clock::now();
+    if (!once || now - asked >= std::chrono::milliseconds(1)) {
+        down = system::EscapeKeyDown();
+        asked = now;
+        once = true;
+    }
+    return down;
 }
 
 void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
