@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <leadernote/Platform.h>
 #include "System.h"
@@ -42,7 +45,34 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
     while (p < end) {
-        // ASCII runs are by far the most common case: eight units at a time.
+        // ASCII runs are by far the most common case: sixteen units at a
+        // time where the processor has SSE2 (every x86-64), else eight.
+#if defined(__SSE2__)
+        const __m128i highUnits = _mm_set1_epi16(static_cast<short>(0xFF80));
+        while (end - p >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), highUnits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+            p += 16;
+            o += 16;
+        }
+        // The last few units of a longer text: the sixteen that end the text,
+        // overlapping units already written (with the same bytes).
+        if (end - p < 16 && end - s.data() >= 16 && p != end) {
+            const char16_t* const q = end - 16;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8));
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), highUnits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o - (p - q)), _mm_packus_epi16(a, b));
+                o += end - p;
+                p = end;
+                break;
+            }
+        }
+#endif
         while (std::endian::native == std::endian::little && end - p >= 8) {
             std::uint64_t lo, hi;
             std::memcpy(&lo, p, 8);
