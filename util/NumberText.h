@@ -1,6 +1,7 @@
-// The number readers of MyFunc on a view of the text, for readers that hold
-// their tokens in a buffer of their own (no string per token). Private to the
-// project's libraries; StrToIntZ and StrToFloatZ are these on a whole string.
+// The number readers and writer of MyFunc without a string of their own, for
+// the reader's tokens and the writer's records (no string per number).
+// Private to the project's libraries; StrToIntZ, StrToFloatZ and FloatStr are
+// these on whole strings.
 #pragma once
 
 #include <cstdint>
@@ -8,3 +9,5 @@
 
 int32_t StrToIntView(std::u16string_view s);
 double StrToFloatView(std::u16string_view s);
+// Writes FloatStr(v) at o (room for 32 units); returns the end.
+char16_t* FloatStrTo(char16_t* o, double v);
