@@ -1,6 +1,6 @@
 // Re-emission speed: S_EntAllp over a million lines in a hundred thousand
 // polylines plus a hundred thousand other entities, against queueing the same
-// number of lines with SendMem. Goal: S_EntAllp at most 4x the queueing time.
+// lines with SendMem (goal: at most 1.5 times as long, printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "BenchSupport.h"
 
 namespace {
 
@@ -125,4 +126,12 @@ BENCHMARK(BM_EscapePoll);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.PrintRatio("S_EntAllp / SendMem of the same lines:", "BM_EntAllp", "BM_SendMemSameLines", "<= 1.5");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TCadIndPoint {
@@ -387,6 +388,8 @@ private:
     static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
     // key followed by the numbers (FloatStr), joined by single spaces.
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
+    // Queues NumRec(key, nums) followed by tail, made in place (one string per line).
+    void SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail = {});
     // s without the characters below U+0020, which would break the line apart.
     static std::u16string OneLine(const std::u16string& s);
     // [re-emission helpers]
