@@ -598,9 +598,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     }
     // The text is decoded a piece at a time, each piece a run of whole lines
     // that is parsed straight from the decoded buffer: the decoded text of
-    // the whole file is never held, and no line becomes a string of its own.
+    // the whole file is never held, no line becomes a string of its own, and
+    // the file's bytes are released as the store grows.
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
-    platform::DecodeTextPieces(bytes, enc, [this, &enc](std::u16string_view piece) {
+    platform::DecodeTextPieces(std::move(bytes), enc, [this, &enc](std::u16string_view piece) {
         MojiCode = enc == platform::TextEncoding::Utf8Bom;
         const char16_t* p = piece.data();
         const char16_t* const end = p + piece.size();

@@ -255,18 +255,29 @@ void AppendAnsi(std::string_view bytes, std::u16string& out) {
 
 }  // namespace
 
-void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
-                      const std::function<void(std::u16string_view piece)>& take) {
+namespace {
+
+// DecodeTextPieces on the bytes, which lie in *owned when the caller handed
+// them over: then the part already decoded is released now and then (the
+// rest moved into a smaller string once the used part is half its size).
+void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
+                  const std::function<void(std::u16string_view piece)>& take) {
+    constexpr std::size_t kReleaseFrom = 1u << 18;
+    auto release = [&](std::size_t& at) {
+        if (!owned || at < kReleaseFrom || at < (bytes.size() - at) / 2) return;
+        *owned = std::string(bytes.substr(at));
+        bytes = *owned;
+        at = 0;
+    };
     auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     std::u16string piece;
     if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
         const bool big = bytes[0] == '\xFE';
         enc = big ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
         bytes.remove_prefix(2);
-        const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
-        auto unit = [p, big](std::size_t i) {
-            return big ? static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1])
-                       : static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        auto unit = [&bytes, big](std::size_t i) {
+            const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * i;
+            return big ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>(p[0] | (p[1] << 8));
         };
         // A NUL character ends the text; an odd byte at the end is one replacement.
         std::size_t units = bytes.size() / 2;
@@ -278,6 +289,7 @@ void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
                 break;
             }
         }
+        bytes = bytes.substr(0, 2 * units + (odd ? 1 : 0));
         for (std::size_t at = 0; at < units;) {
             const std::size_t end = at + CutAfterLineEnd(units - at, kPieceBytes / 2,
                                                           [&](std::size_t i) { return unit(at + i); });
@@ -285,7 +297,10 @@ void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
             for (std::size_t i = at; i < end; ++i) piece[i - at] = unit(i);
             if (end == units && odd) piece.push_back(kReplacement);
             take(piece);
-            at = end;
+            std::size_t used = 2 * end;
+            release(used);
+            units -= end - used / 2;
+            at = used / 2;
         }
         if (units == 0 && odd) take(std::u16string_view(&kReplacement, 1));
         return;
@@ -313,7 +328,21 @@ void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
         }
         take(piece);
         at += len;
+        release(at);
     }
+}
+
+}  // namespace
+
+void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take) {
+    DecodePieces(bytes, nullptr, enc, take);
+}
+
+void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take) {
+    std::string owned = std::move(bytes);
+    DecodePieces(owned, &owned, enc, take);
 }
 
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {

@@ -125,7 +125,7 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
 // is never cut) and decode exactly as the whole does, in every encoding.
 TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
     std::u16string text;
-    for (int i = 0; text.size() < 300000; ++i) {
+    for (int i = 0; text.size() < 700000; ++i) {
         text += i % 7 == 0 ? u"引出注釈 𠮷 ｶﾅ" : u"0 0 100.5 -2";
         text += i % 5 == 0 ? u"\r" : i % 3 == 0 ? u"\n" : u"\r\n";
         if (i % 1000 == 0) text += std::u16string(70000, u'x');   // longer than a piece
@@ -146,19 +146,26 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
     for (const auto& [bytes, expected] : files) {
         SCOPED_TRACE(bytes.substr(0, 2));
         const std::u16string& text = expected;
+        // From a view of the bytes, and from bytes handed over (released as
+        // decoding goes on).
+        for (bool handOver : {false, true}) {
+            TextEncoding enc;
+            std::u16string whole;
+            int pieces = 0;
+            auto take = [&](std::u16string_view piece) {
+                ASSERT_FALSE(piece.empty());
+                whole += piece;
+                ++pieces;
+                if (whole.size() < text.size()) {
+                    EXPECT_TRUE(piece.back() == u'\n' || (piece.back() == u'\r' && text[whole.size()] != u'\n'));
+                }
+            };
+            if (handOver) platform::DecodeTextPieces(std::string(bytes), enc, take);
+            else platform::DecodeTextPieces(bytes, enc, take);
+            EXPECT_GT(pieces, 2);
+            EXPECT_TRUE(whole == text) << handOver;
+        }
         TextEncoding enc;
-        std::u16string whole;
-        int pieces = 0;
-        platform::DecodeTextPieces(bytes, enc, [&](std::u16string_view piece) {
-            ASSERT_FALSE(piece.empty());
-            whole += piece;
-            ++pieces;
-            if (whole.size() < text.size()) {
-                EXPECT_TRUE(piece.back() == u'\n' || (piece.back() == u'\r' && text[whole.size()] != u'\n'));
-            }
-        });
-        EXPECT_GT(pieces, 2);
-        EXPECT_TRUE(whole == text);
         EXPECT_TRUE(platform::DecodeText(bytes, enc) == text);
     }
 }

@@ -36,6 +36,11 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
 // line end or with the text, so no line is split between pieces.
 void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
                       const std::function<void(std::u16string_view piece)>& take);
+// The same, taking the bytes over: what is decoded is released as decoding
+// goes on, so that the bytes and what the caller makes of the text are not
+// all held at once.
+void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take);
 // Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
