@@ -422,19 +422,23 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
                 used = kMark.size();
                 mark = false;
             }
-            while (next < count) {
+            char* o = buf.data() + used;
+            const char* limit = buf.data() + buf.size();
+            for (; next < count; ++next) {
                 const std::u16string& line = lines[next];
                 const std::size_t most = 3 * line.size() + 2;   // at most 3 bytes per unit
-                if (used + most > buf.size()) {
-                    if (used > 0) break;
+                if (static_cast<std::size_t>(limit - o) < most) {
+                    if (o != buf.data()) break;
                     buf.resize(most);   // one line larger than the block
+                    o = buf.data();
+                    limit = o + buf.size();
                 }
-                used = static_cast<std::size_t>(EncodeUtf8(buf.data() + used, line) - buf.data());
-                buf[used++] = '\r';
-                buf[used++] = '\n';
-                ++next;
+                o = EncodeUtf8(o, line);
+                o[0] = '\r';
+                o[1] = '\n';
+                o += 2;
             }
-            piece = {buf.data(), used};
+            piece = {buf.data(), static_cast<std::size_t>(o - buf.data())};
             return true;
         });
     }
