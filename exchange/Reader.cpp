@@ -601,8 +601,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // the whole file is never held, no line becomes a string of its own, and
     // the file's bytes are released as the store grows.
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
-    platform::DecodeTextPieces(std::move(bytes), enc, [this, &enc](std::u16string_view piece) {
-        MojiCode = enc == platform::TextEncoding::Utf8Bom;
+    platform::DecodeTextPieces(std::move(bytes), enc, [this](std::u16string_view piece) {
         const char16_t* p = piece.data();
         const char16_t* const end = p + piece.size();
         while (p != end) {

@@ -145,7 +145,6 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
     }
     for (const auto& [bytes, expected] : files) {
         SCOPED_TRACE(bytes.substr(0, 2));
-        const std::u16string& text = expected;
         // From a view of the bytes, and from bytes handed over (released as
         // decoding goes on).
         for (bool handOver : {false, true}) {
@@ -156,17 +155,17 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
                 ASSERT_FALSE(piece.empty());
                 whole += piece;
                 ++pieces;
-                if (whole.size() < text.size()) {
-                    EXPECT_TRUE(piece.back() == u'\n' || (piece.back() == u'\r' && text[whole.size()] != u'\n'));
+                if (whole.size() < expected.size()) {
+                    EXPECT_TRUE(piece.back() == u'\n' || (piece.back() == u'\r' && expected[whole.size()] != u'\n'));
                 }
             };
             if (handOver) platform::DecodeTextPieces(std::string(bytes), enc, take);
             else platform::DecodeTextPieces(bytes, enc, take);
             EXPECT_GT(pieces, 2);
-            EXPECT_TRUE(whole == text) << handOver;
+            EXPECT_TRUE(whole == expected) << handOver;
         }
         TextEncoding enc;
-        EXPECT_TRUE(platform::DecodeText(bytes, enc) == text);
+        EXPECT_TRUE(platform::DecodeText(bytes, enc) == expected);
     }
 }
 
