@@ -4,7 +4,6 @@
 // used for writing, and the output buffer of records for the host.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -406,16 +405,11 @@ private:
 
 // Growth rule of the store and the output buffer: the count rises by one and,
 // when the new count leaves 1 on division by 1000, the length becomes count + 999.
-// The storage behind grows by half when full (not doubled): less spare room
-// held on a large drawing. Returns the new element.
+// Returns the new element.
 template <typename T>
 T& GrowAppend(std::vector<T>& arr, int32_t& count) {
     ++count;
-    if (count % 1000 == 1) {
-        const std::size_t length = static_cast<std::size_t>(count) + 999;
-        if (length > arr.capacity()) arr.reserve(std::max(length, arr.capacity() + arr.capacity() / 2));
-        arr.resize(length);
-    }
+    if (count % 1000 == 1) arr.resize(static_cast<std::size_t>(count) + 999);
     return arr[static_cast<std::size_t>(count) - 1];
 }
 
