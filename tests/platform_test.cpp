@@ -108,9 +108,9 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
         {std::string("a\0b", 3), TextEncoding::Ansi, u"a"},
         // A lead byte before a line break stands alone: the break stays (as
         // the system's conversion renders a lone lead byte at the end).
-        {"A\x82\nB", TextEncoding::Ansi, u"A" + platform::AnsiToUtf16("\x82") + u"\nB"},
+        {"A\x82\nB", TextEncoding::Ansi, std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\nB"},
         {"A\x82\r\nB\x82\r", TextEncoding::Ansi,
-         u"A" + platform::AnsiToUtf16("\x82") + u"\r\nB" + platform::AnsiToUtf16("\x82") + u"\r"},
+         std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\r\nB" + platform::AnsiToUtf16("\x82") + u"\r"},
         {"\x82\x82\n\x82\xA0\n", TextEncoding::Ansi, platform::AnsiToUtf16("\x82\x82") + u"\n" +
                                                        platform::AnsiToUtf16("\x82\xA0") + u"\n"},
     };
@@ -203,7 +203,7 @@ TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
         {"bad-utf8.txt", TextEncoding::Utf8Bom,
          {u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFD\uFFFD\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFDg\uFFFD"}},
         {"odd-utf16le.txt", TextEncoding::Utf16LE, {u"AB\uFFFD"}},
-        {"lead-before-lf.txt", TextEncoding::Ansi, {u"A" + platform::AnsiToUtf16("\x82"), u"B"}},
+        {"lead-before-lf.txt", TextEncoding::Ansi, {std::u16string(u"A") + platform::AnsiToUtf16("\x82"), u"B"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
