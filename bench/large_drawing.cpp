@@ -19,6 +19,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -157,7 +158,7 @@ private:
     }
 
     void Header() {
-        for (const char* h : {"file=C:\\jww\\大規模 図面\\総合配置図.jww", "hk 0",
+        for (const char* h : {"file=C:\\図面\\大規模 図面\\総合配置図.cad", "hk 0",
                               "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1", "hzs 841 594",
                               "hcw 2 2.5 3 3.5 4 5 6 7 8 10", "hch 2 2.5 3 3.5 4 5 6 7 8 10",
                               "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2", "hcc 1 1 2 2 2 3 3 4 4 5", "bz",
@@ -403,6 +404,13 @@ bool ScanOutput(const fs::path& p, OutCounts& c) {
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+// CPU time of the process so far, in seconds: on a machine shared with other
+// work the wall-clock time also counts the waits for a processor.
+double CpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
 
 // A field of /proc/self/status in KiB ("VmHWM", "VmRSS"); -1 if missing.
 long StatusKiB(const char* field) {
@@ -516,12 +524,14 @@ int main(int argc, char** argv) {
     int64_t stored[16] = {};
     int64_t entN = 0, memN = 0, curves = 0;
     double tRead = 0, tInit = 0, tEmit = 0, tSave = 0;
+    double cRead = 0, cEmit = 0, cSave = 0;   // CPU time of the phases
     long hwmRead = 0, hwmEmit = 0, hwmSave = 0, rssRead = 0, rssEmit = 0;
     {
         auto g = std::make_unique<TJGdata>();
-        double t = Now();
+        double t = Now(), c = CpuNow();
         g->OpenTempFile(file.u16string());
         tRead = Now() - t;
+        cRead = CpuNow() - c;
         hwmRead = StatusKiB("VmHWM");
         rssRead = StatusKiB("VmRSS");
 
@@ -545,15 +555,19 @@ int main(int argc, char** argv) {
         g->S_Init();
         tInit = Now() - t;
         t = Now();
+        c = CpuNow();
         g->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
         tEmit = Now() - t;
+        cEmit = CpuNow() - c;
         hwmEmit = StatusKiB("VmHWM");
         rssEmit = StatusKiB("VmRSS");
         memN = g->t_MemN;
 
         t = Now();
+        c = CpuNow();
         g->SaveTempFile(file.u16string());
         tSave = Now() - t;
+        cSave = CpuNow() - c;
         hwmSave = StatusKiB("VmHWM");
     }
     const long maxrss = MaxRssKiB();
@@ -600,14 +614,14 @@ int main(int argc, char** argv) {
     std::printf("entities: %lld stored (%lld lines in %lld polylines among them), %lld blocks not written back\n",
                 static_cast<long long>(entN), static_cast<long long>(exp.kind[kEntLine]),
                 static_cast<long long>(exp.curves), static_cast<long long>(exp.kind[kEntBlk]));
-    std::printf("phase            time      VmHWM after   VmRSS after\n");
-    std::printf("OpenTempFile   %7.2f s  %8.0f MiB  %8.0f MiB\n", tRead, hwmRead / k, rssRead / k);
+    std::printf("phase            time (CPU)            VmHWM after   VmRSS after\n");
+    std::printf("OpenTempFile   %7.2f s (%6.2f s)  %8.0f MiB  %8.0f MiB\n", tRead, cRead, hwmRead / k, rssRead / k);
     std::printf("S_Init         %7.4f s\n", tInit);
-    std::printf("S_EntAllp      %7.2f s  %8.0f MiB  %8.0f MiB   (%lld lines queued)\n", tEmit, hwmEmit / k,
+    std::printf("S_EntAllp      %7.2f s (%6.2f s)  %8.0f MiB  %8.0f MiB   (%lld lines queued)\n", tEmit, cEmit, hwmEmit / k,
                 rssEmit / k, static_cast<long long>(memN));
-    std::printf("SaveTempFile   %7.2f s  %8.0f MiB\n", tSave, hwmSave / k);
-    std::printf("total          %7.2f s   (plus %.1f s generation, %.1f s checking the saved file)\n",
-                tRead + tInit + tEmit + tSave, tGen, tScan);
+    std::printf("SaveTempFile   %7.2f s (%6.2f s)  %8.0f MiB\n", tSave, cSave, hwmSave / k);
+    std::printf("total          %7.2f s (%6.2f s)   (plus %.1f s generation, %.1f s checking the saved file)\n",
+                tRead + tInit + tEmit + tSave, cRead + cEmit + cSave, tGen, tScan);
     std::printf("files: read %.1f MiB, saved %.1f MiB (%lld lines)\n", MiB(static_cast<double>(inBytes)),
                 MiB(static_cast<double>(out.bytes)), static_cast<long long>(out.lines));
     std::printf("peak resident: ru_maxrss %.0f MiB (%.0f MiB at start) = %.2fx the decoded text (%.0f MiB)\n",

@@ -1,12 +1,14 @@
-// Reading and writing the exchange file at scale.
+// Reading and writing the exchange file at scale, against the machine's limit.
 //
 // A drawing of a million records (fixed seed) is generated in a temp folder.
-// OpenTempFile is measured against a baseline that only loads, decodes and
-// splits the same file; SaveTempFile of a million queued lines against one
-// fwrite of the same bytes. The peak of live heap bytes while reading is
-// counted by the global operator new/delete below and compared with the size
-// of the decoded text; the peak resident size (VmHWM) of a fresh process that
-// only reads the file is reported too.
+// OpenTempFile is measured against the least any reader must do: read the
+// whole file and decode it into one UTF-16 buffer, nothing else (and, for
+// reference, LoadTextLines, which also makes one string per line);
+// SaveTempFile of a million queued lines against one fwrite of the same bytes.
+// The peak of live heap bytes while reading is counted by the global operator
+// new/delete below and compared with the size of the decoded text; the peak
+// resident size (VmHWM) of a fresh process that only reads the file is
+// reported too. The ratios are printed at the end, from this one run.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "BenchSupport.h"
 
 // ---- heap accounting -------------------------------------------------------
 
@@ -98,7 +101,7 @@ public:
     std::vector<std::string> Drawing(int records) {
         std::vector<std::string> out;
         out.reserve(records + 16);
-        for (const char* h : {"file=C:\\jww\\bench\\大きな図面.jww", "hk 0",
+        for (const char* h : {"file=C:\\図面\\bench\\大きな図面.cad", "hk 0",
                               "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1", "hzs 841 594",
                               "hcw 2 2.5 3 3.5 4 5 6 7 8 10", "hch 2 2.5 3 3.5 4 5 6 7 8 10",
                               "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2", "hcc 1 1 2 2 2 3 3 4 4 5", "bz",
@@ -229,6 +232,55 @@ void Setup() {
 
 // ---- benchmarks --------------------------------------------------------------
 
+// The limit: the whole file read in one call and decoded (UTF-8, scalar) into
+// one UTF-16 buffer. Returns the number of UTF-16 units.
+std::size_t ReadAndDecode(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const auto size = static_cast<std::size_t>(std::ftell(f));
+    std::fseek(f, 0, SEEK_SET);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    const std::size_t got = std::fread(bytes.get(), 1, size, f);
+    std::fclose(f);
+    std::unique_ptr<char16_t[]> text(new char16_t[got]);
+    const unsigned char* p = bytes.get();
+    const unsigned char* const end = p + got;
+    if (got >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
+    char16_t* o = text.get();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = static_cast<char16_t>(c);
+            p += 1;
+        } else if (c < 0xE0 && end - p >= 2) {
+            *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0 && end - p >= 3) {
+            *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else if (end - p >= 4) {
+            const char32_t u = (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) -
+                               0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (u >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+            p += 4;
+        } else {
+            *o++ = 0xFFFD;
+            p += 1;
+        }
+    }
+    benchmark::DoNotOptimize(text.get());
+    return static_cast<std::size_t>(o - text.get());
+}
+
+void BM_ReadDecodeBaseline(benchmark::State& state) {
+    const std::string path = fs::path(gReadFile).string();
+    for (auto _ : state)
+        if (ReadAndDecode(path) == 0) state.SkipWithError("read failed");
+}
+BENCHMARK(BM_ReadDecodeBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_LoadTextLines(benchmark::State& state) {
     for (auto _ : state) {
         auto lines = std::make_unique<std::vector<std::u16string>>();
@@ -280,27 +332,6 @@ void BM_SaveTempFileAnsi(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTempFileAnsi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the real times so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& r : reports) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(reports);
-    }
-    double Ratio(const std::string& a, const std::string& b) const {
-        const auto ia = Find(a), ib = Find(b);
-        return ia > 0 && ib > 0 ? ia / ib : 0.0;
-    }
-
-private:
-    double Find(const std::string& prefix) const {
-        for (const auto& [name, t] : times_)
-            if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return t;
-        return 0.0;
-    }
-    std::map<std::string, double> times_;
-};
-
 long VmHwmKiB(const std::string& statusText) {
     const auto p = statusText.find("VmHWM:");
     return p == std::string::npos ? -1 : std::strtol(statusText.c_str() + p + 6, nullptr, 10);
@@ -334,10 +365,13 @@ int main(int argc, char** argv) {
     std::size_t lineCount = lines.size();
     std::vector<std::u16string>().swap(lines);
     int entities = 0;
+    std::size_t storeBytes = 0;   // what the context holds once the file is read
     const std::size_t readPeak = PeakDuring([&] {
+        const std::size_t before = gLive;
         TJGdata g;
         g.OpenTempFile(gReadFile);
         entities = g.EntN;
+        storeBytes = gLive - before;
     });
 
     long hwmBefore = -1, hwmAfter = -1;
@@ -354,6 +388,7 @@ int main(int argc, char** argv) {
                 static_cast<std::size_t>(kRecords), lineCount, bytes.size() / mb, textBytes / mb, entities);
     std::printf("peak live heap: LoadTextLines %.1f MB (%.2fx text), OpenTempFile %.1f MB (%.2fx text)\n",
                 loadPeak / mb, double(loadPeak) / textBytes, readPeak / mb, double(readPeak) / textBytes);
+    std::printf("the context after reading: %.1f MB (%.2fx text)\n", storeBytes / mb, double(storeBytes) / textBytes);
     if (hwmAfter > 0)
         std::printf("fresh process reading the file: VmHWM %.1f MB (%.1f MB before), %.2fx text\n",
                     hwmAfter / 1024.0, hwmBefore / 1024.0, (hwmAfter - hwmBefore) * 1024.0 / textBytes);
@@ -361,11 +396,13 @@ int main(int argc, char** argv) {
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nOpenTempFile / LoadTextLines: %.2fx (goal <= 3)\n",
-                reporter.Ratio("BM_OpenTempFile", "BM_LoadTextLines"));
-    std::printf("SaveTempFile / fwrite:        %.2fx (goal <= 2)\n",
-                reporter.Ratio("BM_SaveTempFile", "BM_FwriteBaseline"));
-    std::printf("SaveTempFile (ANSI) / fwrite: %.2fx\n", reporter.Ratio("BM_SaveTempFileAnsi", "BM_FwriteBaseline"));
+    std::printf("\n");
+    reporter.PrintRatio("OpenTempFile / (read + decode):", "BM_OpenTempFile", "BM_ReadDecodeBaseline", "<= 4");
+    reporter.PrintRatio("LoadTextLines / (read + decode):", "BM_LoadTextLines", "BM_ReadDecodeBaseline", "-");
+    reporter.PrintRatio("SaveTempFile (UTF-8) / fwrite:", "BM_SaveTempFile", "BM_FwriteBaseline", "<= 1.5");
+    reporter.PrintRatio("SaveTempFile (ANSI) / fwrite:", "BM_SaveTempFileAnsi", "BM_FwriteBaseline", "-");
+    std::printf("%-40s %6.2fx                    (goal <= 1.5)\n", "peak heap reading / decoded text:",
+                double(readPeak) / textBytes);
     benchmark::Shutdown();
 
     std::error_code ec;

@@ -1,6 +1,6 @@
 // Re-emission speed: S_EntAllp over a million lines in a hundred thousand
 // polylines plus a hundred thousand other entities, against queueing the same
-// number of lines with SendMem. Goal: S_EntAllp at most 4x the queueing time.
+// lines with SendMem (goal: at most 1.5 times as long, printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "BenchSupport.h"
 
 namespace {
 
@@ -100,7 +101,24 @@ void BM_SLineMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SLineMillion)->Unit(benchmark::kMillisecond);
 
-// One Escape poll: the second pass polls once per curve number.
+// A single line with the highest curve number there is: the second pass
+// must not walk the numbers below it. Run under a display (scripts/with-xvfb.sh)
+// to include the cost of asking the display server for the key state.
+void BM_EntAllpHugeCurveNumber(benchmark::State& state) {
+    TJGdata g;
+    g.A_Line(0, 0, 1, 1);
+    g.EntLine[0].CrvNo = 2147483647;
+    for (auto _ : state) {
+        g.StopCadGaibu();
+        g.S_Init();
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        benchmark::DoNotOptimize(g.t_MemN);
+    }
+    state.counters["lines"] = g.t_MemN;
+}
+BENCHMARK(BM_EntAllpHugeCurveNumber)->Unit(benchmark::kMicrosecond);
+
+// One Escape poll: the system is asked at most once a millisecond.
 void BM_EscapePoll(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(EscPressed());
 }
@@ -108,4 +126,12 @@ BENCHMARK(BM_EscapePoll);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.PrintRatio("S_EntAllp / SendMem of the same lines:", "BM_EntAllp", "BM_SendMemSameLines", "<= 1.5");
+    benchmark::Shutdown();
+    return 0;
+}

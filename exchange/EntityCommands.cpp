@@ -1,9 +1,11 @@
 // Entity output commands: one entity as the host's record lines. Degenerate
 // shapes are dropped without a word; texts are written as single lines.
+#include <cassert>
 #include <cmath>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "NumberText.h"
 
 namespace {
 constexpr double kTol = 1e-10;
@@ -24,13 +26,35 @@ const char16_t* TextKey(int32_t no) {
 }
 }  // namespace
 
-std::u16string TJGdata::NumRec(const char16_t* key, std::initializer_list<double> nums) {
-    std::u16string s = key;
+namespace {
+// key, then each number after a space (none before the first when the key is
+// empty), written at o; returns the end. Room: 4 + 33 units per number.
+char16_t* PutNumRec(char16_t* o, const char16_t* key, std::initializer_list<double> nums) {
+    char16_t* const start = o;
+    while (*key) *o++ = *key++;
     for (double v : nums) {
-        if (!s.empty()) s += u' ';
-        s += FloatStr(v);
+        if (o != start) *o++ = u' ';
+        o = FloatStrTo(o, v);
     }
-    return s;
+    return o;
+}
+constexpr std::size_t kMaxNums = 8;   // the most numbers a record has (4-point solid)
+}  // namespace
+
+std::u16string TJGdata::NumRec(const char16_t* key, std::initializer_list<double> nums) {
+    char16_t buf[4 + 33 * kMaxNums];
+    assert(nums.size() <= kMaxNums);
+    return std::u16string(buf, PutNumRec(buf, key, nums));
+}
+
+void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail) {
+    char16_t buf[4 + 33 * kMaxNums];
+    assert(nums.size() <= kMaxNums);
+    const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
+    std::u16string& line = GrowAppend(t_Mem, t_MemN);
+    line.reserve(len + tail.size());
+    line.assign(buf, len);
+    line.append(tail);
 }
 
 std::u16string TJGdata::OneLine(const std::u16string& s) {
@@ -45,7 +69,7 @@ void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + OneLine(s)); 
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (Coincide(x1, y1, x2, y2)) return;
-    SendMem(NumRec(u"", {x1, y1, x2, y2}));
+    SendRec(u"", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_PLineStart() { SendMem(u"pl"); }
@@ -73,27 +97,27 @@ void TJGdata::S_PLine() {
     if (group) S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) { SendMem(NumRec(u"pt", {x, y})); }
+void TJGdata::S_Ten(double x, double y) { SendRec(u"pt", {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
     if (cod < -7 || cod > 11) cod = -3;
     if (Zero(bai)) bai = 1.0;
-    SendMem(NumRec(u"pt", {x, y, bai, ang}) + u' ' + IntStr(cod));
+    SendRec(u"pt", {x, y, bai, ang}, u' ' + IntStr(cod));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (r <= kTol) return;
-    SendMem(NumRec(u"ci", {x, y, r}));
+    SendRec(u"ci", {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (r <= kTol || Zero(h)) return;
-    SendMem(NumRec(u"ci", {x, y, r, sa, ea, h, ka}));
+    SendRec(u"ci", {x, y, r, sa, ea, h, ka});
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
     if ((Zero(x2) && Zero(y2)) || StripSpaces(m).empty()) return;
-    SendMem(NumRec(TextKey(no), {x1, y1, x2, y2}) + u" \"" + OneLine(m));
+    SendRec(TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
@@ -108,18 +132,18 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
         txt = OneLine(m);
     }
     SendMem(u"msg");
-    SendMem(NumRec(u"", {lx1, ly1, lx2, ly2}));
-    SendMem(NumRec(u"cs", {tx1, ty1, tx2, ty2}) + u" \"" + txt);
+    SendRec(u"", {lx1, ly1, lx2, ly2});
+    SendRec(u"cs", {tx1, ty1, tx2, ty2}, u" \"" + txt);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (Coincide(x1, y1, x2, y2)) return;
-    SendMem(NumRec(u"sl", {x1, y1, x2, y2}));
+    SendRec(u"sl", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-    SendMem(NumRec(u"sl", {x1, y1, x2, y2, x3, y3}));
+    SendRec(u"sl", {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
@@ -130,17 +154,17 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
     if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
     if (Coincide(x4, y4, x2, y2)) return;  // opposite corners meet
     if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    SendMem(NumRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}));
+    SendRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4});
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (r <= kTol || Zero(h) || (cod != 100 && cod != 5 && cod != 0 && cod != -1)) return;
-    SendMem(NumRec(u"sc", {x, y, r, h, ka, sa, da}) + u' ' + IntStr(cod));
+    SendRec(u"sc", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (r <= kTol || Zero(h) || (cod != 100 && cod != 0)) return;
-    SendMem(NumRec(u"se", {x, y, r, h, ka, sa, da}) + u' ' + IntStr(cod));
+    SendRec(u"se", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
 namespace {
@@ -152,10 +176,10 @@ bool RingBad(double r, double h, double ri) {
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (RingBad(r, h, ri)) return;
-    SendMem(NumRec(u"so", {x, y, r, h, ka, sa, da, ri}));
+    SendRec(u"so", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (RingBad(r, h, ri)) return;
-    SendMem(NumRec(u"sg", {x, y, r, h, ka, sa, da, ri}));
+    SendRec(u"sg", {x, y, r, h, ka, sa, da, ri});
 }

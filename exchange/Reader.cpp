@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include "NumberText.h"
 
 struct TJGdata::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.
@@ -27,58 +29,57 @@ struct TJGdata::TempReader {
 
         void Split(std::u16string_view line) {
             // A huge line must not pin its buffer for the rest of the run.
-            if (chars_.capacity() > kKeepChars && line.size() <= kKeepChars) std::u16string().swap(chars_);
-            chars_.clear();
-            if (chars_.capacity() < line.size()) chars_.reserve(line.size());
+            if (cap_ < line.size() || (cap_ > kKeepChars && line.size() <= kKeepChars)) {
+                cap_ = std::max(line.size(), kKeepChars / 4);
+                chars_ = std::make_unique<char16_t[]>(cap_);
+            }
+            char16_t* const base = chars_.get();
+            char16_t* o = base;
+            const char16_t* p = line.data();
+            const char16_t* const end = p + line.size();
             int k = 0;
             start_[0] = 0;
-            bool splitting = true;
-            for (char16_t c : line) {
-                if (splitting) {
-                    if (c == u'"') {  // the rest of the line is one text, quote dropped
-                        splitting = false;
-                        continue;
-                    }
-                    if (c == u'=') {  // kept, and the rest of the line joins this token
-                        chars_.push_back(c);
-                        splitting = false;
-                        continue;
-                    }
-                    if (c == u' ' || c == u'\t') {
-                        if (chars_.size() > start_[k]) {
-                            if (k + 1 == kMaxTokens) break;
-                            start_[++k] = static_cast<uint32_t>(chars_.size());
-                        }
-                        continue;
-                    }
+            while (p != end) {
+                const char16_t c = *p++;
+                if (c == u'"') break;  // the rest of the line is one text, quote dropped
+                if (c == u'=') {       // kept, and the rest of the line joins this token
+                    *o++ = c;
+                    break;
                 }
-                if (c < 0x20) continue;  // control characters are never kept
-                chars_.push_back(c);
+                if (c == u' ' || c == u'\t') {
+                    const auto used = static_cast<uint32_t>(o - base);
+                    if (used > start_[k]) {
+                        if (k + 1 == kMaxTokens) {
+                            p = end;
+                            break;
+                        }
+                        start_[++k] = used;
+                    }
+                    continue;
+                }
+                if (c >= 0x20) *o++ = c;  // control characters are never kept
             }
+            // Once splitting is off, everything but control characters is text.
+            for (; p != end; ++p)
+                if (*p >= 0x20) *o++ = *p;
             n = k + 1;
-            start_[n] = static_cast<uint32_t>(chars_.size());
+            start_[n] = static_cast<uint32_t>(o - base);
         }
 
         std::u16string_view operator[](int k) const {
             if (k < 0 || k >= n) return {};
-            return {chars_.data() + start_[k], start_[k + 1] - start_[k]};
+            return {chars_.get() + start_[k], start_[k + 1] - start_[k]};
         }
-        double Num(int k) { return NumOf((*this)[k]); }
-        int32_t Int(int k) { return IntOf((*this)[k]); }
-        double NumOf(std::u16string_view s) {
-            conv_.assign(s);
-            return StrToFloatZ(conv_);
-        }
-        int32_t IntOf(std::u16string_view s) {
-            conv_.assign(s);
-            return StrToIntZ(conv_);
-        }
+        double Num(int k) const { return StrToFloatView((*this)[k]); }
+        int32_t Int(int k) const { return StrToIntView((*this)[k]); }
+        static double NumOf(std::u16string_view s) { return StrToFloatView(s); }
+        static int32_t IntOf(std::u16string_view s) { return StrToIntView(s); }
 
     private:
         static constexpr std::size_t kKeepChars = 1 << 16;
-        std::u16string chars_;
+        std::unique_ptr<char16_t[]> chars_;
+        std::size_t cap_ = 0;
         std::array<uint32_t, kMaxTokens + 1> start_{};
-        std::u16string conv_;
     };
 
     using Handler = void (*)(TJGdata& g, Tokens& tk, int32_t arg);
@@ -95,6 +96,7 @@ struct TJGdata::TempReader {
     };
 
     static void Apply(TJGdata& g, Tokens& tk);
+    static void ParseLine(TJGdata& g, std::u16string_view line);
 
     // ---- helpers ----
     static std::u16string_view From(std::u16string_view s, std::size_t i) {
@@ -576,27 +578,40 @@ void TJGdata::TempReader::Apply(TJGdata& g, Tokens& tk) {
     if (tk.n == 4) Line(g, tk);
 }
 
-void TJGdata::ParseTempLine(const std::u16string& line) {
-    // One token buffer for all lines of the thread.
-    static thread_local TempReader::Tokens tokens;
+// One token buffer for all lines of the thread.
+void TJGdata::TempReader::ParseLine(TJGdata& g, std::u16string_view line) {
+    static thread_local Tokens tokens;
     tokens.Split(line);
-    TempReader::Apply(*this, tokens);
+    Apply(g, tokens);
 }
+
+void TJGdata::ParseTempLine(const std::u16string& line) { TempReader::ParseLine(*this, line); }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (fn.empty() || !FileExistsZ(fn)) return false;
-    std::vector<std::u16string> lines;
-    platform::TextEncoding enc = platform::TextEncoding::Ansi;
+    std::string bytes;
     try {
-        if (!platform::LoadTextLines(fn, lines, enc)) return false;
+        if (!platform::ReadWholeFile(fn, bytes)) return false;
     } catch (...) {
         return false;  // unreadable: the context keeps what it had
     }
+    // The text is decoded a piece at a time, each piece a run of whole lines
+    // that is parsed straight from the decoded buffer: the decoded text of
+    // the whole file is never held, no line becomes a string of its own, and
+    // the file's bytes are released as the store grows.
+    platform::TextEncoding enc = platform::TextEncoding::Ansi;
+    platform::DecodeTextPieces(std::move(bytes), enc, [this](std::u16string_view piece) {
+        const char16_t* p = piece.data();
+        const char16_t* const end = p + piece.size();
+        while (p != end) {
+            const char16_t* q = p;
+            while (q != end && *q != u'\n' && *q != u'\r') ++q;
+            TempReader::ParseLine(*this, std::u16string_view(p, static_cast<std::size_t>(q - p)));
+            if (q != end && *q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
+            p = q == end ? q : q + 1;
+        }
+    });
     MojiCode = enc == platform::TextEncoding::Utf8Bom;
-    for (std::u16string& line : lines) {
-        ParseTempLine(line);
-        std::u16string().swap(line);  // the store grows while the text shrinks
-    }
     return false;  // no caller reads the result
 }

@@ -301,19 +301,19 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     // EntNo order. The members are grouped once, so the pass is linear; the
     // look-ahead position handed to S_EntLineP is the one a forward search
     // from each member would find (just before the next member of the same
-    // curve, or past the end for the last one). Escape is polled once per
-    // curve number 1..n, present or not.
+    // curve, or past the end for the last one). Curve numbers that no line
+    // carries write nothing and cost nothing: Escape is polled once before
+    // each curve that is present.
     if (!aborted && n > 0) {
         GroupByCurve(members, n);
         const int32_t pastEnd = count < std::numeric_limits<int32_t>::max() ? count + 1 : count;
-        std::size_t g = 0;
-        for (int64_t j = 1; j <= n; ++j) {
+        for (std::size_t g = 0; g < members.size();) {
             if (EscPressed()) {
                 aborted = true;
                 break;
             }
             open = 0;
-            if (g >= members.size() || members[g].crv != j) continue;
+            const int32_t j = members[g].crv;
             std::size_t end = g;
             while (end < members.size() && members[end].crv == j) ++end;
             for (std::size_t q = g; q < end; ++q) {

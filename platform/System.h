@@ -8,5 +8,7 @@ namespace platform::system {
 char16_t ReadUserDecimalSeparator();
 // The Escape key's state right now, as the system reports it.
 bool EscapeKeyDown();
+// The byte starts a two-byte character in the ANSI code page.
+bool IsAnsiLeadByte(unsigned char b);
 
 }  // namespace platform::system

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <leadernote/Platform.h>
 #include "System.h"
@@ -41,7 +45,34 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
     while (p < end) {
-        // ASCII runs are by far the most common case: eight units at a time.
+        // ASCII runs are by far the most common case: sixteen units at a
+        // time where the processor has SSE2 (every x86-64), else eight.
+#if defined(__SSE2__)
+        const __m128i highUnits = _mm_set1_epi16(static_cast<short>(0xFF80));
+        while (end - p >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), highUnits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+            p += 16;
+            o += 16;
+        }
+        // The last few units of a longer text: the sixteen that end the text,
+        // overlapping units already written (with the same bytes).
+        if (end - p < 16 && end - s.data() >= 16 && p != end) {
+            const char16_t* const q = end - 16;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8));
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), highUnits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o - (p - q)), _mm_packus_epi16(a, b));
+                o += end - p;
+                p = end;
+                break;
+            }
+        }
+#endif
         while (std::endian::native == std::endian::little && end - p >= 8) {
             std::uint64_t lo, hi;
             std::memcpy(&lo, p, 8);
@@ -158,24 +189,6 @@ char16_t* DecodeUtf8(char16_t* o, std::string_view s) {
     return o;
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    const std::size_t units = bytes.size() / 2;
-    std::u16string out(units + bytes.size() % 2, u'\0');
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    char16_t* o = out.data();
-    for (std::size_t i = 0; i < units; ++i, p += 2) {
-        const char16_t u = bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1])
-                                     : static_cast<char16_t>(p[0] | (p[1] << 8));
-        if (u == 0) {                         // a NUL character ends the text
-            out.resize(i);
-            return out;
-        }
-        *o++ = u;
-    }
-    if (bytes.size() % 2 != 0) *o = kReplacement;   // an odd byte at the end
-    return out;
-}
-
 }  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view s) {
@@ -190,25 +203,155 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     return out;
 }
 
-std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
-    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-    if (starts("\xEF\xBB\xBF")) {
-        enc = TextEncoding::Utf8Bom;
-        bytes.remove_prefix(3);
-    } else if (starts("\xFF\xFE")) {
-        enc = TextEncoding::Utf16LE;
-        return DecodeUtf16(bytes.substr(2), false);
-    } else if (starts("\xFE\xFF")) {
-        enc = TextEncoding::Utf16BE;
-        return DecodeUtf16(bytes.substr(2), true);
-    } else {
-        enc = TextEncoding::Ansi;
+namespace {
+
+// Bytes handed to the decoder at a time: the decoded piece stays in the cache.
+constexpr std::size_t kPieceBytes = 1u << 16;
+
+// Where a piece that should end near `want` ends: just after the last line end
+// at or before `want`, else after the first one past it, else at the end. A CR
+// LF pair is never cut. unit(i) gives the i-th of `count` code units.
+template <typename Unit>
+std::size_t CutAfterLineEnd(std::size_t count, std::size_t want, Unit unit) {
+    if (want >= count) return count;
+    auto after = [&](std::size_t i) { return unit(i) == u'\r' && i + 1 < count && unit(i + 1) == u'\n' ? i + 2 : i + 1; };
+    for (std::size_t i = want; i-- > 0;) {
+        const char16_t c = unit(i);
+        if (c == u'\n') return i + 1;
+        if (c == u'\r') return after(i);
     }
+    for (std::size_t i = want; i < count; ++i) {
+        const char16_t c = unit(i);
+        if (c == u'\n' || c == u'\r') return after(i);
+    }
+    return count;
+}
+
+// Decodes bytes in the ANSI code page, appending to out. A lead byte right
+// before a CR or LF byte is decoded on its own: a line-break byte is never
+// the second byte of a character, so the line break always stays one
+// (the Windows conversion would otherwise take it as the lead byte's partner).
+void AppendAnsi(std::string_view bytes, std::u16string& out) {
+    const auto* const base = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (base[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!system::IsAnsiLeadByte(base[i]) || i + 1 == n) {
+            ++i;
+            continue;
+        }
+        if (base[i + 1] == '\r' || base[i + 1] == '\n') {
+            out += AnsiToUtf16(bytes.substr(from, i + 1 - from));
+            from = i + 1;
+        }
+        i += 2;
+    }
+    if (from < n) out += from == 0 ? AnsiToUtf16(bytes) : AnsiToUtf16(bytes.substr(from));
+}
+
+}  // namespace
+
+namespace {
+
+// DecodeTextPieces on the bytes, which lie in *owned when the caller handed
+// them over: then the part already decoded is released now and then (the
+// rest moved into a smaller string once the used part is half its size).
+void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
+                  const std::function<void(std::u16string_view piece)>& take) {
+    constexpr std::size_t kReleaseFrom = 1u << 18;
+    auto release = [&](std::size_t& at) {
+        if (!owned || at < kReleaseFrom || at < (bytes.size() - at) / 2) return;
+        *owned = std::string(bytes.substr(at));
+        bytes = *owned;
+        at = 0;
+    };
+    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    std::u16string piece;
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        const bool big = bytes[0] == '\xFE';
+        enc = big ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        bytes.remove_prefix(2);
+        auto unit = [&bytes, big](std::size_t i) {
+            const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * i;
+            return big ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>(p[0] | (p[1] << 8));
+        };
+        // A NUL character ends the text; an odd byte at the end is one replacement.
+        std::size_t units = bytes.size() / 2;
+        bool odd = bytes.size() % 2 != 0;
+        for (std::size_t i = 0; i < units; ++i) {
+            if (unit(i) == 0) {
+                units = i;
+                odd = false;
+                break;
+            }
+        }
+        bytes = bytes.substr(0, 2 * units + (odd ? 1 : 0));
+        for (std::size_t at = 0; at < units;) {
+            const std::size_t end = at + CutAfterLineEnd(units - at, kPieceBytes / 2,
+                                                          [&](std::size_t i) { return unit(at + i); });
+            piece.resize(end - at);
+            for (std::size_t i = at; i < end; ++i) piece[i - at] = unit(i);
+            if (end == units && odd) piece.push_back(kReplacement);
+            take(piece);
+            std::size_t used = 2 * end;
+            release(used);
+            units -= end - used / 2;
+            at = used / 2;
+        }
+        if (units == 0 && odd) take(std::u16string_view(&kReplacement, 1));
+        return;
+    }
+    const bool utf8 = starts("\xEF\xBB\xBF");
+    enc = utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi;
+    if (utf8) bytes.remove_prefix(3);
     // In UTF-8 and in the ANSI code pages a zero byte is always the NUL
     // character (it is never the second byte of a double-byte character).
     if (const void* nul = std::memchr(bytes.data(), 0, bytes.size()))
         bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-    return enc == TextEncoding::Utf8Bom ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes);
+    // Pieces end after a line-break byte, which never stands inside a
+    // character: each piece decodes exactly as it would within the whole.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view rest = bytes.substr(at);
+        const std::size_t len =
+            CutAfterLineEnd(rest.size(), kPieceBytes, [&](std::size_t i) { return char16_t(rest[i]); });
+        const std::string_view chunk = rest.substr(0, len);
+        if (utf8) {
+            piece.resize(chunk.size());
+            piece.resize(static_cast<std::size_t>(DecodeUtf8(piece.data(), chunk) - piece.data()));
+        } else {
+            piece.clear();
+            AppendAnsi(chunk, piece);
+        }
+        take(piece);
+        at += len;
+        release(at);
+    }
+}
+
+}  // namespace
+
+void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take) {
+    DecodePieces(bytes, nullptr, enc, take);
+}
+
+void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take) {
+    std::string owned = std::move(bytes);
+    DecodePieces(owned, &owned, enc, take);
+}
+
+std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
+    std::u16string text;
+    DecodeTextPieces(bytes, enc, [&](std::u16string_view piece) {
+        if (text.empty()) text.reserve(bytes.size());   // never more units than bytes, mark aside
+        text += piece;
+    });
+    return text;
 }
 
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
@@ -279,19 +422,23 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
                 used = kMark.size();
                 mark = false;
             }
-            while (next < count) {
+            char* o = buf.data() + used;
+            const char* limit = buf.data() + buf.size();
+            for (; next < count; ++next) {
                 const std::u16string& line = lines[next];
                 const std::size_t most = 3 * line.size() + 2;   // at most 3 bytes per unit
-                if (used + most > buf.size()) {
-                    if (used > 0) break;
+                if (static_cast<std::size_t>(limit - o) < most) {
+                    if (o != buf.data()) break;
                     buf.resize(most);   // one line larger than the block
+                    o = buf.data();
+                    limit = o + buf.size();
                 }
-                used = static_cast<std::size_t>(EncodeUtf8(buf.data() + used, line) - buf.data());
-                buf[used++] = '\r';
-                buf[used++] = '\n';
-                ++next;
+                o = EncodeUtf8(o, line);
+                o[0] = '\r';
+                o[1] = '\n';
+                o += 2;
             }
-            piece = {buf.data(), used};
+            piece = {buf.data(), static_cast<std::size_t>(o - buf.data())};
             return true;
         });
     }
@@ -341,7 +488,20 @@ void OverrideDecimalSeparator(char16_t sep) { SeparatorOverride() = sep; }
 
 bool EscapeKeyDown() {
     if (const auto& hook = EscapeHook()) return hook();
-    return system::EscapeKeyDown();
+    // Asking the system can be a round trip to the display server (tens of
+    // microseconds): it is asked at most once a millisecond, and in between
+    // its last answer stands. A clock reading costs a few nanoseconds.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point asked;
+    static bool down = false;
+    static bool once = false;
+    const Clock::time_point now = Clock::now();
+    if (!once || now - asked >= std::chrono::milliseconds(1)) {
+        down = system::EscapeKeyDown();
+        asked = now;
+        once = true;
+    }
+    return down;
 }
 
 void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }

@@ -292,6 +292,8 @@ char16_t ReadUserDecimalSeparator() {
     return sep;
 }
 
+bool IsAnsiLeadByte(unsigned char b) { return IsCp932Lead(b); }
+
 bool EscapeKeyDown() {
     static const X11Keyboard keyboard;
     return keyboard.EscapeDown();

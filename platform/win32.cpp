@@ -189,6 +189,8 @@ char16_t ReadUserDecimalSeparator() {
     return u'.';
 }
 
+bool IsAnsiLeadByte(unsigned char b) { return IsDBCSLeadByte(b) != 0; }
+
 bool EscapeKeyDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 }  // namespace system

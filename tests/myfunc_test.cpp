@@ -9,6 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <charconv>
+#include <cstring>
 #include <string>
 
 #include <leadernote/MyFunc.h>
@@ -264,6 +266,33 @@ TEST(FloatStr, ReadsBackToTheSameText)
         const double back = StrToFloatZ(s);
         ASSERT_EQ(A(FloatStr(back)), A(s)) << "value " << v;
         ASSERT_LE(std::fabs(back - v), std::fabs(v) * 5e-15) << A(s);
+    }
+}
+
+TEST(FloatStr, DigitsAreTheValueRoundedTo15)
+{
+    // Whatever path makes the digits (short texts for values read from 15
+    // digits, the rounding for the rest, subnormals included), they are the
+    // value rounded to 15 significant digits: the same double reads back as
+    // from std::to_chars with 14 digits after the point.
+    std::mt19937_64 rng(777);
+    std::uniform_int_distribution<int> digits(1, 17);
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        const uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        if (i % 10 == 0) v = (i / 10 % 1000) * std::numeric_limits<double>::denorm_min();   // short subnormals
+        else if (i % 2) {   // a value as a host file gives it: a few significant digits
+            char buf[40];
+            const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits(rng) - 1);
+            std::from_chars(buf, r.ptr, v);
+        }
+        char ref[40];
+        const auto r = std::to_chars(ref, ref + sizeof ref, v, std::chars_format::scientific, 14);
+        double want = 0;
+        if (std::from_chars(ref, r.ptr, want).ec != std::errc()) continue;   // rounds past the largest double
+        ASSERT_EQ(StrToFloatZ(FloatStr(v)), want) << A(FloatStr(v)) << " " << std::string(ref, r.ptr);
     }
 }
 

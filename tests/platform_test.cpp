@@ -109,11 +109,66 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
         {std::string("\xFF\xFE\x42\xD8", 4), TextEncoding::Utf16LE, u"\xD842"},  // units are kept
         {std::string("\xEF\xBB\xBF" "a\0b", 6), TextEncoding::Utf8Bom, u"a"},
         {std::string("a\0b", 3), TextEncoding::Ansi, u"a"},
+        // A lead byte before a line break stands alone: the break stays (as
+        // the system's conversion renders a lone lead byte at the end).
+        {"A\x82\nB", TextEncoding::Ansi, std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\nB"},
+        {"A\x82\r\nB\x82\r", TextEncoding::Ansi,
+         std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\r\nB" + platform::AnsiToUtf16("\x82") + u"\r"},
+        {"\x82\x82\n\x82\xA0\n", TextEncoding::Ansi, platform::AnsiToUtf16("\x82\x82") + u"\n" +
+                                                       platform::AnsiToUtf16("\x82\xA0") + u"\n"},
     };
     for (const auto& c : cases) {
         TextEncoding enc = TextEncoding::Utf16BE;
         EXPECT_EQ(platform::DecodeText(c.bytes, enc), c.text) << U8(c.text);
         EXPECT_EQ(enc, c.enc) << U8(c.text);
+    }
+}
+
+// A large text arrives in pieces that each end with a line end (a CR LF pair
+// is never cut) and decode exactly as the whole does, in every encoding.
+TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
+    std::u16string text;
+    for (int i = 0; text.size() < 700000; ++i) {
+        text += i % 7 == 0 ? u"引出注釈 𠮷 ｶﾅ" : u"0 0 100.5 -2";
+        text += i % 5 == 0 ? u"\r" : i % 3 == 0 ? u"\n" : u"\r\n";
+        if (i % 1000 == 0) text += std::u16string(70000, u'x');   // longer than a piece
+    }
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (char16_t c : text) {
+        le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        be += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    }
+    std::vector<std::pair<std::string, std::u16string>> files = {
+        {"\xEF\xBB\xBF" + platform::Utf16ToUtf8(text), text}, {le, text}, {be, text}};
+    if (AnsiIsCp932()) {
+        // 𠮷 is not in the code page: "?" for each of its two units.
+        std::u16string ansi = text;
+        for (std::size_t at; (at = ansi.find(u"𠮷")) != std::u16string::npos;) ansi.replace(at, 2, u"??");
+        files.emplace_back(platform::Utf16ToAnsi(text), ansi);
+    }
+    for (const auto& [bytes, expected] : files) {
+        SCOPED_TRACE(bytes.substr(0, 2));
+        // From a view of the bytes, and from bytes handed over (released as
+        // decoding goes on).
+        for (bool handOver : {false, true}) {
+            TextEncoding enc;
+            std::u16string whole;
+            int pieces = 0;
+            auto take = [&](std::u16string_view piece) {
+                ASSERT_FALSE(piece.empty());
+                whole += piece;
+                ++pieces;
+                if (whole.size() < expected.size()) {
+                    EXPECT_TRUE(piece.back() == u'\n' || (piece.back() == u'\r' && expected[whole.size()] != u'\n'));
+                }
+            };
+            if (handOver) platform::DecodeTextPieces(std::string(bytes), enc, take);
+            else platform::DecodeTextPieces(bytes, enc, take);
+            EXPECT_GT(pieces, 2);
+            EXPECT_TRUE(whole == expected) << handOver;
+        }
+        TextEncoding enc;
+        EXPECT_TRUE(platform::DecodeText(bytes, enc) == expected);
     }
 }
 
@@ -151,6 +206,7 @@ TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
         {"bad-utf8.txt", TextEncoding::Utf8Bom,
          {u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFD\uFFFD\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFDg\uFFFD"}},
         {"odd-utf16le.txt", TextEncoding::Utf16LE, {u"AB\uFFFD"}},
+        {"lead-before-lf.txt", TextEncoding::Ansi, {std::u16string(u"A") + platform::AnsiToUtf16("\x82"), u"B"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -606,6 +607,49 @@ TEST(ReaderFile, EncodingsReadTheSameTexts) {
         ASSERT_EQ(g.EntBlkN, 1);
         EXPECT_EQ(U8(g.EntBlk[0].nam), "部品Ａ");
     }
+}
+
+// A file far larger than the pieces the reader decodes at a time, in every
+// encoding and with every line end, reads exactly as its lines fed one by one.
+TEST(ReaderFile, LargeFileReadsAsItsLines) {
+    const char* const records[] = {
+        "lc3", "pl", "0 0 10.5 -2", "1e2 3 4 5", "#", "ch 1 2 1 0 \"注釈  テキスト ｶﾅ", "cn\"$<ＭＳ 明朝>",
+        "ci 10 20 5", "ci 1 2 3 0 90 1 0", "msg", "0 20 50 20", "cs 25 21 1 0 \"50", "sl 0 0 1 0 1 1 0 1",
+        "pt 1 2", "z1", "hhp3ln", "lg5 1", "lyn壁 外", "BL 1 2 部品", "\t  ", "",
+    };
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::u16string text;
+    for (int i = 0; text.size() < 400000; ++i) {
+        text += U16(records[i % std::size(records)]);
+        text += U16(ends[(i / 3) % 3]);
+        if (i % 5000 == 0) text += U16(Spaced("hrgb", 1, 20000)) + u"\r\n";   // longer than a piece
+    }
+    std::string le = "\xFF\xFE";
+    for (char16_t c : text) le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    struct F {
+        std::string bytes;
+        bool moji;
+    };
+    std::vector<F> files = {{"\xEF\xBB\xBF" + U8(text), true}, {le, false}};
+    if (AnsiIsCp932()) files.push_back({platform::Utf16ToAnsi(text), false});
+    const fs::path path = fs::temp_directory_path() / ("leadernote-large-" + std::to_string(std::random_device()()) + ".txt");
+    for (const F& f : files) {
+        ASSERT_TRUE(WriteBytes(path, f.bytes));
+        TJGdata read;
+        read.OpenTempFile(path.u16string());
+        TJGdata fed;
+        for (const std::u16string& line : platform::SplitLines(text)) P::ParseTempLine(fed, line);
+        EXPECT_EQ(read.MojiCode, f.moji);
+        EXPECT_EQ(Kinds(read), Kinds(fed));
+        EXPECT_EQ(read.RGB, fed.RGB);
+        EXPECT_EQ(read.LayName, fed.LayName);
+        for (TJGdata* g : {&read, &fed}) {
+            g->S_Init();
+            g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        }
+        EXPECT_TRUE(QueuedLines(read) == QueuedLines(fed));
+    }
+    fs::remove(path);
 }
 
 TEST(ReaderFile, MissingFileKeepsTheContext) {

@@ -204,13 +204,15 @@ TEST(ReemitTest, Polylines) {
     const Case cases[] = {
         {"curve 2 at 0 and 5, circle at 3", {2, kPoint, kPoint, kCircle, kPoint, 2},
          "lg0|ly0|pn1|pt 1 0|pt 2 0|lc1|lt1|ci 3 0 1|pt 4 0|pl|0 0 0 1|5 0 5 1|#",
-         "lg0|ly0|lc1|lt1|0 0 0 1|pn1|pt 1 0|pt 2 0|ci 3 0 1|pt 4 0|5 0 5 1", 1 + 2},
+         "lg0|ly0|lc1|lt1|0 0 0 1|pn1|pt 1 0|pt 2 0|ci 3 0 1|pt 4 0|5 0 5 1", 1 + 1},
         {"curves 4 and 1 interleaved", {4, 1, 4, 1},
          "lg0|ly0|lc1|lt1|pl|1 0 1 1|3 0 3 1|#|pl|0 0 0 1|2 0 2 1|#",
-         "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|2 0 2 1|3 0 3 1", 1 + 4},
+         "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|2 0 2 1|3 0 3 1", 1 + 2},
         {"single-line polyline", {1}, "lg0|ly0|lc1|lt1|pl|0 0 0 1|#", "lg0|ly0|lc1|lt1|0 0 0 1", 1 + 1},
         {"curve numbers 0 and -1 are plain lines", {0, -1, 3}, "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|pl|2 0 2 1|#",
-         "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|2 0 2 1", 1 + 3},
+         "lg0|ly0|lc1|lt1|0 0 0 1|1 0 1 1|2 0 2 1", 1 + 1},
+        // The highest curve number costs one poll, not one per number below it.
+        {"curve number 2^31-1", {2147483647}, "lg0|ly0|lc1|lt1|pl|0 0 0 1|#", "lg0|ly0|lc1|lt1|0 0 0 1", 1 + 1},
     };
     for (const Case& c : cases) {
         EscapeScript esc;
@@ -279,8 +281,9 @@ TEST(ReemitTest, EscapeAborts) {
         EXPECT_EQ(Joined(g), "");  // layer group and layer were written before
     }
 
-    // In the second pass of S_EntAllp: once per curve number, absent ones
-    // included; a press there drops the whole output.
+    // In the second pass of S_EntAllp: once before each curve that a line
+    // carries (absent numbers cost nothing); a press there drops the whole
+    // output.
     {
         EscapeScript esc;
         TJGdata g;
@@ -288,12 +291,12 @@ TEST(ReemitTest, EscapeAborts) {
         g.CurLGrp = 5;
         Store(g, {kCircle, 3, 6});
         g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-        EXPECT_EQ(esc.polls, 1 + 6);
+        EXPECT_EQ(esc.polls, 1 + 2);
         Restart(g);
         esc.polls = 0;
-        esc.downAt = {4};  // curve number 4, which no line carries
+        esc.downAt = {2};  // before curve 6, after curve 3 was written
         g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-        EXPECT_EQ(esc.polls, 5);
+        EXPECT_EQ(esc.polls, 3);
         EXPECT_EQ(Joined(g), "lg5|ly0");
     }
 }
@@ -301,8 +304,8 @@ TEST(ReemitTest, EscapeAborts) {
 namespace {
 
 // The polyline pass as plainly stated: the second pass scans the whole index
-// once per curve number and searches forward from every member for the next
-// one of its curve.
+// once per curve number that a line carries (polling Escape before it) and
+// searches forward from every member for the next one of its curve.
 void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8) {
     if (g.Zusun) g.SendMem(u"bz");
@@ -329,6 +332,9 @@ void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
     }
     if (!aborted && n > 0) {
         for (int32_t j = 1; j <= n; ++j) {
+            bool present = false;
+            for (int32_t i = 0; i < g.EntN && !present; ++i) present = curveAt(i) == j;
+            if (!present) continue;
             if (EscPressed()) {
                 aborted = true;
                 break;

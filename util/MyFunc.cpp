@@ -1,10 +1,13 @@
 // MyFunc: see MyFunc.h. Number text is produced and parsed with std::to_chars
 // and std::from_chars only, never with the locale-dependent C functions.
 #include <leadernote/MyFunc.h>
+#include "NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -28,7 +31,9 @@ constexpr int HexValue(char16_t c)
 
 // --- text and numbers ---
 
-int32_t StrToIntZ(const std::u16string& s)
+int32_t StrToIntZ(const std::u16string& s) { return StrToIntView(s); }
+
+int32_t StrToIntView(std::u16string_view s)
 {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
@@ -84,7 +89,9 @@ std::u16string IntStr(int32_t v)
     return std::u16string(static_cast<const char*>(buf), end);
 }
 
-double StrToFloatZ(const std::u16string& s)
+double StrToFloatZ(const std::u16string& s) { return StrToFloatView(s); }
+
+double StrToFloatView(std::u16string_view s)
 {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
@@ -160,35 +167,43 @@ double StrToFloatZ(const std::u16string& s)
     return neg ? -v : v;
 }
 
-std::u16string FloatStr(double v)
+char16_t* FloatStrTo(char16_t* o, double v)
 {
-    if (std::isnan(v)) return u"NAN";
-    if (std::isinf(v)) return v < 0 ? u"-INF" : u"INF";
-    if (v == 0) return u"0";  // negative zero too
+    auto put = [&o](std::u16string_view t) {
+        for (char16_t c : t) *o++ = c;
+        return o;
+    };
+    if (std::isnan(v)) return put(u"NAN");
+    if (std::isinf(v)) return put(v < 0 ? u"-INF" : u"INF");
+    if (v == 0) return put(u"0");  // negative zero too
 
-    // 15 significant digits, rounded: "[-]d.dddddddddddddde[+-]xx".
-    char sci[32];
-    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
-    const char* q = sci;
-    const bool neg = *q == '-';
-    if (neg) ++q;
+    // The shortest text that reads back as v, "[-]d[.ddd]e[+-]xx": when it
+    // has at most 15 significant digits and v is a normal number, they are v
+    // rounded to 15 digits (v lies within half an ulp of them, far less than
+    // half a step of the 15-digit grid). Else 15 significant digits, rounded.
+    char sci[40];
+    const char* sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+    const char* const ePos = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+    const bool neg = sci[0] == '-';
+    const long shortestDigits = ePos - sci - (neg ? 1 : 0) - (ePos - sci > (neg ? 2 : 1) ? 1 : 0);
+    if (shortestDigits > 15 || std::fabs(v) < std::numeric_limits<double>::min())
+        sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+    const char* q = sci + (neg ? 1 : 0);
     char digits[15];
-    digits[0] = *q++;
-    ++q;  // '.'
-    for (int i = 1; i < 15; ++i) digits[i] = *q++;
+    int nd = 0;
+    for (; *q != 'e'; ++q)
+        if (*q != '.') digits[nd++] = *q;
     ++q;  // 'e'
     const bool expNeg = *q++ == '-';
+    if (*q == '+') ++q;
     int x = 0;
     while (q != sciEnd) x = x * 10 + (*q++ - '0');
     if (expNeg) x = -x;
 
-    int nd = 15;
     while (nd > 1 && digits[nd - 1] == '0') --nd;
     const int e = x + 1;  // value = 0.d1d2... * 10^e
     const char16_t sep = platform::DecimalSeparator();
 
-    char16_t out[32];
-    char16_t* o = out;
     if (neg) *o++ = u'-';
     if (e >= -3 && e <= 15) {
         if (e <= 0) {
@@ -215,7 +230,13 @@ std::u16string FloatStr(double v)
         const char* const ebEnd = std::to_chars(eb, eb + sizeof eb, x < 0 ? -x : x).ptr;
         for (const char* c = eb; c != ebEnd; ++c) *o++ = *c;
     }
-    return std::u16string(out, o);
+    return o;
+}
+
+std::u16string FloatStr(double v)
+{
+    char16_t out[32];
+    return std::u16string(out, FloatStrTo(out, v));
 }
 
 // --- geometry ---

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// One point the user indicated in the host (an "hp" record).
@@ -756,6 +757,8 @@ private:
     static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
     // key followed by the numbers (FloatStr), joined by single spaces.
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
+    // Queues NumRec(key, nums) followed by tail, made in place (one string per line).
+    void SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail = {});
     // [re-emission helpers]
     void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);

@@ -38,6 +38,15 @@ std::u16string Utf8ToUtf16(std::string_view s);           ///< malformed bytes -
 /// Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
 /// code page; stops at the first NUL character. `enc` tells which it was.
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
+/// The same text handed to `take` a piece at a time; each piece ends with a
+/// line end or with the text, so no line is split between pieces.
+void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take);
+/// The same, taking the bytes over: what is decoded is released as decoding
+/// goes on, so that the bytes and what the caller makes of the text are not
+/// all held at once.
+void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
+                      const std::function<void(std::u16string_view piece)>& take);
 /// Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
@@ -85,7 +94,8 @@ char16_t DecimalSeparator();
 /// Replaces the separator (tests); 0 returns to the user's setting.
 void OverrideDecimalSeparator(char16_t sep);
 
-/// Escape key held down right now.
+/// Escape key held down: the system is asked at most once a millisecond, and
+/// in between the last answer stands, so polling in a tight loop stays cheap.
 bool EscapeKeyDown();
 /// Tests: while a hook is set, EscapeKeyDown() returns what it returns.
 void SetEscapeKeyHook(std::function<bool()> hook);

@@ -11,6 +11,8 @@ ja=$'引出注釈\r\n文字 ｱｲ 𠮷\r\nhq'
 printf '%s' $'引出注釈\r\nｱｲ ～①\r\n' | iconv -f UTF-8 -t CP932 > cp932.txt
 printf 'a\r\nb\nc\rd\r\r\ne\n\nf' > lineends.txt
 printf 'hq\r\nab\0cd\r\nef' > ends-at-nul.txt
+# A lead byte of code page 932 right before a line break.
+printf 'A\x82\nB' > lead-before-lf.txt
 # Lone lead byte, stray continuation byte, encoded surrogate, bad lead byte,
 # overlong form, value above U+10FFFF, sequence cut short at the end.
 printf '\xEF\xBB\xBFa\xC3b\x80c\xED\xA0\x80d\xF8e\xE0\x80\xAFf\xF4\x90\x80\x80g\xE3\x81' > bad-utf8.txt

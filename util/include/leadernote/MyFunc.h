@@ -59,7 +59,7 @@ int SurrogateKind(char16_t c);
 bool FileExistsZ(const std::u16string& fn);
 /// Deletes the file; false for "", a missing file, denied access or a file held open.
 bool DeleteFileZ(const std::u16string& fn);
-/// The Escape key is held down at this moment: lets the user break off a long loop.
+/// The Escape key is held down (as of the last millisecond): lets the user break off a long loop.
 bool EscPressed();
 /// r + 256·g + 65536·b, without masking.
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b);
