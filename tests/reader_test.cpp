@@ -198,7 +198,7 @@ TEST(Reader, HeaderRecords) {
              ASSERT_EQ(g.EntArcN, 1);
              EXPECT_EQ(g.EntArc[0].ka, 7.0);
          }},
-        {{"file=C:\\my  dir\\図面 1.jww"}, [](TJGdata& g) { EXPECT_EQ(U8(g.ZumenFile), "C:\\my  dir\\図面 1.jww"); }},
+        {{"file=C:\\my  dir\\図面 1.zmn"}, [](TJGdata& g) { EXPECT_EQ(U8(g.ZumenFile), "C:\\my  dir\\図面 1.zmn"); }},
         // Keys are case-sensitive: "Hk" is no key, "CI" reads as 0 in a line.
         {{"Hk 30", "CI 1 2 3"}, [](TJGdata& g) {
              EXPECT_EQ(g.Jikukaku, 0.0);
@@ -676,7 +676,7 @@ TEST(ReaderFile, SampleDrawing) {
         TJGdata g;
         g.OpenTempFile(SampleFile(name));
         EXPECT_EQ(g.MojiCode, !cp932);
-        EXPECT_EQ(U8(g.ZumenFile), "C:\\jww\\サンプル\\引出注釈 見本.jww");
+        EXPECT_EQ(U8(g.ZumenFile), "C:\\drawings\\サンプル\\引出注釈 見本.zmn");
         EXPECT_EQ(g.Jikukaku, 0.0);
         EXPECT_EQ(g.LGrpScale[0], 50.0);
         EXPECT_EQ(g.LGrpScale[2], 100.0);
