@@ -34,7 +34,7 @@ inline constexpr int32_t kFormClientHeight = 296;
 
 enum class TControlKind { Panel, PushButton, RadioGroup, Edit, ComboBox, Label };
 
-struct TControlSpec {
+struct TControlDesc {
     const char* name;          // designer name; the views' object name
     TControlKind kind;
     const char* parent;        // "Form1", "Panel1" or "Panel2"
@@ -50,7 +50,7 @@ struct TControlSpec {
 };
 
 // Every control, parents before children and the tab stops in tab order.
-inline constexpr TControlSpec kDialogControls[] = {
+inline constexpr TControlDesc kDialogControls[] = {
     // name, kind, parent, caption, left, top, width, height, tab, accelerator, max length,
     // input method off, items, item count, columns
     {"Panel1", TControlKind::Panel, "Form1", nullptr, 0, 0, kFormClientWidth, 255, -1, 0, 0, false, nullptr, 0, 0},
@@ -76,8 +76,8 @@ inline constexpr TControlSpec kDialogControls[] = {
 };
 
 // The row of the control named `name`; the views ask only for names in the table.
-constexpr const TControlSpec& DialogControl(std::string_view name) {
-    for (const TControlSpec& c : kDialogControls)
+constexpr const TControlDesc& DialogControl(std::string_view name) {
+    for (const TControlDesc& c : kDialogControls)
         if (name == c.name) return c;
     throw std::invalid_argument("no such control");  // in a constant expression: a compile error
 }

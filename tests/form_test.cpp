@@ -65,7 +65,7 @@ TEST(FormPaths, FolderAndSettingsFile) {
 TEST(DialogTable, IsConsistent) {
     int32_t nextTab = 0;
     for (std::size_t i = 0; i < std::size(kDialogControls); ++i) {
-        const TControlSpec& c = kDialogControls[i];
+        const TControlDesc& c = kDialogControls[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(&DialogControl(c.name), &c);  // names are unique
         if (c.tab >= 0) {

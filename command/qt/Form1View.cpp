@@ -31,13 +31,13 @@ static QString Q(const char16_t* s)
 
 // Name and place of a control as the dialog's table gives them; a width of 0
 // makes it as large as its text.
-static void Place(QWidget* w, const TControlSpec& spec)
+static void Place(QWidget* w, const TControlDesc& desc)
 {
-    w->setObjectName(QString::fromLatin1(spec.name));
-    if (spec.width > 0) {
-        w->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    w->setObjectName(QString::fromLatin1(desc.name));
+    if (desc.width > 0) {
+        w->setGeometry(desc.left, desc.top, desc.width, desc.height);
     } else {
-        w->move(spec.left, spec.top);
+        w->move(desc.left, desc.top);
         w->adjustSize();
     }
 }
@@ -73,14 +73,14 @@ public:
 
 }  // namespace
 
-TQtEdit::TQtEdit(QWidget* parent, const TControlSpec& spec)
-    : QLineEdit(parent), limit_(spec.maxLength)
+TQtEdit::TQtEdit(QWidget* parent, const TControlDesc& desc)
+    : QLineEdit(parent), limit_(desc.maxLength)
 {
-    Place(this, spec);
+    Place(this, desc);
     setMaxLength(limit_);
-    setText(Q(spec.caption));
+    setText(Q(desc.caption));
     setValidator(new TSingleLineValidator(this));
-    if (spec.inputMethodOff) {
+    if (desc.inputMethodOff) {
         // Numbers only: keep the input method out of the way.
         setAttribute(Qt::WA_InputMethodEnabled, false);
         setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
@@ -120,16 +120,16 @@ void TQtEdit::SetFocus()
 
 // ---------------------------------------------------------- TQtRadioGroup
 
-TQtRadioGroup::TQtRadioGroup(QWidget* parent, const TControlSpec& spec)
-    : QGroupBox(Q(spec.caption), parent), columns_(std::max(spec.columns, 1))
+TQtRadioGroup::TQtRadioGroup(QWidget* parent, const TControlDesc& desc)
+    : QGroupBox(Q(desc.caption), parent), columns_(std::max(desc.columns, 1))
 {
-    setObjectName(QString::fromLatin1(spec.name));
-    for (int i = 0; i < spec.itemCount; ++i) {
-        auto* b = new QRadioButton(Q(spec.items[i]), this);
+    setObjectName(QString::fromLatin1(desc.name));
+    for (int i = 0; i < desc.itemCount; ++i) {
+        auto* b = new QRadioButton(Q(desc.items[i]), this);
         b->setObjectName(QStringLiteral("%1.%2").arg(objectName()).arg(i));
         buttons_.push_back(b);
     }
-    Place(this, spec);
+    Place(this, desc);
     Arrange();
     for (QRadioButton* b : buttons_)
         connect(b, &QAbstractButton::toggled, this, [this] { UpdateTabStop(); });
@@ -232,11 +232,11 @@ QRadioButton* TQtRadioGroup::FocusButton() const
 
 // ------------------------------------------------------------ TQtComboBox
 
-TQtComboBox::TQtComboBox(QWidget* parent, const TControlSpec& spec) : QComboBox(parent)
+TQtComboBox::TQtComboBox(QWidget* parent, const TControlDesc& desc) : QComboBox(parent)
 {
     setEditable(false);
-    Place(this, spec);
-    if (spec.inputMethodOff) {
+    Place(this, desc);
+    if (desc.inputMethodOff) {
         setAttribute(Qt::WA_InputMethodEnabled, false);
         setInputMethodHints(Qt::ImhLatinOnly);
     }
@@ -284,11 +284,11 @@ std::u16string TQtComboBox::Hint() const
 
 // --------------------------------------------------------------- TQtLabel
 
-TQtLabel::TQtLabel(QWidget* parent, const TControlSpec& spec) : QLabel(parent)
+TQtLabel::TQtLabel(QWidget* parent, const TControlDesc& desc) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setText(Q(spec.caption));
-    Place(this, spec);
+    setText(Q(desc.caption));
+    Place(this, desc);
 }
 
 std::u16string TQtLabel::Caption() const
@@ -307,19 +307,19 @@ namespace {
 
 const QColor kMoneyGreen(192, 220, 192);
 
-QFrame* MakePanel(QWidget* parent, const TControlSpec& spec)
+QFrame* MakePanel(QWidget* parent, const TControlDesc& desc)
 {
     auto* p = new QFrame(parent);
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
     p->setLineWidth(1);
-    Place(p, spec);
+    Place(p, desc);
     return p;
 }
 
-QPushButton* MakeButton(QWidget* parent, const TControlSpec& spec)
+QPushButton* MakeButton(QWidget* parent, const TControlDesc& desc)
 {
-    auto* b = new QPushButton(Q(spec.caption), parent);
-    Place(b, spec);
+    auto* b = new QPushButton(Q(desc.caption), parent);
+    Place(b, desc);
     b->setAutoDefault(true);
     return b;
 }
@@ -370,7 +370,7 @@ TForm1View::TForm1View()
 
     // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;
-    for (const TControlSpec& c : kDialogControls) {
+    for (const TControlDesc& c : kDialogControls) {
         if (c.tab < 0)
             continue;
         if (auto* g = findChild<TQtRadioGroup*>(QString::fromLatin1(c.name))) {

@@ -29,7 +29,7 @@ std::u16string FromQString(const QString& s);
 // paste is cut at its first line break, as in a single-line edit of Windows.
 class TQtEdit final : public QLineEdit, public TEditControl {
 public:
-    TQtEdit(QWidget* parent, const TControlSpec& spec);
+    TQtEdit(QWidget* parent, const TControlDesc& desc);
     std::u16string Text() const override;
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
@@ -44,7 +44,7 @@ private:
 // column. Index -1 means no button is checked.
 class TQtRadioGroup final : public QGroupBox, public TRadioGroupControl {
 public:
-    TQtRadioGroup(QWidget* parent, const TControlSpec& spec);
+    TQtRadioGroup(QWidget* parent, const TControlDesc& desc);
     int32_t Count() const override;
     int32_t ItemIndex() const override;
     void SetItemIndex(int32_t i) override;
@@ -67,7 +67,7 @@ private:
 // A drop-down list without typing; its hint is its tooltip.
 class TQtComboBox final : public QComboBox, public TComboBoxControl {
 public:
-    TQtComboBox(QWidget* parent, const TControlSpec& spec);
+    TQtComboBox(QWidget* parent, const TControlDesc& desc);
     void Clear() override;
     void Add(const std::u16string& item) override;
     int32_t Count() const override;
@@ -81,7 +81,7 @@ public:
 // A plain-text label.
 class TQtLabel final : public QLabel, public TLabelControl {
 public:
-    TQtLabel(QWidget* parent, const TControlSpec& spec);
+    TQtLabel(QWidget* parent, const TControlDesc& desc);
     std::u16string Caption() const override;
     void SetCaption(const std::u16string& s) override;
 };

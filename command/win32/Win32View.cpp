@@ -217,31 +217,31 @@ HWND TWin32View::AddControl(const wchar_t* cls, const wchar_t* text, DWORD style
     return h_;
 }
 
-RECT TWin32View::ClientRectOf(const TControlSpec& c) {
+RECT TWin32View::ClientRectOf(const TControlDesc& c) {
     // Panels are drawn, not created: their children sit on the dialog itself.
     int x = c.left, y = c.top;
     if (std::string_view(c.parent) != "Form1") {
-        const TControlSpec& panel = DialogControl(c.parent);
+        const TControlDesc& panel = DialogControl(c.parent);
         x += panel.left;
         y += panel.top;
     }
     return {x, y, x + c.width, y + c.height};
 }
 
-HWND TWin32View::AddControl(const wchar_t* cls, const TControlSpec& c, DWORD style, DWORD exStyle,
+HWND TWin32View::AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle,
                             int id) {
     const RECT r = ClientRectOf(c);
     return AddControl(cls, c.caption ? W(c.caption) : L"", style, exStyle, r.left, r.top,
                       r.right - r.left, r.bottom - r.top, id);
 }
 
-void TWin32View::AddEdit(TWin32Edit& edit, const TControlSpec& c, int id) {
+void TWin32View::AddEdit(TWin32Edit& edit, const TControlDesc& c, int id) {
     edit.hwnd = AddControl(L"EDIT", c, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id);
     SendMessageW(edit.hwnd, EM_LIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
     if (c.inputMethodOff) InputMethodOff(edit.hwnd);
 }
 
-void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlSpec& c, int id) {
+void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id) {
     group.box = AddControl(L"BUTTON", c, BS_GROUPBOX | WS_GROUP, 0, id);
     const RECT r = ClientRectOf(c);
     const int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
@@ -268,7 +268,7 @@ void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlSpec& c, i
     }
 }
 
-void TWin32View::AddLabel(TWin32Label& label, const TControlSpec& c, int id) {
+void TWin32View::AddLabel(TWin32Label& label, const TControlDesc& c, int id) {
     // A width of 0: as wide as the text, which SetCaption measures.
     label.autoSize = c.width == 0;
     label.hwnd = AddControl(L"STATIC", c, (label.autoSize ? SS_LEFT : SS_CENTER) | SS_NOPREFIX | WS_GROUP,
@@ -281,7 +281,7 @@ void TWin32View::CreateControls() {
     AddRadioGroup(radioGroup1_, DialogControl("RadioGroup1"), kIdRadioGroup1);
     AddEdit(edit1_, DialogControl("Edit1"), kIdEdit1);
 
-    const TControlSpec& combo = DialogControl("ComboBox1");
+    const TControlDesc& combo = DialogControl("ComboBox1");
     comboBox1_.hwnd = AddControl(L"COMBOBOX", combo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
                                  0, kIdComboBox1);
     if (combo.inputMethodOff) InputMethodOff(comboBox1_.hwnd);

@@ -148,13 +148,13 @@ private:
     INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void CreateControls();
     // Where a control of the dialog's table lies in the client area.
-    static RECT ClientRectOf(const TControlSpec& c);
+    static RECT ClientRectOf(const TControlDesc& c);
     HWND AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
                     int x, int y, int w, int h, int id);
-    HWND AddControl(const wchar_t* cls, const TControlSpec& c, DWORD style, DWORD exStyle, int id);
-    void AddEdit(TWin32Edit& edit, const TControlSpec& c, int id);
-    void AddRadioGroup(TWin32RadioGroup& group, const TControlSpec& c, int id);
-    void AddLabel(TWin32Label& label, const TControlSpec& c, int id);
+    HWND AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle, int id);
+    void AddEdit(TWin32Edit& edit, const TControlDesc& c, int id);
+    void AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id);
+    void AddLabel(TWin32Label& label, const TControlDesc& c, int id);
     void FitClientArea();
     void Paint();
     RECT WindowRect() const;

@@ -148,7 +148,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("rect");  // width 0: sized to its text
-        for (const TControlSpec& c : kDialogControls)
+        for (const TControlDesc& c : kDialogControls)
             QTest::newRow(c.name) << c.name << c.parent << QRect(c.left, c.top, c.width, c.height);
     }
 
@@ -174,11 +174,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        for (const TControlSpec& c : kDialogControls)
+        for (const TControlDesc& c : kDialogControls)
             if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox)
                 QTest::newRow(c.name) << c.name
                                       << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
-        const TControlSpec& g2 = DialogControl("RadioGroup2");
+        const TControlDesc& g2 = DialogControl("RadioGroup2");
         for (int i = 0; i < g2.itemCount; ++i)
             QTest::addRow("RadioGroup2.%d", i) << QStringLiteral("RadioGroup2.%1").arg(i) << S(g2.items[i]);
     }
@@ -199,7 +199,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
-        const TControlSpec& g1 = DialogControl("RadioGroup1");
+        const TControlDesc& g1 = DialogControl("RadioGroup1");
         const int perColumn = (g1.itemCount + g1.columns - 1) / g1.columns;
         for (int i = 0; i < g1.itemCount; ++i)
             QTest::addRow("item %d", i) << i << S(g1.items[i]) << i / perColumn << i % perColumn;
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(c->itemText(0).startsWith(S(u"現在の文字種(")));
         QCOMPARE(c->toolTip(), c->itemText(0));
         QVERIFY(!c->isEditable());
-        for (const TControlSpec& c : kDialogControls)
+        for (const TControlDesc& c : kDialogControls)
             if (c.kind == TControlKind::Edit || c.kind == TControlKind::ComboBox)
                 QVERIFY2(r.W(c.name)->testAttribute(Qt::WA_InputMethodEnabled) != c.inputMethodOff, c.name);
     }
@@ -245,7 +245,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
-        for (const TControlSpec& c : kDialogControls)
+        for (const TControlDesc& c : kDialogControls)
             if (c.kind == TControlKind::Edit)
                 QTest::newRow(c.name) << c.name << int(c.maxLength);
     }
@@ -340,7 +340,7 @@ private slots:
         const QString markStop = QStringLiteral("RadioGroup1.%1").arg(std::max(mark, 0));
         const QString directionStop = QStringLiteral("RadioGroup2.%1").arg(std::max(direction, 0));
         QStringList order;  // the table's tab stops; a radio group at its item
-        for (const TControlSpec& c : kDialogControls)
+        for (const TControlDesc& c : kDialogControls)
             if (c.tab >= 0)
                 order << (c.kind != TControlKind::RadioGroup ? QString::fromLatin1(c.name)
                           : QByteArray(c.name) == "RadioGroup1" ? markStop

@@ -145,7 +145,7 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
 TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
     // Every control of the dialog's table at its place with its caption;
     // panels are drawn on the dialog, so their children are offset by them.
-    for (const TControlSpec& c : kDialogControls) {
+    for (const TControlDesc& c : kDialogControls) {
         SCOPED_TRACE(c.name);
         HWND h = view_->ControlHandle(c.name);
         if (c.kind == TControlKind::Panel) {
@@ -161,7 +161,7 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
         if (c.kind != TControlKind::ComboBox) {
             EXPECT_EQ(Text(h), std::string_view(c.name) == "LabelM" ? L"" : Ws(c.caption));  // LabelM: emptied
         }
-        const TControlSpec& panel = DialogControl(c.parent);
+        const TControlDesc& panel = DialogControl(c.parent);
         Box b = BoxOf(h);
         EXPECT_EQ(b.x, panel.left + c.left);
         EXPECT_EQ(b.y, panel.top + c.top);
@@ -214,7 +214,7 @@ TEST_F(Win32ViewTest, ControlKindsLimitsAndInputMethod) {
     EXPECT_EQ(LOWORD(SendMessageW(dlg_, DM_GETDEFID, 0, 0)), IDOK);
     for (HWND h : view_->RadioGroup1Win().items) EXPECT_EQ(Style(h) & BS_TYPEMASK, BS_AUTORADIOBUTTON);
     // Typing limits, and no input method where the table says so.
-    for (const TControlSpec& c : kDialogControls) {
+    for (const TControlDesc& c : kDialogControls) {
         HWND h = view_->ControlHandle(c.name);
         if (c.kind == TControlKind::Edit) {
             EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), c.maxLength) << c.name;
@@ -238,7 +238,7 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
         view_->RadioGroup1().SetItemIndex(item);
         view_->RadioGroup2().SetItemIndex(item);
         std::vector<HWND> order;
-        for (const TControlSpec& c : kDialogControls) {
+        for (const TControlDesc& c : kDialogControls) {
             if (c.tab < 0) continue;
             if (c.kind != TControlKind::RadioGroup) {
                 order.push_back(view_->ControlHandle(c.name));
