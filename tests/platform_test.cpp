@@ -146,7 +146,10 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
         for (std::size_t at; (at = ansi.find(u"𠮷")) != std::u16string::npos;) ansi.replace(at, 2, u"??");
         files.emplace_back(platform::Utf16ToAnsi(text), ansi);
     }
-    for (const auto& [bytes, expected] : files) {
+    for (const auto& file : files) {
+        // Named references, not a structured binding: clang 14 cannot capture one in a lambda.
+        const std::string& bytes = file.first;
+        const std::u16string& expected = file.second;
         SCOPED_TRACE(bytes.substr(0, 2));
         // From a view of the bytes, and from bytes handed over (released as
         // decoding goes on).

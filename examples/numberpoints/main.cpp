@@ -7,7 +7,10 @@
 #include "NumberPoints.h"
 
 int main() {
-    const std::filesystem::path exe(platform::ExecutablePath());
-    NumberPointsRun((exe.parent_path() / "JWC_TEMP.TXT").u16string());
+    const std::filesystem::path folder = std::filesystem::path(platform::ExecutablePath()).parent_path();
+    // Without a known folder, a bare "JWC_TEMP.TXT" would be the current
+    // folder's file, which may belong to someone else: do nothing.
+    if (folder.empty()) return 1;
+    NumberPointsRun((folder / "JWC_TEMP.TXT").u16string());
     return 0;
 }

@@ -87,6 +87,7 @@ bool RemoveFile(const std::u16string& path);    ///< false when missing, denied 
 
 // --- process ---
 /// Full path of the running executable; the host writes JWC_TEMP.TXT beside it.
+/// Empty when it cannot be known: then read and write no file.
 std::u16string ExecutablePath();
 
 /// The decimal separator of the user's number settings, read once.
