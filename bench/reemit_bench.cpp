@@ -44,8 +44,8 @@ TJGdata& Store() {
     return *g;
 }
 
-void BM_EntAllp(benchmark::State& state) {
-    TJGdata& g = Store();
+// Re-emits the whole store with no overrides, once per iteration.
+void RunEntAllp(benchmark::State& state, TJGdata& g) {
     for (auto _ : state) {
         g.StopCadGaibu();
         g.S_Init();
@@ -53,6 +53,10 @@ void BM_EntAllp(benchmark::State& state) {
         benchmark::DoNotOptimize(g.t_MemN);
     }
     state.counters["lines"] = g.t_MemN;
+}
+
+void BM_EntAllp(benchmark::State& state) {
+    RunEntAllp(state, Store());
 }
 BENCHMARK(BM_EntAllp)->Unit(benchmark::kMillisecond);
 
@@ -108,13 +112,7 @@ void BM_EntAllpHugeCurveNumber(benchmark::State& state) {
     TJGdata g;
     g.A_Line(0, 0, 1, 1);
     g.EntLine[0].CrvNo = 2147483647;
-    for (auto _ : state) {
-        g.StopCadGaibu();
-        g.S_Init();
-        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-        benchmark::DoNotOptimize(g.t_MemN);
-    }
-    state.counters["lines"] = g.t_MemN;
+    RunEntAllp(state, g);
 }
 BENCHMARK(BM_EntAllpHugeCurveNumber)->Unit(benchmark::kMicrosecond);
 
