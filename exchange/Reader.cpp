@@ -602,15 +602,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // the file's bytes are released as the store grows.
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
     platform::DecodeTextPieces(std::move(bytes), enc, [this](std::u16string_view piece) {
-        const char16_t* p = piece.data();
-        const char16_t* const end = p + piece.size();
-        while (p != end) {
-            const char16_t* q = p;
-            while (q != end && *q != u'\n' && *q != u'\r') ++q;
-            TempReader::ParseLine(*this, std::u16string_view(p, static_cast<std::size_t>(q - p)));
-            if (q != end && *q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
-            p = q == end ? q : q + 1;
-        }
+        platform::ForEachLine(piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
     });
     MojiCode = enc == platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result

@@ -357,23 +357,10 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
     // Count first so that the vector is allocated once.
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))) ++count;
-    }
-    if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') ++count;
-
+    ForEachLine(text, [&count](std::u16string_view) { ++count; });
     std::vector<std::u16string> lines;
     lines.reserve(count);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c != u'\n' && c != u'\r') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    ForEachLine(text, [&lines](std::u16string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

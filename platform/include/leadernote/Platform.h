@@ -47,7 +47,21 @@ void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
 /// all held at once.
 void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
                       const std::function<void(std::u16string_view piece)>& take);
-/// Splits at CR LF, lone LF and lone CR. A final line end adds no empty line.
+/// Hands each line of `text` to `take`, split at CR LF, lone LF and lone CR.
+/// A final line end adds no empty line.
+template <typename Take>
+void ForEachLine(std::u16string_view text, Take&& take) {
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t* q = p;
+        while (q != end && *q != u'\n' && *q != u'\r') ++q;
+        take(std::u16string_view(p, static_cast<std::size_t>(q - p)));
+        if (q != end && *q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
+        p = q == end ? q : q + 1;
+    }
+}
+/// The lines of `text`, as ForEachLine() splits them.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // --- ANSI code page (Windows: the system's; elsewhere code page 932) ---
