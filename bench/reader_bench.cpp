@@ -101,7 +101,7 @@ public:
     std::vector<std::string> Drawing(int records) {
         std::vector<std::string> out;
         out.reserve(records + 16);
-        for (const char* h : {"file=C:\\図面\\bench\\大きな図面.cad", "hk 0",
+        for (const char* h : {"file=C:\\図面\\bench\\大きな図面.zmn", "hk 0",
                               "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1", "hzs 841 594",
                               "hcw 2 2.5 3 3.5 4 5 6 7 8 10", "hch 2 2.5 3 3.5 4 5 6 7 8 10",
                               "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2", "hcc 1 1 2 2 2 3 3 4 4 5", "bz",
