@@ -8,6 +8,11 @@ void ClearGrowable(std::vector<T>& arr, int32_t& count) {
     count = 0;
 }
 
+void ClearGrowable(TLineBuffer& buf, int32_t& count) {
+    buf.Clear();
+    count = 0;
+}
+
 // The entity index, the fifteen entity arrays, the output buffer and the
 // polyline buffer, each emptied with its count.
 void ClearGrowables(TJGdata& g) {

@@ -51,10 +51,10 @@ void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, s
     char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
-    std::u16string& line = GrowAppend(t_Mem, t_MemN);
-    line.reserve(len + tail.size());
-    line.assign(buf, len);
-    line.append(tail);
+    char ascii[sizeof buf / sizeof buf[0]];   // keys and numbers are ASCII
+    for (std::size_t i = 0; i < len; ++i) ascii[i] = static_cast<char>(buf[i]);
+    t_Mem.Append(std::string_view(ascii, len), tail);
+    t_MemN = static_cast<int32_t>(t_Mem.count());
 }
 
 std::u16string TJGdata::OneLine(const std::u16string& s) {

@@ -7,10 +7,13 @@ namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 }
 
-void TJGdata::SendMem(const std::u16string& s) { GrowAppend(t_Mem, t_MemN) = s; }
+void TJGdata::SendMem(const std::u16string& s) {
+    t_Mem.Append(s);
+    t_MemN = static_cast<int32_t>(t_Mem.count());
+}
 
 void TJGdata::StopCadGaibu() {
-    std::vector<std::u16string>().swap(t_Mem);
+    t_Mem.Clear();
     t_MemN = 0;
 }
 
@@ -34,13 +37,28 @@ void TJGdata::S_Init() {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-    const std::u16string hq = u"hq";
-    const std::u16string* lines = t_MemN > 0 ? t_Mem.data() : &hq;
-    const std::size_t count = t_MemN > 0 ? static_cast<std::size_t>(t_MemN) : 1;
-    const auto enc = MojiCode ? platform::SaveEncoding::Utf8Bom : platform::SaveEncoding::Ansi;
     bool ok = false;
     try {
-        ok = platform::SaveTextLines(fn, lines, count, enc);
+        if (t_MemN == 0) {
+            const std::u16string hq = u"hq";
+            ok = platform::SaveTextLines(fn, &hq, 1, MojiCode ? platform::SaveEncoding::Utf8Bom
+                                                              : platform::SaveEncoding::Ansi);
+        } else if (MojiCode) {
+            // The buffer holds the lines as they are written in UTF-8: the
+            // byte-order mark, then its blocks as they stand.
+            std::vector<std::string_view> pieces{"\xEF\xBB\xBF"};
+            t_Mem.ForEachBlock([&pieces](std::string_view b) { pieces.push_back(b); });
+            std::size_t next = 0;
+            ok = platform::WriteWholeFileFrom(fn, [&](std::string_view& piece) {
+                piece = next < pieces.size() ? pieces[next++] : std::string_view();
+                return true;
+            });
+        } else {
+            ok = platform::SaveTextLines(
+                fn, static_cast<std::size_t>(t_MemN),
+                [this](std::size_t i, std::u16string& line) -> std::u16string_view { return line = t_Mem[i]; },
+                platform::SaveEncoding::Ansi);
+        }
     } catch (...) {
         ok = false;
     }

@@ -40,6 +40,8 @@ std::size_t Utf8Length(std::u16string_view s) {
     return n;
 }
 
+}  // namespace
+
 // Writes the UTF-8 form of s at o (room for Utf8Length(s) bytes); returns the end.
 char* EncodeUtf8(char* o, std::u16string_view s) {
     const char16_t* p = s.data();
@@ -126,6 +128,8 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
     }
     return o;
 }
+
+namespace {
 
 // Decodes UTF-8 at o (room for s.size() units: never more units than bytes);
 // returns the end. Each maximal invalid subsequence (stray continuation byte,
@@ -389,6 +393,11 @@ bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& line
 
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                    SaveEncoding enc) {
+    return SaveTextLines(
+        path, count, [lines](std::size_t i, std::u16string&) { return std::u16string_view(lines[i]); }, enc);
+}
+
+bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc) {
     // One pass over the lines, encoded a block at a time into one small
     // buffer: a large file needs no copy of its own size in memory.
     constexpr std::size_t kBlock = 1u << 18;
@@ -396,11 +405,12 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
     bool mark = enc == SaveEncoding::Utf8Bom || AnsiCodePageIsUtf8();
     std::size_t next = 0;
     std::string buf;
+    std::u16string scratch;
     if (enc == SaveEncoding::Utf8Bom) {
         // A small file (the settings, a short answer) gets a buffer of its
         // own size rather than a whole block to clear and fault in.
         std::size_t most = kMark.size();
-        for (std::size_t i = 0; i < count && most < kBlock; ++i) most += 3 * lines[i].size() + 2;
+        for (std::size_t i = 0; i < count && most < kBlock; ++i) most += 3 * lineAt(i, scratch).size() + 2;
         buf.resize(std::min(most, kBlock));
         return WriteWholeFileFrom(path, [&](std::string_view& piece) {
             std::size_t used = 0;
@@ -412,7 +422,7 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
             char* o = buf.data() + used;
             const char* limit = buf.data() + buf.size();
             for (; next < count; ++next) {
-                const std::u16string& line = lines[next];
+                const std::u16string_view line = lineAt(next, scratch);
                 const std::size_t most = 3 * line.size() + 2;   // at most 3 bytes per unit
                 if (static_cast<std::size_t>(limit - o) < most) {
                     if (o != buf.data()) break;
@@ -433,8 +443,10 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
     std::u16string text;
     return WriteWholeFileFrom(path, [&](std::string_view& piece) {
         text.clear();
-        while (next < count && (text.empty() || text.size() + lines[next].size() + 2 <= kBlock / 16)) {
-            text += lines[next];
+        while (next < count) {
+            const std::u16string_view line = lineAt(next, scratch);
+            if (!text.empty() && text.size() + line.size() + 2 > kBlock / 16) break;
+            text += line;
             text += u"\r\n";
             ++next;
         }

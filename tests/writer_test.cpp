@@ -94,6 +94,11 @@ TEST(Writer, SaveTempFileBytes) {
          kBom + "lg0\r\nch 1 2 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E  \xEF\xBD\xB6\xEF\xBE\x85\r\nh#end\"\r\nlc1\r\n"},
         {lines, false, "lg0\r\nch 1 2 1 0 \"\x93\xFA\x96\x7B\x8C\xEA  \xB6\xC5\r\nh#end\"\r\nlc1\r\n"},
         {{u"\U0001F600 \u00E9"}, true, kBom + "\xF0\x9F\x98\x80 \xC3\xA9\r\n"},
+        // Lone surrogates are written as U+FFFD but read back from the buffer
+        // as queued; NUL and empty lines stay lines.
+        {{u"a\xD800" u"b", u"\xDC00", u"", std::u16string(u"x\0y", 3), u"\xD83D\xDE00\xD83D"}, true,
+         kBom + "a\xEF\xBF\xBD" "b\r\n\xEF\xBF\xBD\r\n\r\n" + std::string("x\0y\r\n", 5) +
+             "\xF0\x9F\x98\x80\xEF\xBF\xBD\r\n"},
     };
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
@@ -122,12 +127,19 @@ TEST(Writer, SaveTempFileLargeBuffer) {
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
     TJGdata g;
     std::u16string whole;
+    std::vector<std::u16string> lines;
     for (int i = 0; i < 200000; ++i) {
         std::u16string line = i % 3 ? u"ch 1.5 -2 1 0 \"注釈 " + IntStr(i) : IntStr(i) + u" 0 1e-05 12345.6789";
         if (i == 100000) line.append(1500000, u'表');
+        if (i == 150000) line += u'\xDBFF';
         g.SendMem(line);
         whole.append(line).append(u"\r\n");
+        lines.push_back(std::move(line));
     }
+    // Every line reads back as queued, from the buffer and from a copy of it.
+    EXPECT_TRUE(QueuedLines(g) == lines);
+    const TLineBuffer copy = g.t_Mem;
+    EXPECT_TRUE(std::vector<std::u16string>(copy.begin(), copy.begin() + g.t_MemN) == lines);
     for (bool moji : {true, false}) {
         SCOPED_TRACE(moji);
         g.MojiCode = moji;

@@ -11,9 +11,13 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// One point the user indicated in the host (an "hp" record).
@@ -252,6 +256,107 @@ enum : int32_t {
     kEntSldC = 12, kEntSldE = 13, kEntSldO = 14, kEntSldG = 15,
 };
 
+/// The output buffer's lines (TJGdata::t_Mem): an array of strings whose
+/// length follows the growth rule (a multiple of 1000 once a line is queued;
+/// lines past the count read as empty). The lines are kept as the bytes the
+/// exchange file gets in UTF-8, each with its CR LF, in a few large blocks:
+/// no heap block per line, about half the memory of UTF-16 strings, and
+/// saving in UTF-8 writes the blocks as they are. Reading a line gives back
+/// exactly the UTF-16 text that was queued.
+class TLineBuffer {
+public:
+    /// Construction, copies (of every line) and moves.
+    ///@{
+    TLineBuffer();
+    ~TLineBuffer();
+    TLineBuffer(TLineBuffer&&) noexcept;
+    TLineBuffer& operator=(TLineBuffer&&) noexcept;
+    TLineBuffer(const TLineBuffer&);
+    TLineBuffer& operator=(const TLineBuffer&);
+    ///@}
+
+    /// The length: the count rounded up to a multiple of 1000, 0 when empty.
+    std::size_t size() const { return length_; }
+    /// No line is queued.
+    bool empty() const { return length_ == 0; }
+    /// Number of queued lines.
+    std::size_t count() const { return starts_.size(); }
+    /// Line i as queued; empty for i at or past count().
+    std::u16string operator[](std::size_t i) const;
+    /// Line i as it is written in UTF-8, without its CR LF (a lone surrogate
+    /// reads as U+FFFD here); empty for i at or past count().
+    std::string_view Utf8(std::size_t i) const;
+
+    /// Queues one line.
+    void Append(std::u16string_view line);
+    /// Queues key and numbers (ASCII, given as is) followed by tail.
+    void Append(std::string_view ascii, std::u16string_view tail);
+    /// Empties the buffer and releases its storage.
+    void Clear();
+
+    /// The UTF-8 bytes of every line with its CR LF, a block at a time, in
+    /// order: `take(bytes)` for each block.
+    template <typename Take>
+    void ForEachBlock(Take&& take) const {
+        for (const Block& b : blocks_)
+            if (b.used) take(std::string_view(b.data, b.used));
+    }
+
+    /// Read-only iterator over [0, size()), giving each line by value.
+    class const_iterator {
+    public:
+        /// A random-access iterator whose elements are made on reading.
+        ///@{
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::u16string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::u16string;
+        const_iterator() = default;
+        const_iterator(const TLineBuffer* b, std::size_t i) : b_(b), i_(i) {}
+        std::u16string operator*() const { return (*b_)[i_]; }
+        std::u16string operator[](difference_type n) const { return (*b_)[i_ + n]; }
+        const_iterator& operator++() { ++i_; return *this; }
+        const_iterator operator++(int) { auto t = *this; ++i_; return t; }
+        const_iterator& operator--() { --i_; return *this; }
+        const_iterator operator--(int) { auto t = *this; --i_; return t; }
+        const_iterator& operator+=(difference_type n) { i_ += n; return *this; }
+        const_iterator& operator-=(difference_type n) { i_ -= n; return *this; }
+        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
+        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
+        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+        ///@}
+    private:
+        const TLineBuffer* b_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    /// First line.
+    const_iterator begin() const { return {this, 0}; }
+    /// Past the last entry of the length (not of the count).
+    const_iterator end() const { return {this, length_}; }
+
+private:
+    struct Block {
+        char* data = nullptr;
+        std::size_t cap = 0, used = 0;
+        std::uint64_t base = 0;   // position of data[0] among all blocks
+    };
+    char* Room(std::size_t most);                 // room for a line of at most `most` bytes
+    void Close(char* end, std::string_view ascii, std::u16string_view text);  // ends the line at `end`
+    std::size_t BlockOf(std::uint64_t pos) const;
+    void FreeBlocks();
+
+    std::vector<Block> blocks_;
+    std::vector<std::uint64_t> starts_;           // where each line begins
+    std::vector<std::pair<std::size_t, std::u16string>> exact_;  // lines holding a lone surrogate
+    std::size_t length_ = 0;
+};
+
 /// The drawing context of one run: what the host sent, and the records going back.
 ///
 /// A run: construct it, OpenTempFile() the exchange file, S_Init(), then queue
@@ -414,7 +519,7 @@ public:
     /// The output buffer: the records queued for the exchange file,
     /// t_Mem[0 .. t_MemN), oldest first, without line ends.
     ///@{
-    int32_t t_MemN = 0;        std::vector<std::u16string> t_Mem;
+    int32_t t_MemN = 0;        TLineBuffer t_Mem;
     ///@}
     /// The segments collected by S_PLineSet() for S_PLine().
     ///@{

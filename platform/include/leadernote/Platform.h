@@ -33,6 +33,9 @@ enum class SaveEncoding {
 // --- pure codecs (same on every system) ---
 /// UTF-16 to UTF-8.
 std::string Utf16ToUtf8(std::u16string_view s);           ///< lone surrogates -> U+FFFD
+/// Writes the UTF-8 form of s at o, which has room for three bytes a unit, as
+/// Utf16ToUtf8() makes it; returns the end.
+char* EncodeUtf8(char* o, std::u16string_view s);
 /// UTF-8 to UTF-16.
 std::u16string Utf8ToUtf16(std::string_view s);           ///< malformed bytes -> U+FFFD
 /// Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
@@ -93,6 +96,11 @@ bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& line
 /// Saves lines[0..count), each followed by CR LF, in one encoding pass and one write.
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                    SaveEncoding enc);
+/// Line i of a text being saved; it may make the line in the scratch string
+/// it is given, and the view stays valid until the next call.
+using LineSource = std::function<std::u16string_view(std::size_t i, std::u16string& scratch)>;
+/// The same with the lines given one at a time by `lineAt`, in order.
+bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc);
 
 /// The file exists.
 bool FileExists(const std::u16string& path);   ///< a file, not a folder; links by their target

@@ -1,0 +1,155 @@
+// The output buffer: queued lines as their UTF-8 bytes with CR LF, in blocks.
+#include <algorithm>
+#include <cstring>
+
+#include <leadernote/CadGaibu.h>
+#include <leadernote/Platform.h>
+
+namespace {
+constexpr std::size_t kFirstBlock = 4096;       // an ordinary answer fits in one
+constexpr std::size_t kLargestBlock = 16u << 20;
+
+bool HasLoneSurrogate(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c < 0xD800 || c > 0xDFFF) continue;
+        if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+TLineBuffer::TLineBuffer() = default;
+
+TLineBuffer::~TLineBuffer() { FreeBlocks(); }
+
+TLineBuffer::TLineBuffer(TLineBuffer&& o) noexcept
+    : blocks_(std::move(o.blocks_)), starts_(std::move(o.starts_)), exact_(std::move(o.exact_)),
+      length_(o.length_) {
+    o.blocks_.clear();
+    o.starts_.clear();
+    o.exact_.clear();
+    o.length_ = 0;
+}
+
+TLineBuffer& TLineBuffer::operator=(TLineBuffer&& o) noexcept {
+    if (this != &o) {
+        FreeBlocks();
+        blocks_ = std::move(o.blocks_);
+        starts_ = std::move(o.starts_);
+        exact_ = std::move(o.exact_);
+        length_ = o.length_;
+        o.blocks_.clear();
+        o.starts_.clear();
+        o.exact_.clear();
+        o.length_ = 0;
+    }
+    return *this;
+}
+
+TLineBuffer::TLineBuffer(const TLineBuffer& o) : starts_(o.starts_), exact_(o.exact_), length_(o.length_) {
+    blocks_.reserve(o.blocks_.size());
+    try {
+        for (const Block& b : o.blocks_) {
+            Block c = b;
+            c.data = new char[b.cap];
+            std::memcpy(c.data, b.data, b.used);
+            blocks_.push_back(c);
+        }
+    } catch (...) {
+        FreeBlocks();
+        throw;
+    }
+}
+
+TLineBuffer& TLineBuffer::operator=(const TLineBuffer& o) {
+    if (this != &o) *this = TLineBuffer(o);
+    return *this;
+}
+
+void TLineBuffer::FreeBlocks() {
+    for (Block& b : blocks_) delete[] b.data;
+    blocks_.clear();
+}
+
+void TLineBuffer::Clear() {
+    FreeBlocks();
+    std::vector<Block>().swap(blocks_);
+    std::vector<std::uint64_t>().swap(starts_);
+    exact_.clear();
+    exact_.shrink_to_fit();
+    length_ = 0;
+}
+
+std::size_t TLineBuffer::BlockOf(std::uint64_t pos) const {
+    const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), pos,
+                                     [](std::uint64_t p, const Block& b) { return p < b.base; });
+    return static_cast<std::size_t>(it - blocks_.begin()) - 1;
+}
+
+std::string_view TLineBuffer::Utf8(std::size_t i) const {
+    if (i >= starts_.size()) return {};
+    const std::uint64_t start = starts_[i];
+    const Block& b = blocks_[BlockOf(start)];
+    const std::uint64_t blockEnd = b.base + b.used;
+    const std::uint64_t end = i + 1 < starts_.size() && starts_[i + 1] < blockEnd ? starts_[i + 1] : blockEnd;
+    return {b.data + (start - b.base), static_cast<std::size_t>(end - start - 2)};   // without CR LF
+}
+
+std::u16string TLineBuffer::operator[](std::size_t i) const {
+    if (!exact_.empty()) {
+        const auto it = std::lower_bound(exact_.begin(), exact_.end(), i,
+                                         [](const auto& e, std::size_t k) { return e.first < k; });
+        if (it != exact_.end() && it->first == i) return it->second;
+    }
+    return platform::Utf8ToUtf16(Utf8(i));
+}
+
+char* TLineBuffer::Room(std::size_t most) {
+    most += 2;   // CR LF
+    if (blocks_.empty() || blocks_.back().cap - blocks_.back().used < most) {
+        const std::size_t next = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().cap, kLargestBlock);
+        Block b;
+        b.cap = std::max(next, most);
+        b.base = blocks_.empty() ? 0 : blocks_.back().base + blocks_.back().cap;
+        blocks_.reserve(blocks_.size() + 1);
+        b.data = new char[b.cap];
+        blocks_.push_back(b);
+    }
+    Block& b = blocks_.back();
+    return b.data + b.used;
+}
+
+void TLineBuffer::Close(char* end, std::string_view ascii, std::u16string_view text) {
+    Block& blk = blocks_.back();
+    char* const start = blk.data + blk.used;
+    end[0] = '\r';
+    end[1] = '\n';
+    const std::size_t index = starts_.size();
+    starts_.push_back(blk.base + blk.used);
+    blk.used = static_cast<std::size_t>(end + 2 - blk.data);
+    if (starts_.size() % 1000 == 1) length_ = starts_.size() + 999;
+    // A lone surrogate is written as U+FFFD (EF BF BD); such a line keeps its
+    // exact text beside the bytes.
+    if (std::memchr(start, 0xEF, static_cast<std::size_t>(end - start)) &&
+        HasLoneSurrogate(text)) {
+        std::u16string exact(ascii.begin(), ascii.end());
+        exact += text;
+        exact_.emplace_back(index, std::move(exact));
+    }
+}
+
+void TLineBuffer::Append(std::u16string_view line) {
+    char* const o = Room(3 * line.size());
+    Close(platform::EncodeUtf8(o, line), {}, line);
+}
+
+void TLineBuffer::Append(std::string_view ascii, std::u16string_view tail) {
+    char* o = Room(ascii.size() + 3 * tail.size());
+    std::memcpy(o, ascii.data(), ascii.size());
+    Close(platform::EncodeUtf8(o + ascii.size(), tail), ascii, tail);
+}
