@@ -118,6 +118,7 @@ char* TLineBuffer::Room(std::size_t most) {
         b.base = blocks_.empty() ? 0 : blocks_.back().base + blocks_.back().cap;
         blocks_.reserve(blocks_.size() + 1);
         b.data = new char[b.cap];
+        platform::AdviseLargeBlock(b.data, b.cap);
         blocks_.push_back(b);
     }
     Block& b = blocks_.back();
@@ -130,6 +131,7 @@ void TLineBuffer::Close(char* end, std::string_view ascii, std::u16string_view t
     end[0] = '\r';
     end[1] = '\n';
     const std::size_t index = starts_.size();
+    GrowStorage(starts_, index + 1);
     starts_.push_back(blk.base + blk.used);
     blk.used = static_cast<std::size_t>(end + 2 - blk.data);
     if (starts_.size() % 1000 == 1) length_ = starts_.size() + 999;

@@ -590,18 +590,13 @@ void TJGdata::ParseTempLine(const std::u16string& line) { TempReader::ParseLine(
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (fn.empty() || !FileExistsZ(fn)) return false;
-    std::string bytes;
-    try {
-        if (!platform::ReadWholeFile(fn, bytes)) return false;
-    } catch (...) {
-        return false;  // unreadable: the context keeps what it had
-    }
-    // The text is decoded a piece at a time, each piece a run of whole lines
-    // that is parsed straight from the decoded buffer: the decoded text of
-    // the whole file is never held, no line becomes a string of its own, and
-    // the file's bytes are released as the store grows.
+    // The file is read a block at a time and its text decoded a piece of
+    // whole lines at a time, each line parsed straight from the decoded
+    // piece: neither the file's bytes nor its decoded text are ever held
+    // whole, and no line becomes a string of its own. A file that cannot be
+    // opened leaves the context as it was.
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
-    platform::DecodeTextPieces(std::move(bytes), enc, [this](std::u16string_view piece) {
+    platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
         platform::ForEachLine(piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
     });
     MojiCode = enc == platform::TextEncoding::Utf8Bom;

@@ -2,7 +2,31 @@
 // the shared half (common.cpp). Private to the platform layer.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 namespace platform::system {
+
+// A file opened for reading (on Windows others may read along, but no one
+// may write while it is open), read a block at a time.
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+    // False when the file is missing, is a folder or cannot be opened.
+    bool Open(const std::u16string& path);
+    // The size the system gives, 0 when it gives none (a hint: the file is
+    // read to its end whatever it turns out to be).
+    std::size_t SizeHint() const;
+    // Reads up to n bytes at p: how many, 0 at the end, -1 on a failure.
+    std::ptrdiff_t Read(char* p, std::size_t n);
+
+private:
+    std::intptr_t handle_ = -1;
+};
 
 // The decimal separator of the user's number settings, read from the system.
 char16_t ReadUserDecimalSeparator();

@@ -261,6 +261,26 @@ void AppendAnsi(std::string_view bytes, std::u16string& out) {
 
 namespace {
 
+// Decodes the first piece of whole lines of `rest` (UTF-8, else the ANSI code
+// page) and hands it to `take`; returns the bytes it took. Pieces end after a
+// line-break byte, which never stands inside a character: each piece decodes
+// exactly as it would within the whole.
+std::size_t DecodePiece8(std::string_view rest, bool utf8, std::u16string& piece,
+                         const std::function<void(std::u16string_view piece)>& take) {
+    const std::size_t len =
+        CutAfterLineEnd(rest.size(), kPieceBytes, [&](std::size_t i) { return char16_t(rest[i]); });
+    const std::string_view chunk = rest.substr(0, len);
+    if (utf8) {
+        piece.resize(chunk.size());
+        piece.resize(static_cast<std::size_t>(DecodeUtf8(piece.data(), chunk) - piece.data()));
+    } else {
+        piece.clear();
+        AppendAnsi(chunk, piece);
+    }
+    take(piece);
+    return len;
+}
+
 // DecodeTextPieces on the bytes, which lie in *owned when the caller handed
 // them over: then the part already decoded is released now and then (the
 // rest moved into a smaller string once the used part is half its size).
@@ -269,7 +289,11 @@ void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
     constexpr std::size_t kReleaseFrom = 1u << 18;
     auto release = [&](std::size_t& at) {
         if (!owned || at < kReleaseFrom || at < (bytes.size() - at) / 2) return;
-        *owned = std::string(bytes.substr(at));
+        std::string rest;
+        rest.reserve(bytes.size() - at);
+        AdviseLargeBlock(rest.data(), rest.capacity());
+        rest.append(bytes.substr(at));
+        *owned = std::move(rest);
         bytes = *owned;
         at = 0;
     };
@@ -316,22 +340,8 @@ void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
     // character (it is never the second byte of a double-byte character).
     if (const void* nul = std::memchr(bytes.data(), 0, bytes.size()))
         bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-    // Pieces end after a line-break byte, which never stands inside a
-    // character: each piece decodes exactly as it would within the whole.
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::string_view rest = bytes.substr(at);
-        const std::size_t len =
-            CutAfterLineEnd(rest.size(), kPieceBytes, [&](std::size_t i) { return char16_t(rest[i]); });
-        const std::string_view chunk = rest.substr(0, len);
-        if (utf8) {
-            piece.resize(chunk.size());
-            piece.resize(static_cast<std::size_t>(DecodeUtf8(piece.data(), chunk) - piece.data()));
-        } else {
-            piece.clear();
-            AppendAnsi(chunk, piece);
-        }
-        take(piece);
-        at += len;
+        at += DecodePiece8(bytes.substr(at), utf8, piece, take);
         release(at);
     }
 }
@@ -375,6 +385,86 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
         given = true;
         return true;
     });
+}
+
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    system::FileReader file;
+    if (!file.Open(path)) return false;
+    std::string data;
+    const std::size_t hint = file.SizeHint();
+    data.reserve(hint ? hint + 1 : 4096);
+    AdviseLargeBlock(data.data(), data.capacity());
+    data.resize(data.capacity());
+    std::size_t used = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const std::ptrdiff_t n = file.Read(data.data() + used, data.size() - used);
+        if (n < 0) return false;
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    data.resize(used);
+    bytes = std::move(data);
+    return true;
+}
+
+bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
+                    const std::function<void(std::u16string_view piece)>& take) {
+    system::FileReader file;
+    if (!file.Open(path)) return false;
+    constexpr std::size_t kReadBytes = 1u << 20;
+    std::string buf;            // bytes read and not yet decoded
+    std::size_t scanned = 0;    // buf[0, scanned) holds no NUL
+    bool end = false;
+    auto more = [&] {
+        const std::size_t old = buf.size();
+        buf.resize(old + kReadBytes);
+        const std::ptrdiff_t n = file.Read(buf.data() + old, kReadBytes);
+        buf.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n == 0) end = true;
+        // In UTF-8 and in the ANSI code pages a zero byte is always the NUL
+        // character, which ends the text: nothing after it is read.
+        if (const void* nul = std::memchr(buf.data() + scanned, 0, buf.size() - scanned)) {
+            buf.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - buf.data()));
+            end = true;
+        }
+        scanned = buf.size();
+        return n >= 0;
+    };
+    while (!end && buf.size() < 3)
+        if (!more()) return false;
+    if (buf.starts_with("\xFF\xFE") || buf.starts_with("\xFE\xFF")) {
+        // UTF-16 (which the host does not write) is read whole: zero bytes
+        // belong to its characters.
+        std::string rest;
+        if (!ReadWholeFile(path, rest)) return false;
+        DecodeTextPieces(std::move(rest), enc, take);
+        return true;
+    }
+    const bool utf8 = buf.starts_with("\xEF\xBB\xBF");
+    enc = utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi;
+    std::u16string piece;
+    std::size_t from = utf8 ? 3 : 0;
+    std::size_t searched = from;   // buf[from, searched) holds no line-break byte
+    for (;;) {
+        // Whole lines only, up to the last line end read; a CR that ends the
+        // bytes read may be the first half of a CR LF, so it waits.
+        std::size_t cut = buf.size();
+        if (!end) {
+            std::size_t k = buf.size();
+            if (k > searched && buf[k - 1] == '\r') --k;
+            while (k > searched && buf[k - 1] != '\n' && buf[k - 1] != '\r') --k;
+            cut = k > searched ? k : from;
+        }
+        const std::string_view lines = std::string_view(buf).substr(from, cut - from);
+        for (std::size_t at = 0; at < lines.size();) at += DecodePiece8(lines.substr(at), utf8, piece, take);
+        if (end) return true;
+        buf.erase(0, cut);
+        from = 0;
+        scanned = buf.size();
+        searched = !buf.empty() && buf.back() == '\r' ? buf.size() - 1 : buf.size();
+        if (!more()) return false;
+    }
 }
 
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,

@@ -7,10 +7,12 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -175,36 +177,19 @@ std::string Utf16ToAnsi(std::u16string_view s) {
 
 bool AnsiCodePageIsUtf8() { return false; }
 
-bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
-    std::string p;
-    if (!ToNativePath(path, p)) return false;
-    const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    std::string data;
-    // The size is a hint: read until the end, whatever it turns out to be.
-    data.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
-                                                       : 4096);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
-        const ssize_t n = read(fd, data.data() + used, data.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    data.resize(used);
-    bytes = std::move(data);
-    return true;
+void AdviseLargeBlock(void* p, std::size_t n) {
+#if defined(MADV_HUGEPAGE)
+    // Only whole large pages inside the block; below a few of them the
+    // advice is not worth a system call.
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
+    if (end > begin && end - begin >= 2 * kLarge)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);   // advice: failure is harmless
+#else
+    (void)p;
+    (void)n;
+#endif
 }
 
 bool WriteWholeFileFrom(const std::u16string& path,
@@ -263,6 +248,39 @@ std::u16string ExecutablePath() {
 }
 
 namespace system {
+
+FileReader::~FileReader() {
+    if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool FileReader::Open(const std::u16string& path) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+std::size_t FileReader::SizeHint() const {
+    struct stat st;
+    return fstat(static_cast<int>(handle_), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+               ? static_cast<std::size_t>(st.st_size)
+               : 0;
+}
+
+std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
+    for (;;) {
+        const ssize_t got = read(static_cast<int>(handle_), p, n);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
 
 // The radix character of the user's numeric locale, from the environment
 // alone: the process's C locale is left to whoever owns it (the GUI toolkit).

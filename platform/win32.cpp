@@ -84,36 +84,8 @@ std::string Utf16ToAnsi(std::u16string_view s) {
 
 bool AnsiCodePageIsUtf8() { return GetACP() == CP_UTF8; }
 
-bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
-    if (!ValidPath(path)) return false;
-    // Others may read along, but no one may write while we read.
-    const HANDLE h = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    std::string data;
-    LARGE_INTEGER size;
-    if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
-        data.resize(static_cast<std::size_t>(size.QuadPart) + 1);
-    else
-        data.resize(4096);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
-        const std::size_t want = data.size() - used;
-        const DWORD ask = want > kChunk ? static_cast<DWORD>(kChunk) : static_cast<DWORD>(want);
-        DWORD got = 0;
-        if (!ReadFile(h, data.data() + used, ask, &got, nullptr)) {
-            CloseHandle(h);
-            return false;
-        }
-        if (got == 0) break;
-        used += got;
-    }
-    CloseHandle(h);
-    data.resize(used);
-    bytes = std::move(data);
-    return true;
-}
+// Large pages on Windows need a privilege that ordinary users lack: no advice.
+void AdviseLargeBlock(void*, std::size_t) {}
 
 bool WriteWholeFileFrom(const std::u16string& path,
                         const std::function<bool(std::string_view& piece)>& next) {
@@ -181,6 +153,35 @@ std::u16string ExecutablePath() {
 }
 
 namespace system {
+
+FileReader::~FileReader() {
+    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FileReader::Open(const std::u16string& path) {
+    if (!ValidPath(path)) return false;
+    // Others may read along, but no one may write while we read.
+    const HANDLE h = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    return true;
+}
+
+std::size_t FileReader::SizeHint() const {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size) && size.QuadPart > 0
+               ? static_cast<std::size_t>(size.QuadPart)
+               : 0;
+}
+
+std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
+    const DWORD ask = n > kChunk ? static_cast<DWORD>(kChunk) : static_cast<DWORD>(n);
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), p, ask, &got, nullptr)) return -1;
+    return static_cast<std::ptrdiff_t>(got);
+}
+
 
 char16_t ReadUserDecimalSeparator() {
     wchar_t buf[8] = {};

@@ -175,6 +175,57 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
     }
 }
 
+// Reading a file a block at a time (1 MiB) hands over the same lines as
+// decoding its whole bytes, whatever falls on the edge of a block.
+TEST(PlatformFiles, ReadTextPiecesMatchesTheWholeFile) {
+    constexpr std::size_t kEdge = 1u << 20;
+    // Filler lines up to pos, then s, then two more lines.
+    auto at = [](std::size_t pos, std::string_view s, std::string head = "") {
+        while (head.size() < pos) head += "0 0 100.5 -2\r\n";
+        head.resize(pos, 'x');
+        head += s;
+        return head + "tail line\r\nlast";
+    };
+    using namespace std::string_literals;
+    std::vector<std::pair<const char*, std::string>> files = {
+        {"CR LF across the edge", at(kEdge - 1, "\r\n")},
+        {"CR LF before the edge", at(kEdge - 2, "\r\n")},
+        {"CR LF after the edge", at(kEdge, "\r\n")},
+        {"two CRs across the edge", at(kEdge - 1, "\r\r")},
+        {"LF CR across the edge", at(kEdge - 1, "\n\r")},
+        {"lone CR before the edge", at(kEdge - 1, "\rx")},
+        {"mark, CR LF across the edge", at(kEdge - 1, "\r\n", "\xEF\xBB\xBF")},
+        {"NUL in the second block", at(kEdge + 5, "ab\0cd\r\n"s)},
+        {"NUL in the first block", at(100, "\0"s)},
+        {"a line of three blocks", std::string(3 * kEdge, 'y') + "\r\nz"},
+        {"empty", ""}, {"mark only", "\xEF\xBB\xBF"}, {"half a mark", "\xEF\xBB"},
+        {"CR", "\r"}, {"CR LF", "\r\n"},
+        {"UTF-16", "\xFF\xFE" "a\0\r\0\n\0b\0"s},
+    };
+    if (AnsiIsCp932()) {
+        files.emplace_back("double-byte character across the edge", at(kEdge - 1, "\x82\xA0\r\n"));
+        files.emplace_back("lead byte before CR at the edge", at(kEdge - 1, "\x82\r\n"));
+    }
+    TempDir dir;
+    const std::u16string fn = dir.File(u"pieces.txt");
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.first);
+        ASSERT_TRUE(platform::WriteWholeFile(fn, file.second));
+        TextEncoding wholeEnc;
+        const Lines expected = platform::SplitLines(platform::DecodeText(file.second, wholeEnc));
+        TextEncoding enc = TextEncoding::Utf16BE;
+        Lines lines;
+        EXPECT_TRUE(platform::ReadTextPieces(fn, enc, [&lines](std::u16string_view piece) {
+            platform::ForEachLine(piece, [&lines](std::u16string_view line) { lines.emplace_back(line); });
+        }));
+        EXPECT_EQ(enc, wholeEnc);
+        EXPECT_TRUE(lines == expected) << lines.size() << " lines, expected " << expected.size();
+    }
+    TextEncoding enc;
+    EXPECT_FALSE(platform::ReadTextPieces(dir.File(u"missing.txt"), enc, [](std::u16string_view) { FAIL(); }));
+    EXPECT_FALSE(platform::ReadTextPieces(dir.Dir(), enc, [](std::u16string_view) { FAIL(); }));
+}
+
 TEST(PlatformCodecs, SplitLines) {
     struct Case {
         std::u16string text;

@@ -10,6 +10,7 @@
 /// RGB (r + 256·g + 65536·b). Texts are UTF-16.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -19,6 +20,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <leadernote/Platform.h>
 
 /// One point the user indicated in the host (an "hp" record).
 struct TCadIndPoint {
@@ -875,13 +878,30 @@ private:
     void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
 
-/// Growth rule of the store and the output buffer: the count rises by one and,
-/// when the new count leaves 1 on division by 1000, the length becomes count + 999.
+/// Makes room for at least `need` elements: the storage at least doubles, and
+/// a large new block is advised to the system before the elements move in
+/// (platform::AdviseLargeBlock), so that a large store fills with few page faults.
+template <typename T>
+void GrowStorage(std::vector<T>& arr, std::size_t need) {
+    if (need <= arr.capacity()) return;
+    std::vector<T> bigger;
+    bigger.reserve(std::max(need, 2 * arr.capacity()));
+    platform::AdviseLargeBlock(bigger.data(), bigger.capacity() * sizeof(T));
+    bigger.insert(bigger.end(), std::make_move_iterator(arr.begin()), std::make_move_iterator(arr.end()));
+    arr.swap(bigger);
+}
+
+/// Growth rule of the store: the count rises by one and, when the new count
+/// leaves 1 on division by 1000, the length becomes count + 999.
 /// Returns the new element.
 template <typename T>
 T& GrowAppend(std::vector<T>& arr, int32_t& count) {
     ++count;
-    if (count % 1000 == 1) arr.resize(static_cast<std::size_t>(count) + 999);
+    if (count % 1000 == 1) {
+        const std::size_t length = static_cast<std::size_t>(count) + 999;
+        GrowStorage(arr, length);
+        arr.resize(length);
+    }
     return arr[static_cast<std::size_t>(count) - 1];
 }
 

@@ -75,9 +75,23 @@ std::string Utf16ToAnsi(std::u16string_view s);           ///< unmappable -> the
 /// The ANSI code page is UTF-8 (Windows with the UTF-8 option).
 bool AnsiCodePageIsUtf8();
 
+// --- memory ---
+/// Says that the block [p, p + n), just allocated and not yet written, is
+/// about to be filled: where the system can back it with large pages it is
+/// asked to, so that filling it costs far fewer page faults. Small blocks and
+/// systems without such advice are left alone.
+void AdviseLargeBlock(void* p, std::size_t n);
+
 // --- whole files ---
 /// Reads the whole file (on Windows with other writers shut out).
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+/// Reads a text file and hands its text to `take` a piece of whole lines at
+/// a time, as DecodeTextPieces() does with the whole file's bytes, but reading
+/// the file a block at a time: its bytes are never all held. False when the
+/// file cannot be opened or a read fails (the pieces handed over until then
+/// stay handed over).
+bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
+                    const std::function<void(std::u16string_view piece)>& take);
 /// Creates or truncates the file and writes the bytes in one go.
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
 /// The same for bytes made piece by piece, so that a large file needs no buffer
