@@ -51,9 +51,7 @@ void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, s
     char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
-    char ascii[sizeof buf / sizeof buf[0]];   // keys and numbers are ASCII
-    for (std::size_t i = 0; i < len; ++i) ascii[i] = static_cast<char>(buf[i]);
-    t_Mem.Append(std::string_view(ascii, len), tail);
+    t_Mem.Append(std::u16string_view(buf, len), tail);
     t_MemN = static_cast<int32_t>(t_Mem.count());
 }
 

@@ -125,7 +125,7 @@ char* TLineBuffer::Room(std::size_t most) {
     return b.data + b.used;
 }
 
-void TLineBuffer::Close(char* end, std::string_view ascii, std::u16string_view text) {
+void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view tail) {
     Block& blk = blocks_.back();
     char* const start = blk.data + blk.used;
     end[0] = '\r';
@@ -138,20 +138,23 @@ void TLineBuffer::Close(char* end, std::string_view ascii, std::u16string_view t
     // A lone surrogate is written as U+FFFD (EF BF BD); such a line keeps its
     // exact text beside the bytes.
     if (std::memchr(start, 0xEF, static_cast<std::size_t>(end - start)) &&
-        HasLoneSurrogate(text)) {
-        std::u16string exact(ascii.begin(), ascii.end());
-        exact += text;
+        (HasLoneSurrogate(head) || HasLoneSurrogate(tail))) {
+        std::u16string exact(head);
+        exact += tail;
         exact_.emplace_back(index, std::move(exact));
     }
 }
 
-void TLineBuffer::Append(std::u16string_view line) {
-    char* const o = Room(3 * line.size());
-    Close(platform::EncodeUtf8(o, line), {}, line);
-}
+void TLineBuffer::Append(std::u16string_view line) { Append(line, {}); }
 
-void TLineBuffer::Append(std::string_view ascii, std::u16string_view tail) {
-    char* o = Room(ascii.size() + 3 * tail.size());
-    std::memcpy(o, ascii.data(), ascii.size());
-    Close(platform::EncodeUtf8(o + ascii.size(), tail), ascii, tail);
+void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
+    if (!head.empty() && !tail.empty() && head.back() >= 0xD800 && head.back() <= 0xDBFF) {
+        // The parts may meet inside a character: encode them as one text.
+        std::u16string line(head);
+        line += tail;
+        Append(line, {});
+        return;
+    }
+    char* const o = Room(3 * (head.size() + tail.size()));
+    Close(platform::EncodeUtf8(platform::EncodeUtf8(o, head), tail), head, tail);
 }

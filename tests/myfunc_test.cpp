@@ -296,6 +296,38 @@ TEST(FloatStr, DigitsAreTheValueRoundedTo15)
     }
 }
 
+TEST(FloatStr, ShortValuesInTheFixedRangeAreTheirShortestText)
+{
+    // Values on a decimal grid (r / 10^k, as drawings mostly hold) and values
+    // of a few significant digits: where their shortest text has at most 15
+    // significant digits and lies in the fixed range, FloatStr writes exactly
+    // that text, whichever path makes it.
+    std::mt19937_64 rng(4242);
+    std::uniform_int_distribution<int> places(0, 9), digits(1, 16);
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        if (i % 2) {
+            const auto r = static_cast<double>(rng() % (i % 4 == 1 ? 100000 : 1000000000000000));
+            v = r / std::pow(10.0, places(rng));
+        } else {
+            char buf[40];
+            const double x = std::ldexp(static_cast<double>(rng() >> 11), -53) * std::pow(10.0, digits(rng) - 6);
+            const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits(rng) - 1);
+            std::from_chars(buf, r.ptr, v);
+        }
+        if (i % 3 == 0) v = -v;
+        char sci[40], fixed[400];
+        const char* const e = std::find(sci, std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr, 'e');
+        const long sig = e - sci - (v < 0) - (e - sci > 1 + (v < 0));
+        if (sig > 15 || !(std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15)) continue;
+        const auto f = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed);
+        ASSERT_EQ(F(v), std::string(fixed, f.ptr)) << "value " << v;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100000);
+}
+
 // Switches the decimal separator for one test and restores the user's setting.
 class FloatStrSeparator : public ::testing::Test {
 protected:

@@ -167,6 +167,45 @@ double StrToFloatView(std::u16string_view s)
     return neg ? -v : v;
 }
 
+namespace {
+// Numbers on a decimal grid (whole numbers, halves, tenths, ...), the most
+// common in drawings, written straight from their integer: when |v| is
+// r / 10^k for a whole r of at most 15 digits and that division gives |v|
+// back, the text of r with the point k places from its end reads back as v,
+// and no other text of 15 or fewer significant digits does (two such texts
+// lie further apart than a double's precision). Those are the digits the
+// general path finds. Fixed notation only (0.0001 <= |v| < 10^15); null when
+// v is not on such a grid.
+char16_t* PutGridNumber(char16_t* o, double v, char16_t sep)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15)) return nullptr;
+    static constexpr double kPow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int k = 0; k < 7; ++k) {
+        const double r = a * kPow[k];
+        if (r >= 1e15) return nullptr;
+        const auto n = static_cast<std::uint64_t>(r);
+        if (static_cast<double>(n) != r) continue;
+        if (r / kPow[k] != a) return nullptr;
+        char d[24];
+        const auto len = static_cast<int>(std::to_chars(d, d + sizeof d, n).ptr - d);
+        int last = len;   // no trailing zeros after the point
+        while (last > len - k && last > 0 && d[last - 1] == '0') --last;
+        if (v < 0) *o++ = u'-';
+        const int whole = len - k;   // digits before the point
+        if (whole <= 0) *o++ = u'0';
+        for (int i = 0; i < whole; ++i) *o++ = static_cast<char16_t>(d[i]);
+        if (last > std::max(whole, 0)) {
+            *o++ = sep;
+            for (int i = whole; i < 0; ++i) *o++ = u'0';
+            for (int i = std::max(whole, 0); i < last; ++i) *o++ = static_cast<char16_t>(d[i]);
+        }
+        return o;
+    }
+    return nullptr;
+}
+}  // namespace
+
 char16_t* FloatStrTo(char16_t* o, double v)
 {
     auto put = [&o](std::u16string_view t) {
@@ -176,6 +215,7 @@ char16_t* FloatStrTo(char16_t* o, double v)
     if (std::isnan(v)) return put(u"NAN");
     if (std::isinf(v)) return put(v < 0 ? u"-INF" : u"INF");
     if (v == 0) return put(u"0");  // negative zero too
+    if (char16_t* end = PutGridNumber(o, v, platform::DecimalSeparator())) return end;
 
     // The shortest text that reads back as v, "[-]d[.ddd]e[+-]xx": when it
     // has at most 15 significant digits and v is a normal number, they are v

@@ -292,8 +292,8 @@ public:
 
     /// Queues one line.
     void Append(std::u16string_view line);
-    /// Queues key and numbers (ASCII, given as is) followed by tail.
-    void Append(std::string_view ascii, std::u16string_view tail);
+    /// Queues one line made of head followed by tail.
+    void Append(std::u16string_view head, std::u16string_view tail);
     /// Empties the buffer and releases its storage.
     void Clear();
 
@@ -350,7 +350,7 @@ private:
         std::uint64_t base = 0;   // position of data[0] among all blocks
     };
     char* Room(std::size_t most);                 // room for a line of at most `most` bytes
-    void Close(char* end, std::string_view ascii, std::u16string_view text);  // ends the line at `end`
+    void Close(char* end, std::u16string_view head, std::u16string_view tail);  // ends the line at `end`
     std::size_t BlockOf(std::uint64_t pos) const;
     void FreeBlocks();
 
