@@ -240,10 +240,14 @@ std::size_t ReadAndDecode(const std::string& path) {
     std::fseek(f, 0, SEEK_END);
     const auto size = static_cast<std::size_t>(std::ftell(f));
     std::fseek(f, 0, SEEK_SET);
+    // Both buffers get the large-page advice the library's own large blocks
+    // get: the limit is measured with the cheapest memory the machine offers.
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+    platform::AdviseLargeBlock(bytes.get(), size);
     const std::size_t got = std::fread(bytes.get(), 1, size, f);
     std::fclose(f);
     std::unique_ptr<char16_t[]> text(new char16_t[got]);
+    platform::AdviseLargeBlock(text.get(), got * sizeof(char16_t));
     const unsigned char* p = bytes.get();
     const unsigned char* const end = p + got;
     if (got >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;

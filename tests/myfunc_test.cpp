@@ -138,6 +138,16 @@ TEST(StrToFloatZ, Table)
     VerifyFloat(u"-0", -0.0);
     VerifyFloat(u"123456789012345678901234567890", 1.2345678901234568e29);
     VerifyFloat(u"0.30000000000000001666", 0.30000000000000004);  // all digits count
+    // Plain decimals on either side of the direct path's limits (2^53, 22 places, 19 digits).
+    VerifyFloat(u"9007199254740992", 9007199254740992.0);
+    VerifyFloat(u"9007199254740993", 9007199254740992.0);
+    VerifyFloat(u"-900719925474099.3", -900719925474099.3);
+    VerifyFloat(u"0.0000000000000000000001", 1e-22);
+    VerifyFloat(u"0.00000000000000000000001", 1e-23);
+    VerifyFloat(u"9999999999999999999", 1e19);
+    VerifyFloat(u"99999999999999999999.5", 1e20);
+    VerifyFloat(u"0000000000000000000000001.5", 1.5);
+    VerifyFloat(u"1234.56789012345", 1234.56789012345);
     // Malformed or without digits: 0.
     VerifyFloat(u".", 0);
     VerifyFloat(u"-", 0);
@@ -178,6 +188,23 @@ TEST(StrToFloatZ, Table)
     VerifyFloat(u"0.01e-322", 0);
     VerifyFloat(u"1e-99999999999999999999", 0);
     VerifyFloat(u"0e99999999999999999999", 0);
+}
+
+TEST(StrToFloatZ, PlainDecimalsReadAsTheCharconvReader)
+{
+    // Digit strings of 1 to 20 digits with the point anywhere: the same double
+    // as std::from_chars, whichever path reads them.
+    std::mt19937_64 rng(99);
+    for (int i = 0; i < 200000; ++i) {
+        const int n = 1 + static_cast<int>(rng() % 20);
+        std::string text;
+        for (int k = 0; k < n; ++k) text += static_cast<char>('0' + rng() % 10);
+        if (rng() % 4) text.insert(rng() % (text.size() + 1), 1, '.');
+        if (text == ".") continue;
+        double want = 0;
+        std::from_chars(text.data(), text.data() + text.size(), want);
+        ASSERT_EQ(StrToFloatZ(std::u16string(text.begin(), text.end())), want) << text;
+    }
 }
 
 TEST(StrToFloatZ, LongText)

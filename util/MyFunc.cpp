@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -101,6 +102,37 @@ double StrToFloatView(std::u16string_view s)
         neg = *p == u'-';
         ++p;
         if (p == end) return 0;  // a sign with nothing after it
+    }
+
+    // Plain decimals ("-12.5", "1234.56789012345"), nearly every number of a
+    // host file: when the digits make a whole number m <= 2^53 and the point
+    // stands at most 22 places from the end, m / 10^k is one correctly
+    // rounded operation on exact operands, the value the general path gives.
+    {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t m = 0;
+        int digits = 0, frac = 0;
+        bool any = false, dot = false;
+        const char16_t* q = p;
+        for (; q != end; ++q) {
+            const char16_t c = *q;
+            if (IsDigit(c)) {
+                if ((m != 0 || c != u'0') && ++digits > 19) break;
+                m = m * 10 + static_cast<unsigned>(c - u'0');
+                any = true;
+                frac += dot;
+            } else if (c == u'.' && !dot) {
+                dot = true;
+            } else {
+                break;
+            }
+        }
+        if (q == end && any && m <= (std::uint64_t{1} << 53) && frac <= 22) {
+            const double v = static_cast<double>(m) / kPow10[frac];
+            return neg ? -v : v;
+        }
     }
 
     // Validate the grammar on the UTF-16 text and copy it to ASCII on the way
