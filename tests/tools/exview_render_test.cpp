@@ -152,6 +152,7 @@ struct ToPixels {
 ToPixels ViewTransform(const XmlNode& svg) {
     const XmlNode& view = svg.OneByClass("drawing");
     const auto v = Numbers(view.Get("transform"));
+    if (!view.Attr("data-unit")) return {v.at(0), v.at(4), v.at(5), {}, 1};  // the drawing's own coordinates
     const auto o = Numbers(view.Get("data-origin"));
     return {v.at(0), v.at(4), v.at(5), {o.at(0), o.at(1)}, Num(view, "data-unit")};
 }

@@ -98,7 +98,9 @@ Affine Transform(const std::string& s) {
 
 // How the numbers written inside a view read as drawing coordinates: the
 // written number over the view's data-unit, plus its data-origin.
+// (Without them, the numbers are the drawing's coordinates.)
 Affine Unwritten(const XmlNode& view) {
+    if (!view.Attr("data-unit")) return {};
     const auto o = Numbers(view.Get("data-origin"));
     const double u = Num(view, "data-unit");
     return {1 / u, 0, 0, 1 / u, o.at(0), o.at(1)};
@@ -108,7 +110,9 @@ Affine Unwritten(const XmlNode& view) {
 Affine DrawingToPixels(const XmlNode& view) { return Transform(view.Get("transform")) * Unwritten(view).Inverse(); }
 
 // A length written inside the view, in drawing units.
-double Length(const XmlNode& view, double written) { return written / Num(view, "data-unit"); }
+double Length(const XmlNode& view, double written) {
+    return view.Attr("data-unit") ? written / Num(view, "data-unit") : written;
+}
 
 // An arc path "M x y A rx ry rot large sweep x y [A ...]".
 struct ArcPath {
