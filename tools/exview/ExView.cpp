@@ -661,6 +661,18 @@ using Points = std::vector<std::pair<int, TCadIndPoint>>;
 
 std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToUtf16(label)); }
 
+// 10 to the power n, exact where it can be (a library's pow need not be):
+// infinity above the range of a double.
+double PowerOfTen(double n) {
+    if (!(n <= 400.0)) return std::numeric_limits<double>::infinity();
+    if (n < -400.0) return 0.0;
+    const std::string text = "1e" + std::to_string(static_cast<int>(n));
+    double v = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc::result_out_of_range) return n > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return v;
+}
+
 // The point to which a view's coordinates are written: a round number near
 // its box (a multiple of a power of ten at least ten times the box's size).
 // The numbers then stay within some fifty times the box's size wherever the
@@ -669,7 +681,7 @@ std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToU
 Pt Origin(const Box& b) {
     const double span = std::max(b.x2 - b.x1, b.y2 - b.y1);
     const Pt centre{b.x1 / 2 + b.x2 / 2, b.y1 / 2 + b.y2 / 2};
-    const double step = std::pow(10.0, std::ceil(std::log10(span)) + 1);
+    const double step = PowerOfTen(std::ceil(std::log10(span)) + 1);
     if (!std::isfinite(step) || !(step > 0.0)) return centre;
     return {std::round(centre.x / step) * step, std::round(centre.y / step) * step};
 }
@@ -680,7 +692,7 @@ Pt Origin(const Box& b) {
 // draw them as smoothly as at any scale, and the numbers still read as the
 // drawing's own with the decimal point moved.
 double Unit(double k) {
-    const double u = std::pow(10.0, std::ceil(std::log10(k)));
+    const double u = PowerOfTen(std::ceil(std::log10(k)));
     return std::isfinite(u) && u > 0.0 ? u : 1.0;
 }
 
