@@ -230,8 +230,10 @@ bool LayOutText(const TJGdata& g, const TCadEntText& t, TextLayout& lay) {
         const double step = (t.mh + t.md) * s;
         lay.w = std::max(0.0, t.mw * s);
         lay.h = step * static_cast<double>(lay.chars.size());
-        for (std::size_t i = 0; i < lay.chars.size(); ++i)
-            lay.chars[i].x = lay.w / 2, lay.chars[i].y = lay.h - step * static_cast<double>(i) - lay.height;
+        for (std::size_t i = 0; i < lay.chars.size(); ++i) {
+            lay.chars[i].x = lay.w / 2;
+            lay.chars[i].y = lay.h - step * static_cast<double>(i) - lay.height;
+        }
     } else {
         // One line: half-width characters take half the width and spacing.
         const double full = (t.mw + t.md) * s;
@@ -443,8 +445,8 @@ private:
         }
     }
 
-    // stroke="..." [stroke-dasharray="..."] for the pen of att; dashes in
-    // drawing units, as every length inside the picture's group.
+    // stroke="..." [stroke-dasharray="..."] for the pen of att; the dashes'
+    // pixel lengths written in the view's unit, as every length inside it.
     void Stroke(const TCadEntAttr& att) {
         svg_.A("stroke", look_.Pen(att.Col));
         const std::span<const double> dashes = Dashes(att.Ltp);
@@ -677,7 +679,7 @@ double PowerOfTen(double n) {
 // its box (a multiple of a power of ten at least ten times the box's size).
 // The numbers then stay within some fifty times the box's size wherever the
 // drawing lies, which a renderer's single precision holds well, and a
-// drawing around (0, 0) keeps its own coordinates.
+// drawing around (0, 0) keeps its own coordinates (in the view's unit).
 Pt Origin(const Box& b) {
     const double span = std::max(b.x2 - b.x1, b.y2 - b.y1);
     const Pt centre{b.x1 / 2 + b.x2 / 2, b.y1 / 2 + b.y2 / 2};

@@ -10,11 +10,14 @@
 //
 // How the records are drawn:
 // - Drawing coordinates, y up: one group per view carries the transform to the
-//   picture's pixels; the shapes inside it are written relative to a round
-//   point near the view's box (see Origin in ExView.cpp), so that the numbers
-//   stay small wherever the drawing lies, and every length inside, stroke
-//   widths and dashes included, is in drawing units: no renderer has to scale
-//   strokes or hold large coordinates in single precision.
+//   picture's pixels. Inside it a coordinate is written as (coordinate -
+//   origin) * unit, the group's data-origin and data-unit: the origin a round
+//   point near the view's box, so that the numbers stay small wherever the
+//   drawing lies, the unit the power of ten at or above the pixels per
+//   drawing unit, so that a written unit is at most a pixel. Every length
+//   inside, stroke widths and dashes included, is written in that unit: no
+//   renderer has to scale strokes, hold large coordinates in single precision
+//   or flatten curves that are small in their own units.
 // - Pen colours 1..9 and 101..116 through the pen colour table, other numbers
 //   black. Solids: their stored RGB value (r + 256 g + 65536 b) when their pen
 //   colour is 10, else their pen colour. Anything else in colour 10 is drawn
