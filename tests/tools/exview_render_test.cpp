@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,12 +63,15 @@ std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+// The program's path as the shell finds it; empty when there is none.
 std::string Which(const char* name) {
-    const fs::path out = kArtifacts / "which.txt";
-    if (!Run(std::string("command -v ") + name + " > " + Quoted(out) + " 2>/dev/null")) return {};
-    std::ifstream in(out);
+    FILE* p = popen((std::string("command -v ") + name + " 2>/dev/null").c_str(), "r");
+    if (!p) return {};
+    char buf[4096];
     std::string path;
-    std::getline(in, path);
+    while (std::fgets(buf, sizeof buf, p)) path += buf;
+    pclose(p);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
     return path;
 }
 
@@ -283,7 +287,7 @@ void ExpectStrokesAFewPixelsWide(const char* fixture) {
     const XmlNode svg = ParseXml(s);
     const int w = static_cast<int>(Num(svg, "width")), h = static_cast<int>(Num(svg, "height"));
     Rendered r;
-    ASSERT_NO_FATAL_FAILURE(Render(s, fixture, w, h, r));
+    ASSERT_NO_FATAL_FAILURE(Render(s, fs::path(fixture).stem().string(), w, h, r));
     const ToPixels m = ViewTransform(svg);
     const auto lines = svg.OneByClass("drawing").ByClass("line");
     ASSERT_EQ(lines.size(), 5u);
