@@ -1,6 +1,6 @@
 // Platform layer for Linux and other POSIX systems. The host's files come from
 // Japanese Windows, so the ANSI code page here is Windows code page 932
-// (through iconv). Paths are UTF-8.
+// (through iconv). Paths are UTF-8, or any bytes passed through PathFromArgument().
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -52,11 +52,36 @@ private:
 bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsCp932Trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
+// A lone surrogate U+DC80..U+DCFF at path[i] stands for the byte of a name
+// that is not UTF-8 (PathFromArgument).
+bool IsByteEscape(std::u16string_view path, std::size_t i) {
+    const char16_t c = path[i];
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && path[i - 1] >= 0xD800 && path[i - 1] <= 0xDBFF);
+}
+
 // A path for the system calls; empty when the name cannot be a path.
 bool ToNativePath(const std::u16string& path, std::string& out) {
     if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
-    out = Utf16ToUtf8(path);
+    out.clear();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (!IsByteEscape(path, i)) continue;
+        out += Utf16ToUtf8(std::u16string_view(path).substr(from, i - from));
+        out += static_cast<char>(path[i] - 0xDC00);
+        from = i + 1;
+    }
+    out += Utf16ToUtf8(std::u16string_view(path).substr(from));
     return true;
+}
+
+// Bytes that a UTF-8 sequence starting with b takes; 0 for a byte that
+// cannot start one.
+std::size_t Utf8SequenceLength(unsigned char b) {
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
 }
 
 // The Escape key through X11, loaded at first use so that the library has no
@@ -232,6 +257,29 @@ bool RemoveFile(const std::u16string& path) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
     return unlink(p.c_str()) == 0;
+}
+
+std::u16string PathFromArgument(std::string_view arg) {
+    std::u16string out = Utf8ToUtf16(arg);
+    if (Utf16ToUtf8(out) == arg) return out;  // all UTF-8 (the usual case)
+    // A character at a time: a sequence that decodes and encodes back to the
+    // same bytes is a character; any other byte is kept as its escape.
+    out.clear();
+    for (std::size_t i = 0; i < arg.size();) {
+        const std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(arg[i]));
+        if (n > 0 && i + n <= arg.size()) {
+            const std::string_view seq = arg.substr(i, n);
+            const std::u16string c = Utf8ToUtf16(seq);
+            if (Utf16ToUtf8(c) == seq) {
+                out += c;
+                i += n;
+                continue;
+            }
+        }
+        out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(arg[i]));
+        ++i;
+    }
+    return out;
 }
 
 std::u16string ExecutablePath() {

@@ -40,6 +40,8 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
 
 }  // namespace
 
+std::u16string PathFromArgument(std::string_view arg) { return AnsiToUtf16(arg); }
+
 std::u16string AnsiToUtf16(std::string_view bytes) {
     std::u16string out;
     while (!bytes.empty()) {

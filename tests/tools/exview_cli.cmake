@@ -52,6 +52,14 @@ expect("-o without a name" 2 "${PREFIX}${SAMPLE}" -o)
 expect("unknown option" 2 --zoom "${PREFIX}${SAMPLE}" ${o})
 expect("unwritable output" 1 "${PREFIX}${SAMPLE}" -o "${PREFIX}${WORK}/no_such_folder/out.svg")
 
+# On Linux a file name is any bytes: one that is not UTF-8 is opened as given.
+if(NOT EMULATOR)
+  string(ASCII 255 byte)
+  set(odd "${WORK}/name_${byte}.txt")
+  file(COPY_FILE "${ANSWER}" "${odd}")
+  expect("a file name that is not UTF-8" 0 "${odd}" ${o})
+endif()
+
 expect("picture of a file" 0 "${PREFIX}${SAMPLE}" ${o})
 set(picture "")
 if(EXISTS "${out}")

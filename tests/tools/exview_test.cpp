@@ -6,7 +6,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "TestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kData = TEST_DATA_DIR;
 const std::string kSample = SAMPLE_FILE;
@@ -62,6 +66,10 @@ struct Affine {
                 a * o.e + c * o.f + e, b * o.e + d * o.f + f};
     }
     exview::Pt operator()(exview::Pt p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    Affine Inverse() const {
+        const double det = a * d - b * c;
+        return {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+    }
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -86,6 +94,24 @@ Affine Transform(const std::string& s) {
         i = close + 1;
     }
     return m;
+}
+
+// How the numbers written inside a view read as drawing coordinates: the
+// written number over the view's data-unit, plus its data-origin.
+// (Without them, the numbers are the drawing's coordinates.)
+Affine Unwritten(const XmlNode& view) {
+    if (!view.Attr("data-unit")) return {};
+    const auto o = Numbers(view.Get("data-origin"));
+    const double u = Num(view, "data-unit");
+    return {1 / u, 0, 0, 1 / u, o.at(0), o.at(1)};
+}
+
+// From drawing coordinates to the picture's pixels.
+Affine DrawingToPixels(const XmlNode& view) { return Transform(view.Get("transform")) * Unwritten(view).Inverse(); }
+
+// A length written inside the view, in drawing units.
+double Length(const XmlNode& view, double written) {
+    return view.Attr("data-unit") ? written / Num(view, "data-unit") : written;
 }
 
 // An arc path "M x y A rx ry rot large sweep x y [A ...]".
@@ -117,6 +143,17 @@ std::map<std::string, int> ClassCounts(const XmlNode& g) {
     for (const XmlNode* e : g.FindAll([](const XmlNode& x) { return x.Attr("class") != nullptr; })) ++n[e->Get("class")];
     return n;
 }
+
+// The direction, in degrees in [0, 360), into which the transform's linear
+// part turns the vector v.
+double Direction(const Affine& t, exview::Pt v) {
+    const double deg = std::atan2(t.b * v.x + t.d * v.y, t.a * v.x + t.c * v.y) * 180 / kPi;
+    return deg < 0 ? deg + 360 : deg;
+}
+
+// Where a mark's glyph points, in its own text coordinates (y down): the
+// triangles with their tip, the others (> among them) along +x.
+exview::Pt MarkTip(int cod) { return (cod == 1 || cod == 6 || cod == 11) ? exview::Pt{0, -1} : exview::Pt{1, 0}; }
 
 #define EXPECT_PT(p, ex, ey)                 \
     do {                                     \
@@ -167,7 +204,11 @@ TEST(ExViewSample, OneElementPerEntityOfEveryKind) {
     EXPECT_EQ(d.OneByClass("solid2").Get("stroke"), "#ff0000");
     EXPECT_EQ(d.OneByClass("solid3").Get("fill"), "#00ff00");
     EXPECT_EQ(d.OneByClass("solid4").Get("fill"), "#0000ff");
-    EXPECT_EQ(d.OneByClass("pline").Get("stroke-dasharray"), "8 4");  // line type 2
+    // Line type 2: dashes of 8 and 4 pixels, written in drawing units.
+    const double k = Transform(d.Get("transform")).a;
+    std::vector<double> dashes;
+    for (double v : Numbers(d.OneByClass("pline").Get("stroke-dasharray"))) dashes.push_back(std::round(v * k * 1e9) / 1e9);
+    EXPECT_EQ(dashes, (std::vector<double>{8, 4}));
 
     // The legend names the file.
     EXPECT_NE(Group(svg, "legend").AllText().find("samples/JWC_TEMP.TXT (24 entities)"), std::string::npos);
@@ -184,7 +225,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host.txt", answer, "expected.txt"));
 
     const XmlNode& drawing = Group(svg, "drawing");
-    const Affine toPixels = Transform(drawing.Get("transform"));
+    const Affine toPixels = DrawingToPixels(drawing);
     EXPECT_TRUE(svg.ByClass("detail").empty());  // the answer fills the picture
     EXPECT_TRUE(ClassCounts(Group(drawing, "host")).empty());
     const XmlNode& ans = Group(drawing, "answer");
@@ -192,34 +233,38 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
 
     // Leader line P1 -> P2 and shoulder line from P2, 10.5 long.
     const auto lines = ans.ByClass("line");
-    EXPECT_EQ(Numbers(lines[0]->Get("x1") + " " + lines[0]->Get("y1") + " " + lines[0]->Get("x2") + " " + lines[0]->Get("y2")),
-              (std::vector<double>{100, 50, 130, 70}));
+    const Affine u = Unwritten(drawing);
+    auto end = [&u](const XmlNode& l, int i) {
+        return u({Num(l, i == 1 ? "x1" : "x2"), Num(l, i == 1 ? "y1" : "y2")});
+    };
+    EXPECT_PT(end(*lines[0], 1), 100, 50);
+    EXPECT_PT(end(*lines[0], 2), 130, 70);
     const XmlNode& shoulder = *lines[1];
-    EXPECT_EQ(Num(shoulder, "y1"), 70);
-    EXPECT_EQ(Num(shoulder, "y2"), 70);
-    EXPECT_EQ(Num(shoulder, "x2"), 140.5);
+    EXPECT_PT(end(shoulder, 1), 130, 70);
+    EXPECT_PT(end(shoulder, 2), 140.5, 70);
     EXPECT_EQ(shoulder.Get("stroke"), "#00c0c0");  // the host's pen colour 1
 
     // The end mark: the first mark character, on P1, turned away from P2.
     const XmlNode& mark = ans.OneByClass("mark");
     EXPECT_EQ(mark.AllText(), "\xE2\x96\xB3");  // U+25B3
-    const Affine markAt = Transform(mark.Get("transform"));
+    const Affine markAt = u * Transform(mark.Get("transform"));
     EXPECT_PT(markAt({0, 0}), 100, 50);
-    EXPECT_NEAR(std::atan2(markAt.b, markAt.a) * 180 / kPi, 213.69006752598 - 360, 1e-9);
+    EXPECT_NEAR(Direction(markAt, MarkTip(1)), 213.69006752598, 1e-9);  // its tip away from P2
 
     // The text: style 3 of the host (height 3), base line 0.5 above the
     // shoulder line, glyphs upright above it, on screen too.
     const XmlNode& text = ans.OneByClass("text");
     EXPECT_EQ(text.AllText(), "AB\xE6\xB3\xA8\xE8\xA8\x98");  // AB注記
-    EXPECT_EQ(Num(text, "font-size"), 3);
-    const Affine t = Transform(text.Get("transform"));
+    EXPECT_DOUBLE_EQ(Length(drawing, Num(text, "font-size")), 3);
+    const Affine t = u * Transform(text.Get("transform"));
+    const double top = -Num(text, "font-size");
     EXPECT_PT(t({0, 0}), 130, 70.5);
-    EXPECT_PT(t({0, -3}), 130, 73.5);  // top of the glyphs
+    EXPECT_PT(t({0, top}), 130, 73.5);  // top of the glyphs
     EXPECT_GT(toPixels({130, 70}).y, toPixels(t({0, 0})).y);
-    EXPECT_GT(toPixels(t({0, 0})).y, toPixels(t({0, -3})).y);
+    EXPECT_GT(toPixels(t({0, 0})).y, toPixels(t({0, top})).y);
     // Characters at 0, 1.75, 3.5, 7 along the shoulder line (half and full width).
     std::vector<double> along;
-    for (const XmlNode& c : text.children) along.push_back(t({Num(c, "x"), 0}).x - 130);
+    for (const XmlNode& c : text.children) along.push_back(std::round((t({Num(c, "x"), 0}).x - 130) * 1e9) / 1e9);
     EXPECT_EQ(along, (std::vector<double>{0, 1.75, 3.5, 7}));
 
     // P1 and P2 marked and labelled at the host's indicated points.
@@ -231,8 +276,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     } expected[] = {{"P1", 100, 50}, {"P2", 130, 70}};
     for (std::size_t i = 0; i < 2; ++i) {
         const XmlNode& ring = pts[i]->OneByClass("ipoint-ring");
-        EXPECT_EQ(Num(ring, "cx"), expected[i].x);
-        EXPECT_EQ(Num(ring, "cy"), expected[i].y);
+        EXPECT_PT(u({Num(ring, "cx"), Num(ring, "cy")}), expected[i].x, expected[i].y);
         EXPECT_EQ(pts[i]->OneByClass("ipoint-label").AllText(), expected[i].label);
     }
 }
@@ -265,7 +309,7 @@ TEST(ExViewOverlay, SmallAnswerGetsAnEnlargedDetail) {
     const XmlNode svg = SampleOverlay();
     const XmlNode& main = Group(svg, "drawing");
     const XmlNode& detail = Group(svg, "detail-drawing");
-    const Affine m = Transform(main.Get("transform")), d = Transform(detail.Get("transform"));
+    const Affine m = DrawingToPixels(main), d = DrawingToPixels(detail);
     EXPECT_GE(d.a, 2 * m.a);
     EXPECT_LT(d.d, 0);  // y up there too
     // The whole answer, and of the host only what lies near it: the host's own
@@ -275,10 +319,12 @@ TEST(ExViewOverlay, SmallAnswerGetsAnEnlargedDetail) {
     EXPECT_EQ(Group(detail, "ipoints").ByClass("ipoint").size(), 2u);
     // The dashed box in the main view holds the answer and P1, P2.
     const XmlNode& box = Group(main, "detail-box");
-    EXPECT_LE(Num(box, "x"), 100);
-    EXPECT_LE(Num(box, "y"), 50);
-    EXPECT_GE(Num(box, "x") + Num(box, "width"), 152.75);  // end of the shoulder line
-    EXPECT_GE(Num(box, "y") + Num(box, "height"), 73.5);   // top of the text
+    const exview::Pt low = Unwritten(main)({Num(box, "x"), Num(box, "y")});
+    const exview::Pt high = Unwritten(main)({Num(box, "x") + Num(box, "width"), Num(box, "y") + Num(box, "height")});
+    EXPECT_LE(low.x, 100);
+    EXPECT_LE(low.y, 50);
+    EXPECT_GE(high.x, 152.75);  // end of the shoulder line
+    EXPECT_GE(high.y, 73.5);    // top of the text
 }
 
 // ---- geometry ----
@@ -303,11 +349,12 @@ TEST(ExViewGeometry, ArcsFromTheirAnglesFlatnessAndTilt) {
         TJGdata g;
         g.A_Arc(c.cx, c.cy, c.r, c.sa, c.ea, c.he, c.ka);
         const XmlNode svg = ParseXml(exview::DrawingSvg(g, "arc"));
-        const ArcPath a = ParseArc(Group(svg, "drawing").OneByClass("arc").Get("d"));
-        EXPECT_PT(a.start, c.start.x, c.start.y);
-        EXPECT_PT(a.end, c.end.x, c.end.y);
-        EXPECT_NEAR(a.rx, c.r, 1e-12);
-        EXPECT_NEAR(a.ry, c.ry, 1e-12);
+        const XmlNode& d = Group(svg, "drawing");
+        const ArcPath a = ParseArc(d.OneByClass("arc").Get("d"));
+        EXPECT_PT(Unwritten(d)(a.start), c.start.x, c.start.y);
+        EXPECT_PT(Unwritten(d)(a.end), c.end.x, c.end.y);
+        EXPECT_NEAR(Length(d, a.rx), c.r, 1e-12);
+        EXPECT_NEAR(Length(d, a.ry), c.ry, 1e-12);
         EXPECT_EQ(a.rot, c.ka);
         EXPECT_EQ(a.sweep, c.sweep);
         EXPECT_EQ(a.pieces, c.pieces);
@@ -331,9 +378,10 @@ TEST(ExViewGeometry, TextsTurnWithTheirDirection) {
         g.A_Mjs(0, 2, 3, 1.5, 2, 0);  // width 2, height 3, spacing 1.5: half-width advance 1.75
         g.A_Text(0, c.x1, c.y1, c.x2, c.y2, u"A\u6CE8B");
         const XmlNode svg = ParseXml(exview::DrawingSvg(g, "text"));
-        const XmlNode& text = Group(svg, "drawing").OneByClass("text");
+        const XmlNode& d = Group(svg, "drawing");
+        const XmlNode& text = d.OneByClass("text");
         EXPECT_NEAR(Numbers(text.Get("transform")).at(2), c.angle, 1e-12);
-        const Affine t = Transform(text.Get("transform"));
+        const Affine t = Unwritten(d) * Transform(text.Get("transform"));
         EXPECT_PT(t({0, 0}), c.x1, c.y1);
         EXPECT_PT(t({Num(text.children.at(1), "x"), 0}), c.second.x, c.second.y);
         EXPECT_PT(t({0, -Num(text, "font-size")}), c.top.x, c.top.y);
@@ -348,22 +396,109 @@ TEST(ExViewGeometry, MarksByCode) {
         const char* glyph;  // empty: a cross
     } cases[] = {
         {1, "\xE2\x96\xB3"}, {2, "\xE2\x96\xA1"}, {3, "\xEF\xBC\xAF"}, {5, "\xE2\x96\xA0"},
-        {8, "\xEF\xBD\x9E"}, {10, "\xEF\xBC\x8F"}, {11, "\xE2\x96\xB3"}, {0, ""}, {-3, ""}, {-7, ""},
+        {6, "\xE2\x96\xB2"}, {8, "\xEF\xBD\x9E"}, {9, "\xEF\xBC\x9E"}, {10, "\xEF\xBC\x8F"},
+        {11, "\xE2\x96\xB3"}, {0, ""}, {-3, ""}, {-7, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cod);
         TJGdata g;
         g.A_Mark(3, 4, 2, 30, c.cod);
         const XmlNode svg = ParseXml(exview::DrawingSvg(g, "mark"));
-        const XmlNode& m = Group(svg, "drawing").OneByClass("mark");
+        const XmlNode& d = Group(svg, "drawing");
+        const XmlNode& m = d.OneByClass("mark");
         EXPECT_EQ(m.name, *c.glyph ? "text" : "path");
         EXPECT_EQ(m.AllText(), c.glyph);
-        const Affine t = Transform(m.Get("transform"));
+        const Affine t = Unwritten(d) * Transform(m.Get("transform"));
         EXPECT_PT(t({0, 0}), 3, 4);
-        EXPECT_NEAR(std::atan2(t.b, t.a) * 180 / kPi, 30, 1e-12);
+        EXPECT_NEAR(Direction(t, MarkTip(c.cod)), 30, 1e-12);
         if (*c.glyph) {
-            EXPECT_EQ(Num(m, "font-size"), 4);  // 2 mm times bai 2
+            EXPECT_DOUBLE_EQ(Length(d, Num(m, "font-size")), 4);  // 2 mm times bai 2
         }
+    }
+}
+
+TEST(ExViewGeometry, MarksPointAlongTheirAngle) {
+    // The fixture: the leader's default mark (a triangle of code 1 at the
+    // angle from P2 to P1), the other triangles (6, 11), the > of code 9 and a
+    // square (2), each at its own angle.
+    TJGdata g;
+    Load(kData + "/exview/marks.txt", g);
+    const XmlNode svg = ParseXml(exview::DrawingSvg(g, "marks"));
+    const auto marks = Group(svg, "drawing").ByClass("mark");
+    ASSERT_EQ(marks.size(), static_cast<std::size_t>(g.EntMarkN));
+    for (int i = 0; i < g.EntMarkN; ++i) {
+        const TCadEntMark& m = g.EntMark[i];
+        SCOPED_TRACE(testing::Message() << "code " << m.cod << " at " << m.ang);
+        EXPECT_NEAR(Direction(Transform(marks[i]->Get("transform")), MarkTip(m.cod)), m.ang, 1e-9);
+    }
+}
+
+// A text of kind `kind` at (10, 20) with the base-point code `cc`: where the
+// corner of its box lands and where its two characters stand (the left end of
+// their base line, or in vertical writing its middle).
+TEST(ExViewGeometry, TextKindsAndBasePoints) {
+    // Width 2, height 3, spacing 1: "AB" is 3 wide (half-width characters take
+    // 1.5), the vertical column of two characters 2 wide and 8 high.
+    const struct {
+        int kind, cc;
+        double x2, y2;
+        exview::Pt corner, first, second;
+    } cases[] = {
+        {0, 0, 1, 0, {10, 20}, {10, 20}, {11.5, 20}},        // the left end of the base line
+        {0, 1, 1, 0, {8.5, 20}, {8.5, 20}, {10, 20}},        // its middle
+        {0, 2, 1, 0, {7, 20}, {7, 20}, {8.5, 20}},           // its right end
+        {0, 4, 1, 0, {8.5, 18.5}, {8.5, 18.5}, {10, 18.5}},  // the middle of the box
+        {0, 6, 1, 0, {10, 17}, {10, 17}, {11.5, 17}},        // top left
+        {0, 8, 1, 0, {7, 17}, {7, 17}, {8.5, 17}},           // top right
+        {0, 2, 0, 1, {10, 17}, {10, 17}, {10, 18.5}},        // turned 90 degrees
+        {0, 12, 1, 0, {10, 20}, {10, 20}, {11.5, 20}},       // no such code: as 0
+        {2, 4, 1, 0, {8.5, 18.5}, {8.5, 18.5}, {10, 18.5}},  // the other kinds: a line of text
+        {3, 0, 1, 0, {10, 20}, {10, 20}, {11.5, 20}},
+        {9, 1, 1, 0, {8.5, 20}, {8.5, 20}, {10, 20}},
+        {1, 0, 1, 0, {10, 20}, {11, 25}, {11, 21}},          // vertical: down a column
+        {1, 4, 1, 0, {9, 16}, {10, 21}, {10, 17}},
+        {1, 6, 1, 0, {10, 12}, {11, 17}, {11, 13}},
+        {1, 4, 0, 1, {14, 19}, {9, 20}, {13, 20}},           // the column turned 90 degrees
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " cc " << c.cc << " direction " << c.x2 << ", " << c.y2);
+        TJGdata g;
+        g.A_Mjs(0, 2, 3, 1, 2, 0);
+        g.A_Text(c.kind, 10, 20, c.x2, c.y2, c.kind == 1 ? u"\u7E26\u66F8" : u"AB");  // 縦書 or AB
+        g.EntText[0].cc = c.cc;
+        const XmlNode svg = ParseXml(exview::DrawingSvg(g, "text"));
+        const XmlNode& d = Group(svg, "drawing");
+        const XmlNode& text = d.OneByClass("text");
+        EXPECT_EQ(Num(text, "data-kind"), c.kind);
+        const Affine t = Unwritten(d) * Transform(text.Get("transform"));
+        EXPECT_PT(t({0, 0}), c.corner.x, c.corner.y);
+        ASSERT_EQ(text.children.size(), 2u);
+        auto at = [&t](const XmlNode& ch) { return t({Num(ch, "x"), ch.Attr("y") ? Num(ch, "y") : 0.0}); };
+        EXPECT_PT(at(text.children[0]), c.first.x, c.first.y);
+        EXPECT_PT(at(text.children[1]), c.second.x, c.second.y);
+        // Upright in the text's frame: the glyphs' up is 90 degrees left of the direction.
+        EXPECT_NEAR(Direction(t, {0, -1}), std::fmod(std::atan2(c.y2, c.x2) * 180 / kPi + 90, 360), 1e-9);
+        EXPECT_EQ(text.Get("text-anchor"), c.kind == 1 ? "middle" : "");
+    }
+}
+
+TEST(ExViewSample, VerticalWritingIsDrawnAsAColumnOfUprightCharacters) {
+    TJGdata g;
+    Load(kSample, g);
+    const XmlNode svg = ParseXml(exview::DrawingSvg(g, "sample"));
+    const XmlNode* vertical = nullptr;
+    for (const XmlNode* t : Group(svg, "drawing").ByClass("text"))
+        if (t->AllText().rfind("\xE7\xB8\xA6\xE6\x9B\xB8\xE3\x81\x8D", 0) == 0) vertical = t;  // 縦書き
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(Num(*vertical, "data-kind"), 1);
+    const Affine t = Unwritten(Group(svg, "drawing")) * Transform(vertical->Get("transform"));
+    EXPECT_NEAR(Direction(t, {0, -1}), 90, 1e-9);  // upright on the page
+    double lastY = std::numeric_limits<double>::infinity();
+    for (const XmlNode& ch : vertical->children) {
+        const exview::Pt p = t({Num(ch, "x"), Num(ch, "y")});
+        EXPECT_NEAR(p.x, 10, 1e-9);  // one column, centred on the text's point (base point 4)
+        EXPECT_LT(p.y, lastY);       // each character below the one before
+        lastY = p.y;
     }
 }
 
@@ -388,10 +523,10 @@ TEST(ExViewGeometry, PaperSizesScaleWithTheLayerGroupUnlessTheFileIsInPaperUnits
         const auto marks = d.ByClass("mark");
         ASSERT_EQ(texts.size(), 2u);
         ASSERT_EQ(marks.size(), 2u);
-        EXPECT_EQ(Num(*texts[0], "font-size"), c.text0);
-        EXPECT_EQ(Num(*texts[1], "font-size"), c.text1);
-        EXPECT_EQ(Num(*marks[0], "font-size"), c.mark0);
-        EXPECT_EQ(Num(*marks[1], "font-size"), c.mark1);
+        EXPECT_DOUBLE_EQ(Length(d, Num(*texts[0], "font-size")), c.text0);
+        EXPECT_DOUBLE_EQ(Length(d, Num(*texts[1], "font-size")), c.text1);
+        EXPECT_DOUBLE_EQ(Length(d, Num(*marks[0], "font-size")), c.mark0);
+        EXPECT_DOUBLE_EQ(Length(d, Num(*marks[1], "font-size")), c.mark1);
     }
 }
 
@@ -401,6 +536,130 @@ TEST(ExViewColours, PenTableMatchesTheLibrary) {
     TJGdata g;
     for (int col = -2; col <= 130; ++col) EXPECT_EQ(exview::PenRGB(col), TJGdataTestPeer::ColRGB(g, col)) << col;
     EXPECT_EQ(exview::CssColor(255 + 128 * 256 + 1 * 65536), "#ff8001");
+}
+
+TEST(ExViewColours, SolidsTakeTheirRgbOnlyInPenColour10) {
+    const struct {
+        const char* file;
+        const char* cls;
+        const char* attr;
+        const char* colour;
+    } cases[] = {
+        // lc10 255, a solid, then lc3: a four-point solid, a sector and a line.
+        {"solid_colours.txt", "solid2", "stroke", "#ff0000"},
+        {"solid_colours.txt", "solid4", "fill", "#00c000"},
+        {"solid_colours.txt", "sldc", "fill", "#00c000"},
+        {"solid_colours.txt", "line", "stroke", "#00c000"},
+        // No lc10 at all: every solid in its pen colour.
+        {"solids_without_rgb.txt", "solid3", "fill", "#0000ff"},
+        {"solids_without_rgb.txt", "sldo", "fill", "#00c0c0"},
+        {"solids_without_rgb.txt", "slde", "fill", "#000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " " << c.cls);
+        TJGdata g;
+        Load(kData + "/exview/" + c.file, g);
+        const XmlNode svg = ParseXml(exview::DrawingSvg(g, c.file));
+        EXPECT_EQ(Group(svg, "drawing").OneByClass(c.cls).Get(c.attr), c.colour);
+    }
+}
+
+TEST(ExViewColours, Colour10OnOtherThanSolidsIsOneNamedColour) {
+    // lc10 255, then a line, a circle and a solid; a point in point colour 10;
+    // a text in text colour 10.
+    TJGdata g;
+    Load(kData + "/exview/colour10.txt", g);
+    const XmlNode svg = ParseXml(exview::DrawingSvg(g, "colour10"));
+    const XmlNode& d = Group(svg, "drawing");
+    const struct {
+        const char* cls;
+        const char* attr;
+        const char* colour;
+    } cases[] = {
+        {"line", "stroke", "#996633"}, {"circle", "stroke", "#996633"}, {"point", "fill", "#996633"},
+        {"text", "fill", "#996633"},   {"solid2", "stroke", "#ff0000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(d.OneByClass(c.cls).Get(c.attr), c.colour) << c.cls;
+    const std::string legend = Group(svg, "legend").AllText();
+    EXPECT_NE(legend.find("colour 10"), std::string::npos) << legend;
+    // A drawing without colour 10 does not mention it.
+    TJGdata plain;
+    Load(kData + "/exview/solids_without_rgb.txt", plain);
+    EXPECT_EQ(Group(ParseXml(exview::DrawingSvg(plain, "p")), "legend").AllText().find("colour 10"), std::string::npos);
+}
+
+// ---- where the drawing lies, and stroke widths ----
+
+// The SVG from the view's group to the legend: the drawing as written.
+std::string DrawingPart(const std::string& svg) {
+    const std::size_t from = svg.find("<g class=\"drawing\""), to = svg.find("<g class=\"legend\"");
+    if (from == std::string::npos || to == std::string::npos) throw std::runtime_error("no drawing in the picture");
+    return svg.substr(from, to - from);
+}
+
+TEST(ExViewPlace, ADrawingFarFromTheOriginIsWrittenAsTheSameDrawingNearIt) {
+    // A square of 10, a circle and a text at (1e7, 1e7), and the same at (0, 0).
+    TJGdata far, near;
+    Load(kData + "/exview/far.txt", far);
+    Load(kData + "/exview/near.txt", near);
+    const std::string farSvg = exview::DrawingSvg(far, "drawing");
+    // Written alike, but for the origin of the numbers.
+    auto withoutOrigin = [](std::string part) {
+        const std::size_t at = part.find(" data-origin=\"");
+        return at == std::string::npos ? part : part.erase(at, part.find('"', at + 14) + 1 - at);
+    };
+    EXPECT_EQ(withoutOrigin(DrawingPart(farSvg)), withoutOrigin(DrawingPart(exview::DrawingSvg(near, "drawing"))));
+    // So no number in it comes near the size of the coordinates.
+    const XmlNode svg = ParseXml(farSvg);
+    const XmlNode& d = Group(svg, "drawing");
+    for (const XmlNode* e : d.FindAll([](const XmlNode&) { return true; }))
+        for (const auto& [name, value] : e->attrs) {
+            if (name == "class" || name == "data-file") continue;
+            for (double v : Numbers(value)) EXPECT_LT(std::fabs(v), 1e5) << e->name << " " << name;
+        }
+    EXPECT_EQ(d.ByClass("line").size(), 4u);
+    EXPECT_EQ(Numbers(d.Get("data-origin")), (std::vector<double>{1e7, 1e7}));
+}
+
+TEST(ExViewStrokes, WidthsAndDashesAreGivenInDrawingUnits) {
+    // A building of 12 by 8 metres in millimetres, and the same 10000 times
+    // smaller: strokes must come out the same number of pixels wide.
+    for (const char* file : {"real_scale.txt", "small_scale.txt"}) {
+        SCOPED_TRACE(file);
+        TJGdata g;
+        Load(kData + "/exview/" + file, g);
+        const std::string s = exview::DrawingSvg(g, file);
+        EXPECT_EQ(s.find("vector-effect"), std::string::npos);
+        const XmlNode svg = ParseXml(s);
+        const XmlNode& d = Group(svg, "drawing");
+        const double k = Transform(d.Get("transform")).a;  // pixels per written unit
+        EXPECT_NEAR(Num(Group(d, "file"), "stroke-width") * k, 1.2, 1e-9);
+        std::vector<double> dashes;
+        for (const XmlNode* line : d.ByClass("line"))
+            if (line->Attr("stroke-dasharray"))
+                for (double v : Numbers(line->Get("stroke-dasharray"))) dashes.push_back(std::round(v * k * 1e6) / 1e6);
+        EXPECT_EQ(dashes, (std::vector<double>{8, 4}));
+    }
+    // The overlay: the host's and the answer's pens, the rings of P1 and P2,
+    // the detail's box.
+    const XmlNode svg = SampleOverlay();
+    for (const char* view : {"drawing", "detail-drawing"}) {
+        SCOPED_TRACE(view);
+        const XmlNode& d = Group(svg, view);
+        const double k = Transform(d.Get("transform")).a;
+        EXPECT_NEAR(Num(Group(d, "host"), "stroke-width") * k, 1.0, 1e-9);
+        EXPECT_NEAR(Num(Group(d, "answer"), "stroke-width") * k, 1.8, 1e-9);
+        EXPECT_NEAR(Num(Group(d, "ipoints"), "stroke-width") * k, 1.0, 1e-9);
+        for (const XmlNode* ring : d.ByClass("ipoint-ring")) EXPECT_NEAR(Num(*ring, "stroke-width") * k, 1.5, 1e-9);
+    }
+    const XmlNode& d = Group(svg, "drawing");
+    const double k = Transform(d.Get("transform")).a;
+    EXPECT_NEAR(Num(d.OneByClass("solid2"), "stroke-width") * k, 3, 1e-9);
+    EXPECT_NEAR(Num(d.OneByClass("detail-box"), "stroke-width") * k, 1, 1e-9);
+    const auto boxDashes = Numbers(d.OneByClass("detail-box").Get("stroke-dasharray"));
+    ASSERT_EQ(boxDashes.size(), 2u);
+    EXPECT_NEAR(boxDashes[0] * k, 4, 1e-9);
+    EXPECT_NEAR(boxDashes[1] * k, 3, 1e-9);
 }
 
 TEST(ExViewText, TextsAndLabelsAreEscaped) {
@@ -444,10 +703,25 @@ TEST(ExViewEdge, OddRecordsAreSkippedAndTheRestDrawn) {
     const auto n = ClassCounts(Group(svg, "drawing"));
     EXPECT_EQ(n.at("line"), 1);    // the infinite one is left out
     EXPECT_EQ(n.at("circle"), 1);  // drawn with the radius's size
-    EXPECT_EQ(Num(Group(svg, "drawing").OneByClass("circle"), "r"), 5);
+    EXPECT_DOUBLE_EQ(Length(Group(svg, "drawing"), Num(Group(svg, "drawing").OneByClass("circle"), "r")), 5);
     EXPECT_EQ(n.at("text"), 1);
     EXPECT_EQ(n.at("mark"), 1);
     EXPECT_EQ(n.at("point"), 1);
+}
+
+TEST(ExViewEdge, EntitiesTooLargeToDrawAreLeftOutAndCounted) {
+    // A circle of radius 1e308 (its extent overflows) beside a line.
+    TJGdata g;
+    Load(kData + "/exview/overflow.txt", g);
+    const XmlNode svg = ParseXml(exview::DrawingSvg(g, "overflow"));
+    EXPECT_GT(Num(svg, "width"), 0);
+    EXPECT_GT(Num(svg, "height"), 0);
+    const XmlNode& d = Group(svg, "drawing");
+    EXPECT_NEAR(DrawingToPixels(d).a, 100, 1e-9);  // the line alone fills the 1000-pixel extent
+    EXPECT_EQ(ClassCounts(d), (std::map<std::string, int>{{"file", 1}, {"line", 1}}));
+    const std::string legend = Group(svg, "legend").AllText();
+    EXPECT_NE(legend.find("left out, as they cannot be drawn"), std::string::npos) << legend;
+    EXPECT_NE(legend.find("): 1"), std::string::npos) << legend;
 }
 
 TEST(ExViewLoad, MissingFileIsAnError) {
@@ -458,5 +732,39 @@ TEST(ExViewLoad, MissingFileIsAnError) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_FALSE(exview::LoadExchangeFile(U16Path(kData + "/exview"), g, error));  // a folder
 }
+
+#ifndef _WIN32
+// On Linux a file name is any bytes; a command-line argument reaches the file
+// functions unchanged, whether or not it is UTF-8.
+TEST(ExViewLoad, FileNamesThatAreNotUtf8) {
+    const fs::path dir = fs::temp_directory_path() / "exview_names";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string names[] = {
+        "plain.txt",
+        "\xE5\x9B\xB3\xE9\x9D\xA2.txt",  // 図面, UTF-8
+        "latin1 \xE9t\xE9.txt",              // Latin-1 bytes
+        "cut \xE5\x9B.txt",                   // a character cut short
+        "surrogate \xED\xB2\x80.txt",        // an encoded surrogate
+        "pair \xF0\x9F\x98\x80\x80.txt",     // a character outside the basic plane, a stray byte
+        "\xFF\xFE.txt",
+    };
+    std::string fixture;
+    ASSERT_TRUE(platform::ReadWholeFile(U16Path(kData + "/exview/name_bytes.txt"), fixture));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string bytes = dir.string() + "/" + name;
+        // Written through the argument's path, found under its own bytes.
+        ASSERT_TRUE(platform::WriteWholeFile(platform::PathFromArgument(bytes), fixture));
+        EXPECT_TRUE(fs::exists(fs::path(bytes)));
+        TJGdata g;
+        std::string error;
+        EXPECT_TRUE(exview::LoadExchangeFile(platform::PathFromArgument(bytes), g, error)) << error;
+        EXPECT_EQ(g.EntN, 1);
+        fs::remove(fs::path(bytes));
+    }
+    fs::remove_all(dir);
+}
+#endif
 
 }  // namespace

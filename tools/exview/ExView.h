@@ -9,10 +9,20 @@
 // the files.
 //
 // How the records are drawn:
-// - Drawing coordinates, y up: one group carries the transform to the picture's
-//   pixels, and every shape inside it keeps the file's own coordinates.
+// - Drawing coordinates, y up: one group per view carries the transform to the
+//   picture's pixels. Inside it a coordinate is written as (coordinate -
+//   origin) * unit, the group's data-origin and data-unit: the origin a round
+//   point near the view's box, so that the numbers stay small wherever the
+//   drawing lies, the unit the power of ten at or above the pixels per
+//   drawing unit, so that a written unit is at most a pixel. Every length
+//   inside, stroke widths and dashes included, is written in that unit: no
+//   renderer has to scale strokes, hold large coordinates in single precision
+//   or flatten curves that are small in their own units.
 // - Pen colours 1..9 and 101..116 through the pen colour table, other numbers
-//   black; solids in their RGB colour (r + 256 g + 65536 b).
+//   black. Solids: their stored RGB value (r + 256 g + 65536 b) when their pen
+//   colour is 10, else their pen colour. Anything else in colour 10 is drawn
+//   in one brown named in the legend, since the store keeps the RGB value of
+//   colour 10 only with solids.
 // - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
 //   ea (degrees; equal angles give the whole curve), then flattened by he along
 //   its own y axis and tilted by ka about the centre. So the point of the angle
@@ -21,16 +31,25 @@
 // - Arc solids, with sa and da as start and end angle like an arc: "sc" a
 //   sector (to the centre), "se" a segment (closed by the chord), "so" and "sg"
 //   a ring sector between the inner radius ri and cr.
-// - Texts: the origin (x1, y1) is the left end of the base line; the text runs
-//   along (x2, y2). Character width mw, height mh and spacing md are paper
-//   millimetres: half for half-width characters, as the width estimate counts
-//   them. The base-point code is not applied.
+// - Texts turn with their direction (x2, y2); 0 degrees is upright on the
+//   page. Kind 1 ("cv") is vertical writing: upright characters centred down a
+//   column one character width wide, each taking the character height plus
+//   the spacing. Every other kind is one line of text, half-width characters
+//   taking half the width and spacing. The text's box (the line's estimated
+//   width, or the column's, by its height) is placed by the base-point code
+//   cc: the point (x1, y1) lies (cc % 3) halves of the box's width and (cc / 3)
+//   halves of its height from the box's lower left corner (0 the left end of
+//   the base line, 4 the middle, 8 the top right); codes outside 0..8 count as
+//   0. Character width mw, height mh and spacing md are paper millimetres.
 // - Point marks: the dialog's mark characters for the codes 1..11, others a
-//   small cross, 2 paper mm high times |bai|, centred on the point and turned
-//   by ang about it.
+//   small cross, 2 paper mm high times |bai|, centred on the point and
+//   pointing along ang: the triangles (1, 6, 11) with their tip, the others
+//   turned by ang.
 // - Points, block insertions and the indicated points are drawn at a fixed
 //   size in pixels; line widths are not drawn, line types 2..9 as dashes.
-// - Entities with coordinates that are not finite numbers are left out.
+// - Entities that cannot be drawn, with coordinates that are not finite or
+//   lie beyond +-1e307 (where the picture's sizes would overflow), are left
+//   out of the picture and its extent and counted in the legend.
 // - Paper millimetres become drawing units through the layer group's scale,
 //   except in a file that carries "bz", whose coordinates are paper
 //   millimetres already.

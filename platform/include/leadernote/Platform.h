@@ -122,6 +122,11 @@ bool FileExists(const std::u16string& path);   ///< a file, not a folder; links 
 bool RemoveFile(const std::u16string& path);    ///< false when missing, denied or busy
 
 // --- process ---
+/// A command-line argument as a path. On Windows it is in the ANSI code page. Elsewhere
+/// a path is any bytes: valid UTF-8 is decoded, and every other byte becomes one of the
+/// lone surrogates U+DC80..U+DCFF, which the file functions here turn back into that
+/// byte, so that every file name on the disk can be passed on unchanged.
+std::u16string PathFromArgument(std::string_view arg);
 /// Full path of the running executable; the host writes JWC_TEMP.TXT beside it.
 /// Empty when it cannot be known: then read and write no file.
 std::u16string ExecutablePath();
