@@ -5,12 +5,16 @@
 // each entity record takes that state with it into the store.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
@@ -40,6 +44,26 @@ struct TJGdata::TempReader {
             int k = 0;
             start_[0] = 0;
             while (p != end) {
+#if defined(__SSE2__)
+                // Ordinary characters are copied eight at a time, up to the
+                // next separator, quote, '=' or control character (units at or
+                // above 0x8000 also stop the run: they compare as negative).
+                if (end - p >= 8) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i special =
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')),
+                                                  _mm_cmpeq_epi16(v, _mm_set1_epi16(u'"'))),
+                                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'=')),
+                                                  _mm_cmplt_epi16(v, _mm_set1_epi16(0x20))));
+                    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+                    const int run = mask ? std::countr_zero(mask) / 2 : 8;
+                    // The output never runs ahead of the input: eight units fit.
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                    o += run;
+                    p += run;
+                    if (run == 8) continue;
+                }
+#endif
                 const char16_t c = *p++;
                 if (c == u'"') break;  // the rest of the line is one text, quote dropped
                 if (c == u'=') {       // kept, and the rest of the line joins this token

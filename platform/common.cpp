@@ -368,6 +368,20 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
     return text;
 }
 
+const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+    // Eight units at a time: lines are some tens of units long.
+    const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+        if (hits) return p + std::countr_zero(static_cast<unsigned>(hits)) / 2;
+    }
+#endif
+    while (p != end && *p != u'\n' && *p != u'\r') ++p;
+    return p;
+}
+
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
     // Count first so that the vector is allocated once.
     std::size_t count = 0;

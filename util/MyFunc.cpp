@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -18,6 +19,29 @@
 namespace {
 
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The value of the four digits at p (UTF-16), or more than 9999 when one of
+// them is not a digit. Four units at a time where the processor is little-endian.
+std::uint32_t FourDigits(const char16_t* p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        // Each unit lies in '0'..'9' when neither subtracting '0' nor adding
+        // 0x46 (which takes ':' and above to 0x80) leaves a bit at or above 0x80.
+        const std::uint64_t d = w - 0x0030003000300030ull;
+        if (((d | (w + 0x0046004600460046ull)) & 0xFF80FF80FF80FF80ull) != 0) return 10000;
+        const std::uint64_t pairs = ((d * 10) + (d >> 16)) & 0x0000FFFF0000FFFFull;   // d0d1, d2d3
+        return static_cast<std::uint32_t>(((pairs * 100) + (pairs >> 32)) & 0xFFFFFFFFull);
+    } else {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (!IsDigit(p[i])) return 10000;
+            v = v * 10 + static_cast<std::uint32_t>(p[i] - u'0');
+        }
+        return v;
+    }
+}
 
 // Value of a hexadecimal digit, or -1.
 constexpr int HexValue(char16_t c)
@@ -105,33 +129,43 @@ double StrToFloatView(std::u16string_view s)
     }
 
     // Plain decimals ("-12.5", "1234.56789012345"), nearly every number of a
-    // host file: when the digits make a whole number m <= 2^53 and the point
-    // stands at most 22 places from the end, m / 10^k is one correctly
-    // rounded operation on exact operands, the value the general path gives.
+    // host file: when the digits (19 at most) make a whole number m <= 2^53
+    // and the point stands at most 22 places from the end, m / 10^k is one
+    // correctly rounded operation on exact operands, the value the general
+    // path gives.
     {
         static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         std::uint64_t m = 0;
-        int digits = 0, frac = 0;
-        bool any = false, dot = false;
+        int digits = 0;
         const char16_t* q = p;
-        for (; q != end; ++q) {
-            const char16_t c = *q;
-            if (IsDigit(c)) {
-                if ((m != 0 || c != u'0') && ++digits > 19) break;
-                m = m * 10 + static_cast<unsigned>(c - u'0');
-                any = true;
-                frac += dot;
-            } else if (c == u'.' && !dot) {
-                dot = true;
-            } else {
-                break;
+        auto run = [&] {   // a run of digits into m; false past 19 digits
+            while (end - q >= 4 && digits <= 15) {
+                const std::uint32_t four = FourDigits(q);
+                if (four > 9999) break;
+                m = m * 10000 + four;
+                q += 4;
+                digits += 4;
             }
-        }
-        if (q == end && any && m <= (std::uint64_t{1} << 53) && frac <= 22) {
-            const double v = static_cast<double>(m) / kPow10[frac];
-            return neg ? -v : v;
+            for (; q != end && IsDigit(*q); ++q) {
+                if (++digits > 19) return false;
+                m = m * 10 + static_cast<unsigned>(*q - u'0');
+            }
+            return true;
+        };
+        if (run()) {
+            const int whole = digits;
+            bool ok = true;
+            if (q != end && *q == u'.') {
+                ++q;
+                ok = run();
+            }
+            const int frac = digits - whole;
+            if (ok && q == end && digits > 0 && m <= (std::uint64_t{1} << 53) && frac <= 22) {
+                const double v = static_cast<double>(m) / kPow10[frac];
+                return neg ? -v : v;
+            }
         }
     }
 
@@ -200,41 +234,47 @@ double StrToFloatView(std::u16string_view s)
 }
 
 namespace {
-// Numbers on a decimal grid (whole numbers, halves, tenths, ...), the most
-// common in drawings, written straight from their integer: when |v| is
-// r / 10^k for a whole r of at most 15 digits and that division gives |v|
-// back, the text of r with the point k places from its end reads back as v,
-// and no other text of 15 or fewer significant digits does (two such texts
-// lie further apart than a double's precision). Those are the digits the
-// general path finds. Fixed notation only (0.0001 <= |v| < 10^15); null when
-// v is not on such a grid.
-char16_t* PutGridNumber(char16_t* o, double v, char16_t sep)
+// Numbers of at most 15 significant digits in the fixed range (0.0001 <= |v|
+// < 10^15), nearly every number of a drawing, written without a general
+// conversion: with k the places after the point that 15 significant digits
+// reach, r = |v| * 10^k rounded is a whole number below 10^15, and when r /
+// 10^k gives |v| back, the text of r with the point k places from its end
+// reads back as v. No other text of 15 or fewer significant digits does (two
+// such texts lie further apart than a double's precision), so these are the
+// digits the general path finds. Null for any other v.
+char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
 {
+    static constexpr double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
+                                      1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     const double a = std::fabs(v);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
-    static constexpr double kPow[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    for (int k = 0; k < 7; ++k) {
-        const double r = a * kPow[k];
-        if (r >= 1e15) return nullptr;
-        const auto n = static_cast<std::uint64_t>(r);
-        if (static_cast<double>(n) != r) continue;
-        if (r / kPow[k] != a) return nullptr;
-        char d[24];
-        const auto len = static_cast<int>(std::to_chars(d, d + sizeof d, n).ptr - d);
-        int last = len;   // no trailing zeros after the point
-        while (last > len - k && last > 0 && d[last - 1] == '0') --last;
-        if (v < 0) *o++ = u'-';
-        const int whole = len - k;   // digits before the point
-        if (whole <= 0) *o++ = u'0';
-        for (int i = 0; i < whole; ++i) *o++ = static_cast<char16_t>(d[i]);
-        if (last > std::max(whole, 0)) {
-            *o++ = sep;
-            for (int i = whole; i < 0; ++i) *o++ = u'0';
-            for (int i = std::max(whole, 0); i < last; ++i) *o++ = static_cast<char16_t>(d[i]);
-        }
-        return o;
+    // a lies in [10^(e-1), 10^e): e from -3 to 15, k = 15 - e from 0 to 18.
+    // From the binary exponent, floor(e2 * log10(2)) + 1 is e or one less.
+    static constexpr double kPowFrom4[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
+                                           1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    const int e2 = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+    int e = ((e2 * 78913) >> 18) + 1;   // 78913 / 2^18 = log10(2) to six places
+    if (a >= kPowFrom4[e + 4]) ++e;
+    const int k = 15 - e;
+    const double scaled = a * kPow[k];
+    if (!(scaled < 1e15)) return nullptr;
+    const auto r = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(r) / kPow[k] != a) return nullptr;
+
+    char d[24];
+    const auto len = static_cast<int>(std::to_chars(d, d + sizeof d, r).ptr - d);
+    int last = len;   // no trailing zeros after the point
+    while (last > len - k && last > 0 && d[last - 1] == '0') --last;
+    if (v < 0) *o++ = u'-';
+    const int whole = len - k;   // digits before the point
+    if (whole <= 0) *o++ = u'0';
+    for (int i = 0; i < whole; ++i) *o++ = static_cast<char16_t>(d[i]);
+    if (last > std::max(whole, 0)) {
+        *o++ = sep;
+        for (int i = whole; i < 0; ++i) *o++ = u'0';
+        for (int i = std::max(whole, 0); i < last; ++i) *o++ = static_cast<char16_t>(d[i]);
     }
-    return nullptr;
+    return o;
 }
 }  // namespace
 
@@ -247,19 +287,26 @@ char16_t* FloatStrTo(char16_t* o, double v)
     if (std::isnan(v)) return put(u"NAN");
     if (std::isinf(v)) return put(v < 0 ? u"-INF" : u"INF");
     if (v == 0) return put(u"0");  // negative zero too
-    if (char16_t* end = PutGridNumber(o, v, platform::DecimalSeparator())) return end;
+    const double a = std::fabs(v);
+    const bool fixedRange = a >= 1e-4 && a < 1e15;
+    if (fixedRange)
+        if (char16_t* end = PutShortNumber(o, v, platform::DecimalSeparator())) return end;
 
     // The shortest text that reads back as v, "[-]d[.ddd]e[+-]xx": when it
     // has at most 15 significant digits and v is a normal number, they are v
     // rounded to 15 digits (v lies within half an ulp of them, far less than
     // half a step of the 15-digit grid). Else 15 significant digits, rounded.
+    // In the fixed range PutShortNumber has taken every v of 15 or fewer.
     char sci[40];
-    const char* sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
-    const char* const ePos = std::find(static_cast<const char*>(sci), sciEnd, 'e');
-    const bool neg = sci[0] == '-';
-    const long shortestDigits = ePos - sci - (neg ? 1 : 0) - (ePos - sci > (neg ? 2 : 1) ? 1 : 0);
-    if (shortestDigits > 15 || std::fabs(v) < std::numeric_limits<double>::min())
-        sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+    const char* sciEnd = nullptr;
+    const bool neg = v < 0;
+    if (!fixedRange) {
+        const char* const shortEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+        const char* const ePos = std::find(static_cast<const char*>(sci), shortEnd, 'e');
+        const long shortestDigits = ePos - sci - (neg ? 1 : 0) - (ePos - sci > (neg ? 2 : 1) ? 1 : 0);
+        if (shortestDigits <= 15 && a >= std::numeric_limits<double>::min()) sciEnd = shortEnd;
+    }
+    if (!sciEnd) sciEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
     const char* q = sci + (neg ? 1 : 0);
     char digits[15];
     int nd = 0;

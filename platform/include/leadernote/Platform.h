@@ -50,6 +50,8 @@ void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
 /// all held at once.
 void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
                       const std::function<void(std::u16string_view piece)>& take);
+/// The first CR or LF in [p, end), or end.
+const char16_t* FindLineBreak(const char16_t* p, const char16_t* end);
 /// Hands each line of `text` to `take`, split at CR LF, lone LF and lone CR.
 /// A final line end adds no empty line.
 template <typename Take>
@@ -57,8 +59,7 @@ void ForEachLine(std::u16string_view text, Take&& take) {
     const char16_t* p = text.data();
     const char16_t* const end = p + text.size();
     while (p != end) {
-        const char16_t* q = p;
-        while (q != end && *q != u'\n' && *q != u'\r') ++q;
+        const char16_t* q = FindLineBreak(p, end);
         take(std::u16string_view(p, static_cast<std::size_t>(q - p)));
         if (q != end && *q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
         p = q == end ? q : q + 1;
