@@ -1,5 +1,7 @@
 // What the benchmark programs share: a console reporter that keeps each
 // benchmark's times, so that a program can print ratios measured in one run.
+// A benchmark run several times (Repetitions) counts with its best run: the
+// machine may be shared, and other work only ever adds time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,8 +15,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& r : reports) {
-            real_[r.benchmark_name()] = r.GetAdjustedRealTime();
-            cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const std::string name = r.run_name.function_name;
+            Keep(real_, name, r.GetAdjustedRealTime());
+            Keep(cpu_, name, r.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(reports);
     }
@@ -29,6 +33,10 @@ public:
 
 private:
     using Times = std::map<std::string, double>;
+    static void Keep(Times& t, const std::string& name, double v) {
+        const auto it = t.find(name);
+        if (it == t.end() || v < it->second) t[name] = v;
+    }
     static double Find(const Times& t, const std::string& prefix) {
         for (const auto& [name, v] : t)
             if (name.rfind(prefix + "/", 0) == 0 || name == prefix) return v;

@@ -139,6 +139,17 @@ char16_t* DecodeUtf8(char16_t* o, std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = p + s.size();
     while (p < end) {
+#if defined(__SSE2__)
+        // ASCII, sixteen bytes at a time where the processor has SSE2.
+        while (end - p >= 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(b) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(b, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(b, _mm_setzero_si128()));
+            o += 16;
+            p += 16;
+        }
+#endif
         // ASCII, eight bytes at a time where possible.
         while (end - p >= 8) {
             std::uint64_t w;

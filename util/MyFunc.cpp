@@ -137,35 +137,23 @@ double StrToFloatView(std::u16string_view s)
         static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        std::uint64_t m = 0;
-        int digits = 0;
+        std::uint64_t m = 0;   // wraps past 19 digits, which then go the general way
         const char16_t* q = p;
-        auto run = [&] {   // a run of digits into m; false past 19 digits
-            while (end - q >= 4 && digits <= 15) {
-                const std::uint32_t four = FourDigits(q);
-                if (four > 9999) break;
-                m = m * 10000 + four;
-                q += 4;
-                digits += 4;
-            }
-            for (; q != end && IsDigit(*q); ++q) {
-                if (++digits > 19) return false;
-                m = m * 10 + static_cast<unsigned>(*q - u'0');
-            }
-            return true;
+        auto run = [&m, &q, end] {   // a run of digits into m; how many
+            const char16_t* const from = q;
+            for (std::uint32_t four; end - q >= 4 && (four = FourDigits(q)) <= 9999; q += 4) m = m * 10000 + four;
+            for (; q != end && IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - u'0');
+            return static_cast<int>(q - from);
         };
-        if (run()) {
-            const int whole = digits;
-            bool ok = true;
-            if (q != end && *q == u'.') {
-                ++q;
-                ok = run();
-            }
-            const int frac = digits - whole;
-            if (ok && q == end && digits > 0 && m <= (std::uint64_t{1} << 53) && frac <= 22) {
-                const double v = static_cast<double>(m) / kPow10[frac];
-                return neg ? -v : v;
-            }
+        const int whole = run();
+        int frac = 0;
+        if (q != end && *q == u'.') {
+            ++q;
+            frac = run();
+        }
+        if (q == end && whole + frac > 0 && whole + frac <= 19 && m <= (std::uint64_t{1} << 53) && frac <= 22) {
+            const double v = static_cast<double>(m) / kPow10[frac];
+            return neg ? -v : v;
         }
     }
 

@@ -885,7 +885,7 @@ template <typename T>
 void GrowStorage(std::vector<T>& arr, std::size_t need) {
     if (need <= arr.capacity()) return;
     std::vector<T> bigger;
-    bigger.reserve(std::max(need, 2 * arr.capacity()));
+    bigger.reserve(std::max(need, arr.capacity() + arr.capacity() / 2));
     platform::AdviseLargeBlock(bigger.data(), bigger.capacity() * sizeof(T));
     bigger.insert(bigger.end(), std::make_move_iterator(arr.begin()), std::make_move_iterator(arr.end()));
     arr.swap(bigger);
