@@ -131,7 +131,9 @@ void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view
     end[0] = '\r';
     end[1] = '\n';
     const std::size_t index = starts_.size();
-    GrowStorage(starts_, index + 1);
+    // The line index doubles: it is small beside the text, and fewer moves
+    // of it keep queueing fast.
+    if (index == starts_.capacity()) GrowStorage(starts_, 2 * index + 1024);
     starts_.push_back(blk.base + blk.used);
     blk.used = static_cast<std::size_t>(end + 2 - blk.data);
     if (starts_.size() % 1000 == 1) length_ = starts_.size() + 999;

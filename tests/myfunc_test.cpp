@@ -238,6 +238,10 @@ TEST(FloatStr, Table)
     VerifyText(-2.0 / 3, "-0.666666666666667");
     VerifyText(0.123456789012345678, "0.123456789012346");
     VerifyText(12345678901234.5, "12345678901234.5");
+    VerifyText(0.125, "0.125");
+    VerifyText(-1234567.5, "-1234567.5");
+    VerifyText(999999999999.875, "999999999999.875");
+    VerifyText(1e12, "1000000000000");
     VerifyText(0.0, "0");
     VerifyText(-0.0, "0");
     VerifyText(kInf, "INF");

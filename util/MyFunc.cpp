@@ -236,31 +236,49 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
                                       1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     const double a = std::fabs(v);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
-    // a lies in [10^(e-1), 10^e): e from -3 to 15, k = 15 - e from 0 to 18.
-    // From the binary exponent, floor(e2 * log10(2)) + 1 is e or one less.
-    static constexpr double kPowFrom4[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
-                                           1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-    const int e2 = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
-    int e = ((e2 * 78913) >> 18) + 1;   // 78913 / 2^18 = log10(2) to six places
-    if (a >= kPowFrom4[e + 4]) ++e;
-    const int k = 15 - e;
-    const double scaled = a * kPow[k];
-    if (!(scaled < 1e15)) return nullptr;
-    const auto r = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(r) / kPow[k] != a) return nullptr;
+    int k;
+    std::uint64_t r;
+    if (const double eighths = a * 8; a < 1e12 && static_cast<double>(static_cast<std::uint64_t>(eighths)) == eighths) {
+        // Multiples of 1/8 (whole numbers, halves, quarters: a drawing's grid)
+        // are exactly r / 1000 for a whole r below 10^15.
+        k = 3;
+        r = static_cast<std::uint64_t>(eighths) * 125;
+    } else {
+        // a lies in [10^(e-1), 10^e): e from -3 to 15, k = 15 - e from 0 to 18.
+        // From the binary exponent, floor(e2 * log10(2)) + 1 is e or one less.
+        static constexpr double kPowFrom4[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
+                                               1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+        const int e2 = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+        int e = ((e2 * 78913) >> 18) + 1;   // 78913 / 2^18 = log10(2) to six places
+        if (a >= kPowFrom4[e + 4]) ++e;
+        k = 15 - e;
+        const double scaled = a * kPow[k];
+        if (!(scaled < 1e15)) return nullptr;
+        r = static_cast<std::uint64_t>(scaled + 0.5);
+        if (static_cast<double>(r) / kPow[k] != a) return nullptr;
+    }
 
+    // No zeros at the end of the fraction: up to 15 of them go, 8, 4, 2, 1 at a time.
+    auto strip = [&r, &k](std::uint64_t p, int n) {
+        if (k >= n && r % p == 0) {
+            r /= p;
+            k -= n;
+        }
+    };
+    strip(100000000, 8);
+    strip(10000, 4);
+    strip(100, 2);
+    strip(10, 1);
     char d[24];
     const auto len = static_cast<int>(std::to_chars(d, d + sizeof d, r).ptr - d);
-    int last = len;   // no trailing zeros after the point
-    while (last > len - k && last > 0 && d[last - 1] == '0') --last;
     if (v < 0) *o++ = u'-';
     const int whole = len - k;   // digits before the point
     if (whole <= 0) *o++ = u'0';
     for (int i = 0; i < whole; ++i) *o++ = static_cast<char16_t>(d[i]);
-    if (last > std::max(whole, 0)) {
+    if (k > 0) {
         *o++ = sep;
         for (int i = whole; i < 0; ++i) *o++ = u'0';
-        for (int i = std::max(whole, 0); i < last; ++i) *o++ = static_cast<char16_t>(d[i]);
+        for (int i = std::max(whole, 0); i < len; ++i) *o++ = static_cast<char16_t>(d[i]);
     }
     return o;
 }
