@@ -138,8 +138,9 @@ void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view
     blk.used = static_cast<std::size_t>(end + 2 - blk.data);
     if (starts_.size() % 1000 == 1) length_ = starts_.size() + 999;
     // A lone surrogate is written as U+FFFD (EF BF BD); such a line keeps its
-    // exact text beside the bytes.
-    if (std::memchr(start, 0xEF, static_cast<std::size_t>(end - start)) &&
+    // exact text beside the bytes. (A line of ASCII has a byte per unit.)
+    const auto bytes = static_cast<std::size_t>(end - start);
+    if (bytes != head.size() + tail.size() && std::memchr(start, 0xEF, bytes) &&
         (HasLoneSurrogate(head) || HasLoneSurrogate(tail))) {
         std::u16string exact(head);
         exact += tail;
