@@ -58,7 +58,7 @@ void RunEntAllp(benchmark::State& state, TJGdata& g) {
 void BM_EntAllp(benchmark::State& state) {
     RunEntAllp(state, Store());
 }
-BENCHMARK(BM_EntAllp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntAllp)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 void BM_EntAll(benchmark::State& state) {
     TJGdata& g = Store();
@@ -87,7 +87,7 @@ void BM_SendMemSameLines(benchmark::State& state) {
     }
     state.counters["lines"] = out.t_MemN;
 }
-BENCHMARK(BM_SendMemSameLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendMemSameLines)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 // The million line records alone, formatted by S_Line.
 void BM_SLineMillion(benchmark::State& state) {

@@ -269,16 +269,35 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
     strip(10000, 4);
     strip(100, 2);
     strip(10, 1);
-    char d[24];
-    const auto len = static_cast<int>(std::to_chars(d, d + sizeof d, r).ptr - d);
+    // The digits of r, two at a time from the end.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char16_t d[16];
+    char16_t* first = d + 16;
+    for (; r >= 100; r /= 100) {
+        const auto pair = static_cast<std::size_t>(r % 100) * 2;
+        first -= 2;
+        first[0] = static_cast<char16_t>(kPairs[pair]);
+        first[1] = static_cast<char16_t>(kPairs[pair + 1]);
+    }
+    if (r >= 10) {
+        first -= 2;
+        first[0] = static_cast<char16_t>(kPairs[r * 2]);
+        first[1] = static_cast<char16_t>(kPairs[r * 2 + 1]);
+    } else {
+        *--first = static_cast<char16_t>(u'0' + r);
+    }
+    const int len = static_cast<int>(d + 16 - first);
     if (v < 0) *o++ = u'-';
     const int whole = len - k;   // digits before the point
     if (whole <= 0) *o++ = u'0';
-    for (int i = 0; i < whole; ++i) *o++ = static_cast<char16_t>(d[i]);
+    else o = std::copy(first, first + whole, o);
     if (k > 0) {
         *o++ = sep;
         for (int i = whole; i < 0; ++i) *o++ = u'0';
-        for (int i = std::max(whole, 0); i < len; ++i) *o++ = static_cast<char16_t>(d[i]);
+        o = std::copy(first + std::max(whole, 0), first + len, o);
     }
     return o;
 }
