@@ -39,11 +39,11 @@ void TJGdata::S_Init() {
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
     bool ok = false;
     try {
-        if (t_MemN == 0) {
+        const auto enc = MojiCode ? platform::SaveEncoding::Utf8Bom : platform::SaveEncoding::Ansi;
+        if (t_MemN <= 0) {
             const std::u16string hq = u"hq";
-            ok = platform::SaveTextLines(fn, &hq, 1, MojiCode ? platform::SaveEncoding::Utf8Bom
-                                                              : platform::SaveEncoding::Ansi);
-        } else if (MojiCode) {
+            ok = platform::SaveTextLines(fn, &hq, 1, enc);
+        } else if (MojiCode && static_cast<std::size_t>(t_MemN) == t_Mem.count()) {
             // The buffer holds the lines as they are written in UTF-8: the
             // byte-order mark, then its blocks as they stand.
             std::vector<std::string_view> pieces{"\xEF\xBB\xBF"};
@@ -54,10 +54,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
                 return true;
             });
         } else {
+            // Line by line: the code page, or a count set by hand.
             ok = platform::SaveTextLines(
                 fn, static_cast<std::size_t>(t_MemN),
                 [this](std::size_t i, std::u16string& line) -> std::u16string_view { return line = t_Mem[i]; },
-                platform::SaveEncoding::Ansi);
+                enc);
         }
     } catch (...) {
         ok = false;

@@ -120,6 +120,18 @@ TEST(Writer, SaveTempFileBytes) {
     }
 }
 
+// The file holds t_Mem[0 .. t_MemN), also when the count was lowered by hand.
+TEST(Writer, SaveTempFileWritesTheCountedLines) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
+    TJGdata g;
+    g.MojiCode = true;
+    for (const char16_t* l : {u"lg0", u"ly1", u"lc2"}) g.SendMem(l);
+    g.t_MemN = 2;
+    g.SaveTempFile(fn);
+    EXPECT_EQ(Bytes(fn), kBom + "lg0\r\nly1\r\n");
+}
+
 // A large buffer is encoded piece by piece: lines across the pieces, and one
 // line longer than any piece, come out exactly as one conversion of the whole.
 TEST(Writer, SaveTempFileLargeBuffer) {
