@@ -31,8 +31,7 @@ void GroupByCurve(std::vector<CurveLine>& members, int32_t n) {
         for (const CurveLine& c : members) ++start[static_cast<std::size_t>(c.crv) + 1];
         for (std::size_t j = 1; j < start.size(); ++j) start[j] += start[j - 1];
         std::vector<CurveLine> out;
-        out.reserve(m);
-        platform::AdviseLargeBlock(out.data(), m * sizeof(CurveLine));
+        GrowStorage(out, m);
         out.resize(m);
         for (const CurveLine& c : members) out[start[static_cast<std::size_t>(c.crv)]++] = c;
         members.swap(out);
@@ -279,8 +278,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     int32_t n = 0;     // highest curve number
     // Room for every line at once (only what is filled is ever touched).
     std::vector<CurveLine> members;
-    members.reserve(static_cast<std::size_t>(std::max(EntLineN, 0)));
-    platform::AdviseLargeBlock(members.data(), members.capacity() * sizeof(CurveLine));
+    GrowStorage(members, static_cast<std::size_t>(std::max(EntLineN, 0)));
 
     // First pass: everything that is not a polyline member, in EntNo order;
     // polyline members are only noted.

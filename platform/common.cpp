@@ -272,6 +272,33 @@ void AppendAnsi(std::string_view bytes, std::u16string& out) {
 
 namespace {
 
+// The encoding that the byte-order mark at the start of bytes names (the ANSI
+// code page without one); returns the mark's length.
+std::size_t ReadMark(std::string_view bytes, TextEncoding& enc) {
+    static constexpr struct {
+        std::string_view mark;
+        TextEncoding enc;
+    } kMarks[] = {{"\xFF\xFE", TextEncoding::Utf16LE},
+                  {"\xFE\xFF", TextEncoding::Utf16BE},
+                  {"\xEF\xBB\xBF", TextEncoding::Utf8Bom}};
+    for (const auto& m : kMarks) {
+        if (bytes.starts_with(m.mark)) {
+            enc = m.enc;
+            return m.mark.size();
+        }
+    }
+    enc = TextEncoding::Ansi;
+    return 0;
+}
+
+// How many of the bytes (UTF-8 or the ANSI code page) belong to the text: a
+// zero byte there is always the NUL character, which ends it (it is never the
+// second byte of a double-byte character).
+std::size_t TextLength8(std::string_view bytes) {
+    const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
+}
+
 // Decodes the first piece of whole lines of `rest` (UTF-8, else the ANSI code
 // page) and hands it to `take`; returns the bytes it took. Pieces end after a
 // line-break byte, which never stands inside a character: each piece decodes
@@ -308,12 +335,10 @@ void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
         bytes = *owned;
         at = 0;
     };
-    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     std::u16string piece;
-    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
-        const bool big = bytes[0] == '\xFE';
-        enc = big ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-        bytes.remove_prefix(2);
+    bytes.remove_prefix(ReadMark(bytes, enc));
+    if (enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE) {
+        const bool big = enc == TextEncoding::Utf16BE;
         auto unit = [&bytes, big](std::size_t i) {
             const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * i;
             return big ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>(p[0] | (p[1] << 8));
@@ -344,13 +369,8 @@ void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
         if (units == 0 && odd) take(std::u16string_view(&kReplacement, 1));
         return;
     }
-    const bool utf8 = starts("\xEF\xBB\xBF");
-    enc = utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi;
-    if (utf8) bytes.remove_prefix(3);
-    // In UTF-8 and in the ANSI code pages a zero byte is always the NUL
-    // character (it is never the second byte of a double-byte character).
-    if (const void* nul = std::memchr(bytes.data(), 0, bytes.size()))
-        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
+    const bool utf8 = enc == TextEncoding::Utf8Bom;
+    bytes = bytes.substr(0, TextLength8(bytes));
     for (std::size_t at = 0; at < bytes.size();) {
         at += DecodePiece8(bytes.substr(at), utf8, piece, take);
         release(at);
@@ -438,38 +458,38 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
     system::FileReader file;
     if (!file.Open(path)) return false;
     constexpr std::size_t kReadBytes = 1u << 20;
-    std::string buf;            // bytes read and not yet decoded
-    std::size_t scanned = 0;    // buf[0, scanned) holds no NUL
+    std::string buf;   // bytes read and not yet decoded
     bool end = false;
-    auto more = [&] {
+    auto more = [&] {   // the next block onto buf; false when the read fails
         const std::size_t old = buf.size();
         buf.resize(old + kReadBytes);
         const std::ptrdiff_t n = file.Read(buf.data() + old, kReadBytes);
         buf.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
         if (n == 0) end = true;
-        // In UTF-8 and in the ANSI code pages a zero byte is always the NUL
-        // character, which ends the text: nothing after it is read.
-        if (const void* nul = std::memchr(buf.data() + scanned, 0, buf.size() - scanned)) {
-            buf.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - buf.data()));
-            end = true;
-        }
-        scanned = buf.size();
         return n >= 0;
     };
     while (!end && buf.size() < 3)
         if (!more()) return false;
-    if (buf.starts_with("\xFF\xFE") || buf.starts_with("\xFE\xFF")) {
+    std::size_t from = ReadMark(buf, enc);
+    if (enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE) {
         // UTF-16 (which the host does not write) is read whole: zero bytes
         // belong to its characters.
-        std::string rest;
-        if (!ReadWholeFile(path, rest)) return false;
-        DecodeTextPieces(std::move(rest), enc, take);
+        while (!end)
+            if (!more()) return false;
+        DecodeTextPieces(std::move(buf), enc, take);
         return true;
     }
-    const bool utf8 = buf.starts_with("\xEF\xBB\xBF");
-    enc = utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi;
+    const bool utf8 = enc == TextEncoding::Utf8Bom;
+    // Nothing after the end of the text is read.
+    auto endAtNul = [&](std::size_t old) {
+        const std::size_t text = old + TextLength8(std::string_view(buf).substr(old));
+        if (text < buf.size()) {
+            buf.resize(text);
+            end = true;
+        }
+    };
+    endAtNul(0);
     std::u16string piece;
-    std::size_t from = utf8 ? 3 : 0;
     std::size_t searched = from;   // buf[from, searched) holds no line-break byte
     for (;;) {
         // Whole lines only, up to the last line end read; a CR that ends the
@@ -486,9 +506,10 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
         if (end) return true;
         buf.erase(0, cut);
         from = 0;
-        scanned = buf.size();
         searched = !buf.empty() && buf.back() == '\r' ? buf.size() - 1 : buf.size();
+        const std::size_t old = buf.size();
         if (!more()) return false;
+        endAtNul(old);
     }
 }
 

@@ -20,6 +20,10 @@ namespace {
 
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The powers of ten that doubles hold exactly.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The value of the four digits at p (UTF-16), or more than 9999 when one of
 // them is not a digit. Four units at a time where the processor is little-endian.
 std::uint32_t FourDigits(const char16_t* p)
@@ -134,9 +138,6 @@ double StrToFloatView(std::u16string_view s)
     // correctly rounded operation on exact operands, the value the general
     // path gives.
     {
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         std::uint64_t m = 0;   // wraps past 19 digits, which then go the general way
         const char16_t* q = p;
         auto run = [&m, &q, end] {   // a run of digits into m; how many
@@ -232,8 +233,6 @@ namespace {
 // digits the general path finds. Null for any other v.
 char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
 {
-    static constexpr double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
-                                      1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     const double a = std::fabs(v);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
     int k;
@@ -252,10 +251,10 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
         int e = ((e2 * 78913) >> 18) + 1;   // 78913 / 2^18 = log10(2) to six places
         if (a >= kPowFrom4[e + 4]) ++e;
         k = 15 - e;
-        const double scaled = a * kPow[k];
+        const double scaled = a * kPow10[k];
         if (!(scaled < 1e15)) return nullptr;
         r = static_cast<std::uint64_t>(scaled + 0.5);
-        if (static_cast<double>(r) / kPow[k] != a) return nullptr;
+        if (static_cast<double>(r) / kPow10[k] != a) return nullptr;
     }
 
     // No zeros at the end of the fraction: up to 15 of them go, 8, 4, 2, 1 at a time.
