@@ -140,10 +140,10 @@ with zipfile.ZipFile(zip_path) as z:
             data.decode("utf-8")
         if name.endswith(".exe") and data != open(exe_path, "rb").read():
             bad.append("leadernote.exe differs from the build's")
-        text = data.decode("utf-8-sig") if name.endswith(".txt") else ""
+        text = data.decode("utf-8-sig").replace("\r\n", "\n") if name.endswith(".txt") else ""
         if name.endswith("お読みください.txt"):
             # Built without an address: the line sends users to the download page.
-            lines = [l for l in text.split("\r\n") if l.lstrip(" \u3000").startswith(contact_label)]
+            lines = [l for l in text.split("\n") if l.lstrip(" \u3000").startswith(contact_label)]
             if len(lines) != 1 or "ダウンロードしたページ" not in lines[0]:
                 bad.append(f"guide's contact lines: {lines}")
         if name.endswith("変更履歴.txt"):
