@@ -166,11 +166,13 @@ release_into() {
         { cat "$tmp/log"; return 1; }
 }
 
-# The file NAME inside ZIP, on standard output.
+# The file of ZIP whose name ends in NAME, on standard output (the names are
+# in code page 932).
 zip_member() {
     python3 -c 'import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
-sys.stdout.buffer.write(z.read(next(i for i in z.infolist() if i.filename.endswith(sys.argv[2]))))' "$@"
+name = lambda i: i.filename.encode("cp437").decode("cp932")
+sys.stdout.buffer.write(z.read(next(i for i in z.infolist() if name(i).endswith(sys.argv[2]))))' "$@"
 }
 
 reproducible() {
@@ -220,10 +222,18 @@ refuses_modified() {
     git clone -q "$SOURCE_DIR" "$tmp/src"
     cp "$SOURCE_DIR/scripts/release.sh" "$tmp/src/scripts/release.sh"
     git -C "$tmp/src" -c user.name=test -c user.email=test@invalid commit -q --allow-empty -am "release.sh under test"
+    # Should the script go on, it installs and builds nothing: these stand in
+    # for the tools it would call.
+    mkdir "$tmp/bin"
+    local tool
+    for tool in cmake apt-get sudo; do
+        printf '#!/bin/sh\necho "%s called" >&2; exit 1\n' "$tool" >"$tmp/bin/$tool"
+        chmod +x "$tmp/bin/$tool"
+    done
     local rc=0 change
     for change in "echo >>README.md" "touch new-file.txt"; do
         (cd "$tmp/src" && eval "$change")
-        if (cd "$tmp/src" && ./scripts/release.sh) >"$tmp/log" 2>&1; then
+        if (cd "$tmp/src" && PATH=$tmp/bin:$PATH ./scripts/release.sh) >"$tmp/log" 2>&1; then
             echo "$change: release.sh went on"; rc=1
         elif ! grep -q "uncommitted changes" "$tmp/log"; then
             echo "$change: release.sh failed otherwise:"; cat "$tmp/log"; rc=1
