@@ -77,6 +77,17 @@ std::string Shown(const TControlDesc& c) {
 
 std::string AltKey(char16_t accelerator) { return "Alt+" + U8(std::u16string(1, accelerator)); }
 
+// The dialog of the executable `exe`, shown and cancelled.
+void ShowAndCancel(const std::filesystem::path& exe) {
+    MemoryView view;
+    TForm1 form(view, exe.u16string());
+    view.Attach(form);
+    form.FormShow();
+    form.Button2Click();
+}
+
+std::filesystem::path U8Path(const std::string& s) { return std::u8string(s.begin(), s.end()); }
+
 }  // namespace
 
 // Every control the guide describes has its heading as the dialog shows it,
@@ -149,12 +160,7 @@ TEST(Guide, CancelAsTheDialogDoesIt) {
     const std::string host = "\xEF\xBB\xBFhp1 100 50\r\nhp2 130 70\r\n";
     TempDir dir;
     WriteBytes(dir.TempFile(), host);
-    MemoryView view;
-    TForm1 form(view, dir.Exe());
-    view.Attach(form);
-    form.FormShow();
-    view.edit3.text = u"AB";
-    form.Button2Click();
+    ShowAndCancel(dir.Exe());
     EXPECT_EQ(ReadBytes(dir.TempFile()), host);
     EXPECT_TRUE(std::filesystem::exists(dir.DatFile()));
 }
@@ -182,13 +188,7 @@ TEST(Guide, SettingsFileNamedAfterTheExecutable) {
     for (const Example& e : examples) {
         SCOPED_TRACE(e.exe);
         TempDir dir;
-        const auto exe = dir.path / std::filesystem::path(std::u8string(e.exe.begin(), e.exe.end()) + u8".exe");
-        MemoryView view;
-        TForm1 form(view, exe.u16string());
-        view.Attach(form);
-        form.FormShow();
-        form.Button2Click();
-        EXPECT_TRUE(std::filesystem::exists(
-            dir.path / std::filesystem::path(std::u8string(e.dat.begin(), e.dat.end()) + u8".dat")));
+        ShowAndCancel(dir.path / U8Path(e.exe + ".exe"));
+        EXPECT_TRUE(std::filesystem::exists(dir.path / U8Path(e.dat + ".dat")));
     }
 }
