@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """Writes the release zip, the same bytes on every run from the same commit.
 
-    make-zip.py --out ZIP --top FOLDER [--source-dir DIR] KIND:SRC=NAME ...
+    make-zip.py --out ZIP --top FOLDER [--source-dir DIR] [--fill LABEL=VALUE]
+                KIND:SRC=NAME ...
 
 Every file goes into FOLDER/ under NAME. KIND "bin" stores the file's bytes;
 KIND "text" stores a UTF-8 text as Windows' Notepad expects it: a byte-order
-mark and CR LF line ends. Entries are sorted, and every date is the time of
-SOURCE_DATE_EPOCH, else the last commit of DIR, else 1980-01-01.
+mark and CR LF line ends. --fill puts VALUE after LABEL on the one text line
+that starts with LABEL (after its indent), in place of the rest of that line.
+
+Entries are sorted, and every date is the time of SOURCE_DATE_EPOCH, else of
+the last commit of DIR, else 1980-01-01, as a clock in Japan shows it
+(UTC+9, no daylight saving time): a zip stores local dates without a zone,
+and Explorer shows them as they are.
 
 Names are stored in code page 932, which Explorer on a Japanese Windows reads
 on every version from 7 on, with their UTF-8 form in an Info-ZIP Unicode Path
@@ -21,7 +27,8 @@ import time
 import zipfile
 import zlib
 
-ZIP_EPOCH_MIN = 315532800  # 1980-01-01 00:00 UTC, the earliest date a zip holds
+ZIP_EPOCH_MIN = 315532800  # 1980-01-01 00:00, the earliest date a zip holds
+JAPAN_OFFSET = 9 * 3600    # Japan Standard Time, UTC+9 all year
 
 
 def source_date_epoch(source_dir):
@@ -30,10 +37,14 @@ def source_date_epoch(source_dir):
         return int(value)
     if source_dir:
         try:
-            out = subprocess.run(["git", "-C", source_dir, "log", "-1", "--format=%ct"],
-                                 capture_output=True, text=True, check=True).stdout.strip()
-            if out:
-                return int(out)
+            def git(*args):
+                return subprocess.run(["git", "-C", source_dir, *args], capture_output=True,
+                                      text=True, check=True).stdout.strip()
+            # Only the checkout of the sources themselves, not one around them.
+            if os.path.realpath(git("rev-parse", "--show-toplevel")) == os.path.realpath(source_dir):
+                out = git("log", "-1", "--format=%ct")
+                if out:
+                    return int(out)
         except (OSError, subprocess.CalledProcessError, ValueError):
             pass
     print("make-zip.py: no SOURCE_DATE_EPOCH and no commit; dating the files 1980-01-01",
@@ -41,12 +52,16 @@ def source_date_epoch(source_dir):
     return ZIP_EPOCH_MIN
 
 
-def windows_text(data):
+def plain_text(data):
+    """A UTF-8 text without byte-order mark, lines ended by LF."""
     text = data.decode("utf-8")
     if text.startswith("\ufeff"):
         text = text[1:]
-    text = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
-    return b"\xef\xbb\xbf" + text.encode("utf-8")
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def windows_text(text):
+    return b"\xef\xbb\xbf" + text.replace("\n", "\r\n").encode("utf-8")
 
 
 class JapaneseNameInfo(zipfile.ZipInfo):
@@ -54,6 +69,21 @@ class JapaneseNameInfo(zipfile.ZipInfo):
 
     def _encodeFilenameFlags(self):
         return self.filename.encode("cp932"), self.flag_bits & ~0x800
+
+
+def fill_line(texts, label, value):
+    """Puts value after label on the one line of the texts that starts with label."""
+    found = []
+    for name, text in texts.items():
+        lines = text.split("\n")
+        for i, line in enumerate(lines):
+            if line.lstrip(" \t\u3000").startswith(label):
+                indent = line[:len(line) - len(line.lstrip(" \t\u3000"))]
+                lines[i] = indent + label + value
+                found.append(name)
+        texts[name] = "\n".join(lines)
+    if len(found) != 1:
+        sys.exit(f"make-zip.py: {len(found)} lines start with {label!r}, want one")
 
 
 def unicode_path_field(name):
@@ -78,12 +108,13 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--top", required=True)
     parser.add_argument("--source-dir")
+    parser.add_argument("--fill", action="append", default=[], metavar="LABEL=VALUE")
     parser.add_argument("files", nargs="+", metavar="KIND:SRC=NAME")
     args = parser.parse_args()
 
-    epoch = max(source_date_epoch(args.source_dir), ZIP_EPOCH_MIN)
-    date_time = time.gmtime(epoch)[:6]
-    members = {}
+    local = max(source_date_epoch(args.source_dir) + JAPAN_OFFSET, ZIP_EPOCH_MIN)
+    date_time = time.gmtime(local)[:6]
+    members, texts = {}, {}
     for arg in args.files:
         kind, _, rest = arg.partition(":")
         src, _, name = rest.rpartition("=")
@@ -91,9 +122,18 @@ def main():
             parser.error(f"bad file argument {arg!r}")
         with open(src, "rb") as f:
             data = f.read()
-        members[f"{args.top}/{name}"] = windows_text(data) if kind == "text" else data
+        if kind == "text":
+            texts[f"{args.top}/{name}"] = plain_text(data)
+        else:
+            members[f"{args.top}/{name}"] = data
+    for fill in args.fill:
+        label, sep, value = fill.partition("=")
+        if not sep or not label or any(c in value for c in "\r\n"):
+            parser.error(f"bad --fill {fill!r}")
+        fill_line(texts, label, value)
+    members.update({name: windows_text(text) for name, text in texts.items()})
 
-    tmp = args.out + ".tmp"
+    tmp = f"{args.out}.{os.getpid()}.tmp"
     with zipfile.ZipFile(tmp, "w") as z:
         z.writestr(entry(args.top + "/", date_time, is_dir=True), b"")
         for name in sorted(members):

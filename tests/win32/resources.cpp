@@ -55,7 +55,7 @@ void PrintVersionInfo(const wchar_t* path) {
     }
     for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"InternalName",
                                L"LegalCopyright", L"OriginalFilename", L"ProductName",
-                               L"ProductVersion"}) {
+                               L"ProductVersion", L"Comments"}) {
         const std::wstring query = L"\\StringFileInfo\\" + block + L"\\" + key;
         if (VerQueryValueW(data.data(), query.c_str(), &p, &len) && len > 0)
             Print(key, std::wstring(static_cast<const wchar_t*>(p)));

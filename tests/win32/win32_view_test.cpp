@@ -455,4 +455,28 @@ TEST_F(Win32ViewTest, AnswersAndClosing) {
     }
 }
 
+// Enter presses the button that has the focus: tabbed on to Cancel, Enter
+// cancels (as the user guide warns); on OK, it confirms.
+TEST_F(Win32ViewTest, EnterPressesTheFocusedButton) {
+    for (const bool toCancel : {true, false}) {
+        SCOPED_TRACE(toCancel ? "Cancel" : "OK");
+        Shut();
+        Open();
+        view_->Edit3().SetText(u"AB");
+        view_->Edit3().SetFocus();
+        view_->PumpPending();
+        Key(WM_KEYDOWN, VK_TAB);
+        if (toCancel) Key(WM_KEYDOWN, VK_TAB);
+        ASSERT_EQ(GetFocus(), view_->ButtonHandle(toCancel ? 2 : 1));
+        Key(WM_KEYDOWN, VK_RETURN);
+        for (int i = 0; i < 50 && !view_->Closed(); ++i) {
+            view_->PumpPending();
+            Sleep(10);
+        }
+        EXPECT_TRUE(view_->Closed());
+        EXPECT_EQ(FileThere(dir_ + L"JWC_TEMP.TXT"), !toCancel);
+        EXPECT_EQ(form_->OKflag, !toCancel);
+    }
+}
+
 }  // namespace
