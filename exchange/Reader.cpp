@@ -167,7 +167,8 @@ struct TJGdata::TempReader {
         return name;
     }
 
-    // The state that an entity record of rows 29 to 41 leaves behind.
+    // The state that a keyed entity record (circle or arc, text or dimension
+    // text, point, point mark, block insertion, solid) leaves behind.
     static void EntityDone(TJGdata& g) {
         g.w_Attr = 0;
         g.w_IPNo = 0;

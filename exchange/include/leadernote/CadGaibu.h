@@ -874,7 +874,7 @@ private:
     void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
 
-/// Makes room for at least `need` elements: the storage at least doubles, and
+/// Makes room for at least `need` elements: the storage grows by at least half, and
 /// a large new block is advised to the system before the elements move in
 /// (platform::AdviseLargeBlock), so that a large store fills with few page faults.
 template <typename T>
