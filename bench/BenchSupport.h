@@ -1,7 +1,8 @@
 // What the benchmark programs share: a console reporter that keeps each
-// benchmark's times, so that a program can print ratios measured in one run.
-// A benchmark run several times (Repetitions) counts with its best run: the
-// machine may be shared, and other work only ever adds time.
+// benchmark's times, so that a program can print ratios measured in one run
+// (a benchmark run several times, Repetitions, counts with its best run: the
+// machine may be shared, and other work only ever adds time); and a main
+// that takes the option --warm_heap.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,35 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+// Google Benchmark's main, plus --warm_heap: freed memory stays in the
+// process (glibc), so that repeated runs measure the work itself rather than
+// the first touch of fresh pages, which is slow on some virtual machines and
+// dominates blocks of tens of megabytes. Returns the exit status.
+inline int RunBenchmarksMain(int argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--warm_heap") {
+#ifdef __GLIBC__
+            mallopt(M_MMAP_MAX, 0);
+            mallopt(M_TRIM_THRESHOLD, -1);
+#endif
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

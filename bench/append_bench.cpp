@@ -1,13 +1,10 @@
 // Appending speed: the time per appended entity stays flat from ten thousand
 // to a million entities (the arrays grow a thousand elements at a time).
+// Run with --warm_heap to take the first touch of fresh pages out.
 #include <benchmark/benchmark.h>
 
-#include <string_view>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <leadernote/CadGaibu.h>
+#include "BenchSupport.h"
 
 namespace {
 
@@ -53,25 +50,4 @@ BENCHMARK(BM_AppendLineWithAttr)->RangeMultiplier(10)->Range(10000, 1000000)->Un
 
 }  // namespace
 
-// --warm_heap keeps freed memory in the process (glibc), so that repeated runs
-// measure the appending itself rather than the first touch of fresh pages,
-// which is slow on some virtual machines.
-int main(int argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--warm_heap") {
-#ifdef __GLIBC__
-            mallopt(M_MMAP_MAX, 0);
-            mallopt(M_TRIM_THRESHOLD, -1);
-#endif
-            continue;
-        }
-        argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksMain(argc, argv); }

@@ -13,7 +13,6 @@
 //   Blanks/B       one line of B bytes of spaces and tabs
 //   HugeNumbers/B  one line of four numbers, each about B/4 digits
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -26,6 +25,7 @@
 #include <string_view>
 
 #include <leadernote/CadGaibu.h>
+#include "BenchSupport.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -155,27 +155,9 @@ BENCHMARK(BM_HugeNumbers) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(
 
 }  // namespace
 
-// --warm_heap keeps freed memory in the process (glibc): repeated runs then
-// measure the reading itself rather than the first touch of fresh pages,
-// which dominates lines of tens of megabytes on some virtual machines.
 int main(int argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--warm_heap") {
-#ifdef __GLIBC__
-            mallopt(M_MMAP_MAX, 0);
-            mallopt(M_TRIM_THRESHOLD, -1);
-#endif
-            continue;
-        }
-        argv[kept++] = argv[i];
-    }
-    argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunBenchmarksMain(argc, argv);
     std::error_code ec;
     fs::remove_all(Dir(), ec);
-    return 0;
+    return status;
 }

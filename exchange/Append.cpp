@@ -5,16 +5,10 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "Geometry.h"
 
-namespace {
-
-constexpr double kTol = 1e-10;
-
-bool Coincide(double xa, double ya, double xb, double yb) {
-    return std::fabs(xb - xa) < kTol && std::fabs(yb - ya) < kTol;
-}
-
-}  // namespace
+using cadgaibu::Coincide;
+using cadgaibu::kTol;
 
 int32_t TJGdata::ColRGB(int32_t col) const {
     struct Rgb { int32_t r, g, b; };

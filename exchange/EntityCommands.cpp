@@ -5,16 +5,13 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "Geometry.h"
 #include "NumberText.h"
 
+using cadgaibu::Coincide;
+using cadgaibu::kTol;
+
 namespace {
-constexpr double kTol = 1e-10;
-
-// Two points coincide when both coordinates differ by less than the tolerance.
-bool Coincide(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
-}
-
 // A size counts as zero up to the tolerance, either sign.
 bool Zero(double v) { return std::fabs(v) <= kTol; }
 

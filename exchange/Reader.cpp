@@ -130,6 +130,10 @@ struct TJGdata::TempReader {
         if (to == std::u16string_view::npos) return From(s, from);
         return to > from ? s.substr(from, to - from) : std::u16string_view();
     }
+    // Corners that the reader merges when it stores a 3- or 4-corner solid.
+    // The bound (at most 1e-12) is the host's own, not the writer's and the
+    // adders' Coincide (below 1e-10): the reader stores solids as the host
+    // holds them, while Coincide decides what the command may send back.
     static bool SamePoint(double ax, double ay, double bx, double by) {
         return std::fabs(ax - bx) <= 1e-12 && std::fabs(ay - by) <= 1e-12;
     }
@@ -163,7 +167,8 @@ struct TJGdata::TempReader {
         return name;
     }
 
-    // The state that an entity record of rows 29 to 41 leaves behind.
+    // The state that a keyed entity record (circle or arc, text or dimension
+    // text, point, point mark, block insertion, solid) leaves behind.
     static void EntityDone(TJGdata& g) {
         g.w_Attr = 0;
         g.w_IPNo = 0;

@@ -2,7 +2,6 @@
 // replaced by an override or kept as stored; S_EntAllp also rebuilds polylines.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
@@ -18,7 +17,7 @@ int32_t PickSet(int32_t over, int32_t stored) { return over != -1 ? over : store
 // One polyline member found by the first pass of S_EntAllp.
 struct CurveLine {
     int32_t crv;  // curve number, > 0
-    int32_t pos;  // position in EntNo
+    int32_t no;   // position in EntLine
 };
 
 // Orders the members by curve number, keeping EntNo order within a curve.
@@ -46,63 +45,38 @@ void GroupByCurve(std::vector<CurveLine>& members, int32_t n) {
 
 // ---- re-emitters of single stored entities ----
 
-void TJGdata::S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
-    const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_Col(PickSet(col, e.att.Col), 0);
-    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_Line(e.x1, e.y1, e.x2, e.y2);
+// Layer group and layer from `layer`, then colour, line type and width from
+// `pen` (a dimension takes the latter from its line part).
+void TJGdata::S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
+                       int32_t ltp, int32_t wid) {
+    S_LGrp(Pick15(lg, layer.LGrp));
+    S_Lay(Pick15(ly, layer.Lay));
+    S_Col(PickSet(col, pen.Col), 0);
+    S_Ltp(PickSet(ltp, pen.Ltp), 0);
+    S_Wid(PickSet(wid, pen.Wid));
 }
 
-void TJGdata::S_EntLineP(int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t ly, int32_t col,
-                         int32_t ltp, int32_t wid) {
+// A polyline's first line writes its start record "pl" between the pen
+// records and the z records.
+void TJGdata::S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
+                        bool opensPolyline) {
     const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_Col(PickSet(col, e.att.Col), 0);
-    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
-    if (e.CrvNo > 0 && e.CrvNo != o) {
-        S_PLineStart();
-        o = e.CrvNo;
-    }
+    S_EntPen(e.att, e.att, lg, ly, col, ltp, wid);
+    if (opensPolyline) S_PLineStart();
     S_Attr(e.att.Attr);
     S_Line(e.x1, e.y1, e.x2, e.y2);
-    // The polyline stays open when the entry after the look-ahead position is
-    // a line of the same curve.
-    const int64_t q = static_cast<int64_t>(p) + 1;
-    bool stays = false;
-    if (q >= 0 && q <= static_cast<int64_t>(EntN) - 1 && o > 0) {
-        const TCadEntNo& nx = EntNo[static_cast<std::size_t>(q)];
-        stays = nx.yn == kEntLine && EntLine[static_cast<std::size_t>(nx.no)].CrvNo == o;
-    }
-    if (!stays) {
-        if (o > 0) S_PLineEnd();
-        o = 0;
-    }
 }
 
 void TJGdata::S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
     const TCadEntCircle& e = EntCirc[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_Col(PickSet(col, e.att.Col), 0);
-    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
+    S_EntPen(e.att, e.att, lg, ly, col, ltp, wid);
     S_Attr(e.att.Attr);
     S_Circle(e.cx, e.cy, e.cr);
 }
 
 void TJGdata::S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
     const TCadEntArc& e = EntArc[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_Col(PickSet(col, e.att.Col), 0);
-    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
+    S_EntPen(e.att, e.att, lg, ly, col, ltp, wid);
     S_Attr(e.att.Attr);
     S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
@@ -148,88 +122,44 @@ void TJGdata::S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 void TJGdata::S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
                        int32_t tcol, int32_t mbs) {
     const TCadEntDim& e = EntDim[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_Col(PickSet(col, e.lin.att.Col), 0);
-    S_Ltp(PickSet(ltp, e.lin.att.Ltp), 0);
-    S_Wid(PickSet(wid, e.lin.att.Wid));
+    S_EntPen(e.att, e.lin.att, lg, ly, col, ltp, wid);
     S_EntTextStyle(e.txt, tcol, mbs);
     S_Attr(e.att.Attr);
     S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
-// Layer group, layer and colour of a solid. A colour override of 10 selects
-// the RGB solid colour override; without an override, a stored colour 10
-// writes the stored RGB value.
-void TJGdata::S_EntSolidHead(const TCadEntAttr& att, int32_t color, int32_t lg, int32_t ly, int32_t col,
-                             int32_t scol) {
-    S_LGrp(Pick15(lg, att.LGrp));
-    S_Lay(Pick15(ly, att.Lay));
+// One solid of any kind: layer group, layer, its colour, the width (only
+// for the kinds that carry one: `wid` is null for the others), the z records,
+// then `write(e)`, its entity command. A colour override of 10 selects the
+// RGB solid colour override; without an override, a stored colour 10 writes
+// the stored RGB value.
+template <typename T, typename Write>
+void TJGdata::S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
+                         Write&& write) {
+    S_LGrp(Pick15(lg, e.att.LGrp));
+    S_Lay(Pick15(ly, e.att.Lay));
     if (col == -1) {
-        if (att.Col == 10) S_SCol(color);
-        else S_Col(att.Col, 0);
+        if (e.att.Col == 10) S_SCol(e.Color);
+        else S_Col(e.att.Col, 0);
     } else if (col == 10) {
         S_SCol(scol);
     } else {
         S_Col(col, 0);
     }
-}
-
-void TJGdata::S_EntSld2(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid) {
-    const TCadEntSld2& e = EntSld2[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Wid(PickSet(wid, e.att.Wid));
+    if (wid) S_Wid(PickSet(*wid, e.att.Wid));
     S_Attr(e.att.Attr);
-    S_Solid2(e.x1, e.y1, e.x2, e.y2);
-}
-
-void TJGdata::S_EntSld3(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
-    const TCadEntSld3& e = EntSld3[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Attr(e.att.Attr);
-    S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
-}
-
-void TJGdata::S_EntSld4(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
-    const TCadEntSld4& e = EntSld4[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Attr(e.att.Attr);
-    S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
-}
-
-void TJGdata::S_EntSldC(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
-    const TCadEntSldC& e = EntSldC[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Attr(e.att.Attr);
-    S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-}
-
-void TJGdata::S_EntSldE(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid) {
-    const TCadEntSldC& e = EntSldE[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Wid(PickSet(wid, e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
-}
-
-void TJGdata::S_EntSldO(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
-    const TCadEntSldD& e = EntSldO[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Attr(e.att.Attr);
-    S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
-}
-
-void TJGdata::S_EntSldG(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
-    const TCadEntSldD& e = EntSldG[static_cast<std::size_t>(no)];
-    S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
-    S_Attr(e.att.Attr);
-    S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+    write(e);
 }
 
 // One index entry through the re-emitter of its kind; block insertions and
 // unknown kinds write nothing.
 void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+    // A solid of the array `arr`: width only for the 2-point solid and "se";
+    // a8 is the RGB colour override.
+    auto solid = [&](const auto& arr, const int32_t* wid, auto write) {
+        S_EntSolid(arr[static_cast<std::size_t>(no)], wid, a1, a2, a3, a8, write);
+    };
     switch (yn) {
     case kEntLine: S_EntLine(no, a1, a2, a3, a4, a5); break;
     case kEntCirc: S_EntCirc(no, a1, a2, a3, a4, a5); break;
@@ -238,13 +168,31 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a
     case kEntPnt: S_EntPnt(no, a1, a2, a3, a5); break;
     case kEntMark: S_EntMark(no, a1, a2, a3, a5); break;
     case kEntDim: S_EntDim(no, a1, a2, a3, a4, a5, a6, a7); break;
-    case kEntSld2: S_EntSld2(no, a1, a2, a3, a8, a5); break;
-    case kEntSld3: S_EntSld3(no, a1, a2, a3, a8); break;
-    case kEntSld4: S_EntSld4(no, a1, a2, a3, a8); break;
-    case kEntSldC: S_EntSldC(no, a1, a2, a3, a8); break;
-    case kEntSldE: S_EntSldE(no, a1, a2, a3, a8, a5); break;
-    case kEntSldO: S_EntSldO(no, a1, a2, a3, a8); break;
-    case kEntSldG: S_EntSldG(no, a1, a2, a3, a8); break;
+    case kEntSld2: solid(EntSld2, &a5, [this](const auto& e) { S_Solid2(e.x1, e.y1, e.x2, e.y2); }); break;
+    case kEntSld3:
+        solid(EntSld3, nullptr,
+              [this](const auto& e) { S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
+        break;
+    case kEntSld4:
+        solid(EntSld4, nullptr,
+              [this](const auto& e) { S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
+        break;
+    case kEntSldC:
+        solid(EntSldC, nullptr,
+              [this](const auto& e) { S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+        break;
+    case kEntSldE:
+        solid(EntSldE, &a5,
+              [this](const auto& e) { S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+        break;
+    case kEntSldO:
+        solid(EntSldO, nullptr,
+              [this](const auto& e) { S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+        break;
+    case kEntSldG:
+        solid(EntSldG, nullptr,
+              [this](const auto& e) { S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+        break;
     default: break;
     }
 }
@@ -274,8 +222,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
     bool aborted = false;
-    int32_t open = 0;  // curve number of the polyline open in the output, 0: none
-    int32_t n = 0;     // highest curve number
+    int32_t n = 0;  // highest curve number
     // Room for every line at once (only what is filled is ever touched).
     std::vector<CurveLine> members;
     GrowStorage(members, static_cast<std::size_t>(std::max(EntLineN, 0)));
@@ -288,44 +235,32 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
             break;
         }
         const TCadEntNo en = EntNo[static_cast<std::size_t>(i)];
-        if (en.yn == kEntLine) {
-            const int32_t crv = EntLine[static_cast<std::size_t>(en.no)].CrvNo;
-            if (crv > 0) {
-                n = std::max(n, crv);
-                members.push_back({crv, i});
-            } else {
-                S_EntLineP(en.no, i, open, a1, a2, a3, a4, a5);
-            }
+        const int32_t crv = en.yn == kEntLine ? EntLine[static_cast<std::size_t>(en.no)].CrvNo : 0;
+        if (crv > 0) {
+            n = std::max(n, crv);
+            members.push_back({crv, en.no});
         } else {
             S_EntOne(en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
         }
     }
 
     // Second pass: one polyline per curve number, ascending, its lines in
-    // EntNo order. The members are grouped once, so the pass is linear; the
-    // look-ahead position handed to S_EntLineP is the one a forward search
-    // from each member would find (just before the next member of the same
-    // curve, or past the end for the last one). Curve numbers that no line
+    // EntNo order: "pl" with the first line, "#" after the last. The members
+    // are grouped once, so the pass is linear. Curve numbers that no line
     // carries write nothing and cost nothing: Escape is polled once before
     // each curve that is present.
     if (!aborted && n > 0) {
         GroupByCurve(members, n);
-        const int32_t pastEnd = count < std::numeric_limits<int32_t>::max() ? count + 1 : count;
-        for (std::size_t g = 0; g < members.size();) {
+        for (std::size_t first = 0; first < members.size();) {
             if (EscPressed()) {
                 aborted = true;
                 break;
             }
-            open = 0;
-            const int32_t j = members[g].crv;
-            std::size_t end = g;
-            while (end < members.size() && members[end].crv == j) ++end;
-            for (std::size_t q = g; q < end; ++q) {
-                const int32_t p = q + 1 < end ? members[q + 1].pos - 1 : pastEnd;
-                const int32_t no = EntNo[static_cast<std::size_t>(members[q].pos)].no;
-                S_EntLineP(no, p, open, a1, a2, a3, a4, a5);
-            }
-            g = end;
+            std::size_t end = first;
+            while (end < members.size() && members[end].crv == members[first].crv) ++end;
+            for (std::size_t q = first; q < end; ++q) S_EntLine(members[q].no, a1, a2, a3, a4, a5, q == first);
+            S_PLineEnd();
+            first = end;
         }
     }
 

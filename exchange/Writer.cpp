@@ -1,4 +1,6 @@
-// The output buffer and the writing of the exchange file.
+// Queueing and discarding records, the switch of the attribute state to
+// writing, and saving the exchange file. The buffer that holds the queued
+// lines (TLineBuffer) is in LineBuffer.cpp.
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>

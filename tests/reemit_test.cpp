@@ -303,6 +303,36 @@ TEST(ReemitTest, EscapeAborts) {
 
 namespace {
 
+// One line of the plain pass, through the public commands: its pen records,
+// "pl" when it opens curve o, its z records and the line; the polyline is
+// closed ("#") unless the entry after the look-ahead position p is a line of
+// the open curve.
+void LookAheadLine(TJGdata& g, int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t ly, int32_t col,
+                   int32_t ltp, int32_t wid) {
+    const TCadEntLine& e = g.EntLine[static_cast<std::size_t>(no)];
+    g.S_LGrp(lg >= 0 && lg <= 15 ? lg : e.att.LGrp);
+    g.S_Lay(ly >= 0 && ly <= 15 ? ly : e.att.Lay);
+    g.S_Col(col != -1 ? col : e.att.Col, 0);
+    g.S_Ltp(ltp != -1 ? ltp : e.att.Ltp, 0);
+    g.S_Wid(wid != -1 ? wid : e.att.Wid);
+    if (e.CrvNo > 0 && e.CrvNo != o) {
+        g.S_PLineStart();
+        o = e.CrvNo;
+    }
+    g.S_Attr(e.att.Attr);
+    g.S_Line(e.x1, e.y1, e.x2, e.y2);
+    const int64_t next = static_cast<int64_t>(p) + 1;
+    bool stays = false;
+    if (next >= 0 && next <= static_cast<int64_t>(g.EntN) - 1 && o > 0) {
+        const TCadEntNo nx = g.EntNo[static_cast<std::size_t>(next)];
+        stays = nx.yn == kEntLine && g.EntLine[static_cast<std::size_t>(nx.no)].CrvNo == o;
+    }
+    if (!stays) {
+        if (o > 0) g.S_PLineEnd();
+        o = 0;
+    }
+}
+
 // The polyline pass as plainly stated: the second pass scans the whole index
 // once per curve number that a line carries (polling Escape before it) and
 // searches forward from every member for the next one of its curve.
@@ -325,7 +355,7 @@ void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
         if (e.yn == kEntLine) {
             const int32_t c = g.EntLine[static_cast<std::size_t>(e.no)].CrvNo;
             if (c > 0) n = std::max(n, c);
-            else P::S_EntLineP(g, e.no, i, o, a1, a2, a3, a4, a5);
+            else LookAheadLine(g, e.no, i, o, a1, a2, a3, a4, a5);
         } else {
             P::S_EntOne(g, e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
         }
@@ -350,7 +380,7 @@ void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
                         break;
                     }
                 }
-                P::S_EntLineP(g, e.no, p, o, a1, a2, a3, a4, a5);
+                LookAheadLine(g, e.no, p, o, a1, a2, a3, a4, a5);
             }
         }
     }

@@ -1,5 +1,6 @@
-// MyFunc: see MyFunc.h. Number text is produced and parsed with std::to_chars
-// and std::from_chars only, never with the locale-dependent C functions.
+// MyFunc: see MyFunc.h. Number text is produced and parsed by the digit code
+// here, which hands what its short paths do not take to std::to_chars and
+// std::from_chars; never with the locale-dependent C functions.
 #include <leadernote/MyFunc.h>
 #include "NumberText.h"
 

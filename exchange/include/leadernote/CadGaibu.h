@@ -828,9 +828,8 @@ private:
     int32_t LtpNo(int32_t ltp) const;
 
     // ---- re-emitters (Reemit.cpp) ----
-    void S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
-    void S_EntLineP(int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t ly, int32_t col, int32_t ltp,
-                    int32_t wid);
+    void S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
+                   bool opensPolyline = false);
     void S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
     void S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
     void S_EntText(int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs);
@@ -838,13 +837,10 @@ private:
     void S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid);
     void S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid, int32_t tcol,
                   int32_t mbs);
-    void S_EntSld2(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid);
-    void S_EntSld3(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
-    void S_EntSld4(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
-    void S_EntSldC(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
-    void S_EntSldE(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid);
-    void S_EntSldO(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
-    void S_EntSldG(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
+    // Every solid kind; `write` calls its entity command.
+    template <typename T, typename Write>
+    void S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
+                    Write&& write);
 
     // ---- appending (Append.cpp) ----
     int32_t ColRGB(int32_t col) const;
@@ -870,15 +866,15 @@ private:
     // [re-emission helpers]
     void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    void S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
+                  int32_t ltp, int32_t wid);
     void S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs);
-    void S_EntSolidHead(const TCadEntAttr& att, int32_t color, int32_t lg, int32_t ly, int32_t col,
-                        int32_t scol);
     // [appending helpers]
     template <typename T, typename F>
     void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
 
-/// Makes room for at least `need` elements: the storage at least doubles, and
+/// Makes room for at least `need` elements: the storage grows by at least half, and
 /// a large new block is advised to the system before the elements move in
 /// (platform::AdviseLargeBlock), so that a large store fills with few page faults.
 template <typename T>
