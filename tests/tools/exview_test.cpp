@@ -4,6 +4,7 @@
 // escaping, and odd input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -731,6 +732,65 @@ TEST(ExViewLoad, MissingFileIsAnError) {
     EXPECT_NE(error.find("no_such_file.txt"), std::string::npos);
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_FALSE(exview::LoadExchangeFile(U16Path(kData + "/exview"), g, error));  // a folder
+}
+
+// ---- the pictures stay as they were ----
+
+// Every fixture drawn alone and every golden leader case as an overlay, byte
+// for byte as tests/data/exview/svg/make-golden.sh wrote them. A change of
+// how anything is drawn shows here first; regenerate the pictures only for a
+// change that is meant, and say why in the commit.
+TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
+    const fs::path data = fs::path(U16Path(kData));
+    const fs::path samples = fs::path(U16Path(kSample)).parent_path();
+    const fs::path svgDir = data / "exview" / "svg";
+    auto read = [](const fs::path& p) {
+        std::string bytes;
+        EXPECT_TRUE(platform::ReadWholeFile(p.u16string(), bytes)) << p.string();
+        return bytes;
+    };
+    auto load = [](const fs::path& p, TJGdata& g) {
+        std::string error;
+        EXPECT_TRUE(exview::LoadExchangeFile(p.u16string(), g, error)) << error;
+    };
+    auto check = [&](const std::string& name, const std::string& svg) {
+        const std::string expected = read(svgDir / (name + ".svg"));
+        EXPECT_TRUE(svg == expected) << name << ".svg differs at byte "
+                                     << std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first -
+                                            svg.begin();
+    };
+    int drawn = 0;
+    for (const auto& entry : fs::directory_iterator(data / "exview")) {
+        if (entry.path().extension() != ".txt") continue;
+        const std::string stem = entry.path().stem().string();
+        TJGdata g;
+        load(entry.path(), g);
+        check(stem, exview::DrawingSvg(g, "tests/data/exview/" + stem + ".txt"));
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
+    for (const auto& [file, name] : {std::pair{"JWC_TEMP.TXT", "sample"}, {"JWC_TEMP_cp932.TXT", "sample_cp932"}}) {
+        TJGdata g;
+        load(samples / file, g);
+        check(name, exview::DrawingSvg(g, std::string("samples/") + file));
+    }
+    auto overlay = [&](const std::string& name, const fs::path& hostFile, const std::string& hostLabel,
+                       const fs::path& answerFile, const std::string& answerLabel) {
+        TJGdata host, answer;
+        load(hostFile, host);
+        exview::TakeHostSettings(host, answer);
+        load(answerFile, answer);
+        check(name, exview::OverlaySvg(host, hostLabel, answer, answerLabel));
+    };
+    overlay("overlay_sample", samples / "JWC_TEMP.TXT", "samples/JWC_TEMP.TXT", data / "exview" / "sample_answer.txt",
+            "tests/data/exview/sample_answer.txt");
+    for (const auto& entry : fs::directory_iterator(data / "golden")) {
+        if (!fs::exists(entry.path() / "host.txt")) continue;
+        const std::string c = entry.path().filename().string();
+        const std::string dir = "tests/data/golden/" + c + "/";
+        overlay("overlay_" + c, entry.path() / "host.txt", dir + "host.txt", entry.path() / "expected.txt",
+                dir + "expected.txt");
+    }
 }
 
 #ifndef _WIN32
