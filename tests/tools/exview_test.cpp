@@ -736,6 +736,34 @@ TEST(ExViewLoad, MissingFileIsAnError) {
 
 // ---- the pictures stay as they were ----
 
+#ifdef _WIN32
+// The recorded pictures come from the Linux build. The Windows C library's
+// sine and cosine may differ from it in the last bit, so there the numbers
+// are compared to 12 significant digits (a value that should be 0 within
+// 1e-12 of it) and the text between them byte for byte.
+bool SameButLastDigits(std::string_view a, std::string_view b) {
+    auto digit = [](std::string_view s, std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    auto isNum = [&](std::string_view s, std::size_t k) {
+        return digit(s, k) || ((s[k] == '-' || s[k] == '.') && digit(s, k + 1));
+    };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isNum(a, i) && isNum(b, j)) {
+            double x = 0, y = 0;
+            const auto ra = std::from_chars(a.data() + i, a.data() + a.size(), x);
+            const auto rb = std::from_chars(b.data() + j, b.data() + b.size(), y);
+            if (ra.ec != std::errc() || rb.ec != std::errc()) return false;
+            if (!(std::fabs(x - y) <= 1e-12 * std::max({1.0, std::fabs(x), std::fabs(y)}))) return false;
+            i = static_cast<std::size_t>(ra.ptr - a.data());
+            j = static_cast<std::size_t>(rb.ptr - b.data());
+        } else if (a[i++] != b[j++]) {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
+}
+#endif
+
 // Every fixture drawn alone and every golden leader case as an overlay, byte
 // for byte as tests/data/exview/svg/make-golden.sh wrote them. A change of
 // how anything is drawn shows here first; regenerate the pictures only for a
@@ -755,9 +783,12 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
     };
     auto check = [&](const std::string& name, const std::string& svg) {
         const std::string expected = read(svgDir / (name + ".svg"));
-        EXPECT_TRUE(svg == expected) << name << ".svg differs at byte "
-                                     << std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first -
-                                            svg.begin();
+        const auto at = std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first - svg.begin();
+#ifdef _WIN32
+        EXPECT_TRUE(SameButLastDigits(svg, expected)) << name << ".svg differs from byte " << at;
+#else
+        EXPECT_TRUE(svg == expected) << name << ".svg differs at byte " << at;
+#endif
     };
     int drawn = 0;
     for (const auto& entry : fs::directory_iterator(data / "exview")) {
