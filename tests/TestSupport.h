@@ -48,7 +48,6 @@ struct TJGdataTestPeer {
     static void ParseTempLine(TJGdata& g, const std::u16string& line) { g.ParseTempLine(line); }
     static int32_t PenColNo(const TJGdata& g, int32_t c) { return g.PenColNo(c); }
     static int32_t LtpNo(const TJGdata& g, int32_t l) { return g.LtpNo(l); }
-    static int32_t ColRGB(const TJGdata& g, int32_t c) { return g.ColRGB(c); }
     static void AddEntNo(TJGdata& g, int32_t yn, int32_t no) { g.AddEntNo(yn, no); }
     // Re-emission of single entries (a transcription of the passes uses them).
     static void S_EntLineP(TJGdata& g, int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t ly,

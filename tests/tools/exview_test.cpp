@@ -533,10 +533,9 @@ TEST(ExViewGeometry, PaperSizesScaleWithTheLayerGroupUnlessTheFileIsInPaperUnits
 
 // ---- colours, escaping, odd input ----
 
-TEST(ExViewColours, PenTableMatchesTheLibrary) {
-    TJGdata g;
-    for (int col = -2; col <= 130; ++col) EXPECT_EQ(exview::PenRGB(col), TJGdataTestPeer::ColRGB(g, col)) << col;
+TEST(ExViewColours, CssColourOfAnRgbValue) {
     EXPECT_EQ(exview::CssColor(255 + 128 * 256 + 1 * 65536), "#ff8001");
+    EXPECT_EQ(exview::CssColor(0x7F000000 | 0x0A0B0C), "#0c0b0a");  // bits above 24 ignored
 }
 
 TEST(ExViewColours, SolidsTakeTheirRgbOnlyInPenColour10) {

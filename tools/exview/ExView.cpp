@@ -897,23 +897,6 @@ std::string Picture(const std::vector<Layer>& layers, const Points& points, cons
 
 }  // namespace
 
-// The pen colour table of the exchange library (private there), as r, g, b.
-int32_t PenRGB(int32_t col) {
-    struct Entry {
-        int32_t no, r, g, b;
-    };
-    static constexpr std::array<Entry, 25> kPens{{
-        {1, 0, 192, 192},   {2, 0, 0, 0},       {3, 0, 192, 0},     {4, 192, 192, 0},   {5, 192, 0, 192},
-        {6, 0, 0, 255},     {7, 0, 128, 128},   {8, 255, 0, 128},   {9, 255, 128, 255}, {101, 0, 0, 0},
-        {102, 255, 0, 0},   {103, 0, 255, 0},   {104, 0, 0, 255},   {105, 255, 255, 0}, {106, 255, 0, 255},
-        {107, 0, 255, 255}, {108, 0, 0, 0},     {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
-        {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192}, {116, 128, 128, 128},
-    }};
-    for (const Entry& e : kPens)
-        if (e.no == col) return e.r + 256 * e.g + 65536 * e.b;
-    return 0;
-}
-
 std::string CssColor(int32_t rgb) {
     static constexpr char kHex[] = "0123456789abcdef";
     const uint32_t v = static_cast<uint32_t>(rgb);

@@ -18,9 +18,9 @@
 //   inside, stroke widths and dashes included, is written in that unit: no
 //   renderer has to scale strokes, hold large coordinates in single precision
 //   or flatten curves that are small in their own units.
-// - Pen colours 1..9 and 101..116 through the pen colour table, other numbers
-//   black. Solids: their stored RGB value (r + 256 g + 65536 b) when their pen
-//   colour is 10, else their pen colour. Anything else in colour 10 is drawn
+// - Pen colours 1..9 and 101..116 through the library's pen colour table
+//   (PenRGB), other numbers black. Solids: their stored RGB value (r + 256 g
+//   + 65536 b) when their pen colour is 10, else their pen colour. Anything else in colour 10 is drawn
 //   in one brown named in the legend, since the store keeps the RGB value of
 //   colour 10 only with solids.
 // - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
@@ -68,9 +68,6 @@ struct Pt {
     double y = 0.0;
 };
 
-// RGB value (r + 256 g + 65536 b) of a pen colour number; 0 (black) for
-// numbers outside 1..9 and 101..116.
-int32_t PenRGB(int32_t col);
 // "#rrggbb" of an RGB value r + 256 g + 65536 b (bits above 24 ignored).
 std::string CssColor(int32_t rgb);
 

@@ -259,6 +259,12 @@ enum : int32_t {
     kEntSldC = 12, kEntSldE = 13, kEntSldO = 14, kEntSldG = 15,
 };
 
+/// The RGB value (r + 256·g + 65536·b) of the host's pen colour number `col`: 1 to 9 the
+/// pen colours, 101 to 116 the extended ones (which S_Col() in mode 1 writes for the command's
+/// 10 to 25). 0, black, for any other number, 10 (a solid's own RGB colour) included. The
+/// value that A_Col(), A_PCol() and A_Mjs() leave in TJGdata::aCol.
+int32_t PenRGB(int32_t col);
+
 /// The output buffer's lines (TJGdata::t_Mem): an array of strings whose
 /// length follows the growth rule (a multiple of 1000 once a line is queued;
 /// lines past the count read as empty). The lines are kept as the bytes the
@@ -845,9 +851,6 @@ private:
     void S_EntSldE(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid);
     void S_EntSldO(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
     void S_EntSldG(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol);
-
-    // ---- appending (Append.cpp) ----
-    int32_t ColRGB(int32_t col) const;
 
     // Further private helpers: declare them below, in the section of the file
     // that defines them.
