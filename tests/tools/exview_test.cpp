@@ -221,7 +221,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     const std::string dir = kData + "/golden/example_theta0_right/";
     TJGdata host, answer;
     Load(dir + "host.txt", host);
-    exview::TakeHostSettings(host, answer);
+    scene::TakeHostSettings(host, answer);
     Load(dir + "expected.txt", answer);
     const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host.txt", answer, "expected.txt"));
 
@@ -287,7 +287,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
 XmlNode SampleOverlay() {
     TJGdata host, answer;
     Load(kSample, host);
-    exview::TakeHostSettings(host, answer);
+    scene::TakeHostSettings(host, answer);
     Load(kData + "/exview/sample_answer.txt", answer);
     return ParseXml(exview::OverlaySvg(host, "h", answer, "a"));
 }
@@ -808,7 +808,7 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
                        const fs::path& answerFile, const std::string& answerLabel) {
         TJGdata host, answer;
         load(hostFile, host);
-        exview::TakeHostSettings(host, answer);
+        scene::TakeHostSettings(host, answer);
         load(answerFile, answer);
         check(name, exview::OverlaySvg(host, hostLabel, answer, answerLabel));
     };
