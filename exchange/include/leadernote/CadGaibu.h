@@ -565,6 +565,10 @@ public:
     /// nothing.
     /// @return always false; there is nothing to check.
     bool OpenTempFile(const std::u16string& fn);
+    /// Reads one record line, without its line end, as OpenTempFile() reads each line of the file:
+    /// records held in memory, such as the lines another context has queued (read them in order,
+    /// as a file would give them). Touches no file; writes nothing.
+    void ReadTempLine(std::u16string_view line);
 
     // ---- output buffer and file (Writer.cpp) ----
     /// Queues `s` unchanged as the next record. It must be one line: no CR or LF.
@@ -825,9 +829,6 @@ private:
     // A text's base point, style number, sizes, text colour and font from the
     // current attributes: a numbered style's values, else the free size.
     void FillTextStyle(TCadEntText& t) const;
-
-    // ---- reader (Reader.cpp) ----
-    void ParseTempLine(const std::u16string& line);
 
     // ---- mappings (AttrCommands.cpp) ----
     int32_t PenColNo(int32_t col) const;
