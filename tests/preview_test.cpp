@@ -36,11 +36,11 @@ double StyleD(int s) { return s / 10.0; }
 // points 1 and 2, and a host line near P1 and one far away.
 std::string HostFile(double axis, int cur) {
     std::string s = "\xEF\xBB\xBFhk " + D(axis) + "\r\nhcw";
-    for (int i = 1; i <= 10; ++i) s += " " + D(StyleW(i));
+    for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleW(i));
     s += "\r\nhch";
-    for (int i = 1; i <= 10; ++i) s += " " + D(StyleH(i));
+    for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleH(i));
     s += "\r\nhcd";
-    for (int i = 1; i <= 10; ++i) s += " " + D(StyleD(i));
+    for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleD(i));
     s += "\r\nhcc 1 2 3 4 5 6 7 8 9 10\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn" + std::to_string(cur) +
          "\r\nhp1 100 50\r\nhp2 130 70\r\nlc2\r\n90 45 110 45\r\n5000 5000 5100 5000\r\n";
     return s;
