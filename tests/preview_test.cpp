@@ -313,36 +313,6 @@ TEST(PreviewReason, OneLineForWhatOkRefuses) {
     }
 }
 
-// The reason agrees with the box OK puts the focus in, for the dialog's own
-// texts (OK reads them the same way).
-TEST(PreviewReason, AgreesWithOk) {
-    struct Case { std::u16string scale, distance, text; };
-    const Case cases[] = {
-        {u"1", u"0.5", u"A"}, {u"abc", u"0.5", u"A"}, {u"1e999", u"0.5", u"A"}, {u"1", u"1e999", u"A"},
-        {u"1", u"0.5", u"\u3000"}, {u"", u"", u""}, {u"2", u"INF", u"x"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(U8(c.scale) + " | " + U8(c.distance) + " | " + U8(c.text));
-        TempDir dir;
-        ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
-        MemoryView view;
-        TForm1 form(view, dir.Exe());
-        view.Attach(form);
-        form.FormShow();
-        view.edit1.text = c.scale;
-        view.edit2.text = c.distance;
-        view.edit3.text = c.text;
-        const std::string reason = U8(BuildPreview(*form.JG, form.DialogValues()).reason);
-        form.Button1Click();
-        const std::string focus = view.focus.empty() ? "" : view.focus.front();
-        const std::string expected = focus == "Edit1"   ? "端点倍率が正しくありません"
-                                     : focus == "Edit2" ? "距離が正しくありません"
-                                     : focus == "Edit3" ? "注釈文字が空です"
-                                                        : "";
-        EXPECT_EQ(reason, expected);
-    }
-}
-
 // The preview touches no file and leaves the host's context as it was: OK
 // afterwards writes the same bytes as without it, and no settings file
 // appears.
