@@ -24,6 +24,13 @@ TTextStyleChoice ChooseTextStyle(const TJGdata& jg, int32_t index) {
     return {s, m.W, m.H, m.D, m.C};
 }
 
+TLeaderRefusal CheckLeaderValues(const TLeaderValues& v) {
+    if (!(std::isfinite(v.markScale) && v.markScale > 1e-10)) return TLeaderRefusal::Scale;
+    if (!std::isfinite(v.distance)) return TLeaderRefusal::Distance;
+    if (StripSpaces(v.text).empty()) return TLeaderRefusal::Text;
+    return TLeaderRefusal::None;
+}
+
 void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     const TCadIndPoint& p1 = jg.IPoints[1];
     const TCadIndPoint& p2 = jg.IPoints[2];

@@ -29,6 +29,16 @@ struct TLeaderValues {
     std::u16string text;       // annotation text as typed
 };
 
+// What OK refuses, in the order it checks: a scale that is not a finite
+// number above 1e-10 (a number beyond the range of a double reads as
+// infinite, and the host would receive INF), a distance that is not finite,
+// a text that is blank once spaces, ideographic spaces and control characters
+// are removed.
+enum class TLeaderRefusal { None, Scale, Distance, Text };
+
+// The first thing OK would refuse in v; None when OK writes the leader.
+TLeaderRefusal CheckLeaderValues(const TLeaderValues& v);
+
 // Queues the leader's records: attributes, leader line, mark, shoulder line,
 // text, and the restored text style of the host.
 void QueueLeader(TJGdata& jg, const TLeaderValues& v);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -107,20 +106,12 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Button1Click() {
-    // A number beyond the range of a double reads as infinite: the host
-    // would receive INF, or a text at an infinite offset.
-    const double scale = StrToFloatZ(view_.Edit1().Text());
-    if (!(std::isfinite(scale) && scale > 1e-10)) {
-        view_.Edit1().SetFocus();
-        return;
-    }
-    if (!std::isfinite(StrToFloatZ(view_.Edit2().Text()))) {
-        view_.Edit2().SetFocus();
-        return;
-    }
-    if (StripSpaces(view_.Edit3().Text()).empty()) {
-        view_.Edit3().SetFocus();
-        return;
+    // Refused: the focus goes to the box to correct.
+    switch (CheckLeaderValues(DialogValues())) {
+        case TLeaderRefusal::Scale: view_.Edit1().SetFocus(); return;
+        case TLeaderRefusal::Distance: view_.Edit2().SetFocus(); return;
+        case TLeaderRefusal::Text: view_.Edit3().SetFocus(); return;
+        case TLeaderRefusal::None: break;
     }
     cb1 = view_.ComboBox1().ItemIndex();
     OKflag = true;
@@ -147,7 +138,7 @@ void TForm1::FormClose() {
     SaveDatFile();
 }
 
-void TForm1::WriteLeader() {
+TLeaderValues TForm1::DialogValues() {
     TLeaderValues v;
     v.markCode = view_.RadioGroup1().ItemIndex() + 1;
     v.markScale = StrToFloatZ(view_.Edit1().Text());
@@ -155,8 +146,10 @@ void TForm1::WriteLeader() {
     v.direction = view_.RadioGroup2().ItemIndex();
     v.distance = StrToFloatZ(view_.Edit2().Text());
     v.text = view_.Edit3().Text();
-    BuildLeader(*JG, v, AppPath + kTempFileName);
+    return v;
 }
+
+void TForm1::WriteLeader() { BuildLeader(*JG, DialogValues(), AppPath + kTempFileName); }
 
 void TForm1::FillComboBox1() {
     TComboBoxControl& cb = view_.ComboBox1();

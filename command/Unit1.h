@@ -13,6 +13,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include "Controls.h"
+#include "Leader.h"
 
 // Caption of the window and title of the application.
 inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u6587\u5B57";
@@ -108,6 +109,10 @@ public:
 
     void OpenDatFile();
     void SaveDatFile();
+
+    // The leader's values as the controls hold them now: what OK checks and
+    // writes, and what the preview draws.
+    TLeaderValues DialogValues();
 
 private:
     TFormView& view_;

@@ -45,10 +45,8 @@ struct TJGdataTestPeer {
     LN_PEER_FIELD(int32_t, w_PtCol)
     LN_PEER_FIELD(int32_t, w_SlCol)
 #undef LN_PEER_FIELD
-    static void ParseTempLine(TJGdata& g, const std::u16string& line) { g.ParseTempLine(line); }
     static int32_t PenColNo(const TJGdata& g, int32_t c) { return g.PenColNo(c); }
     static int32_t LtpNo(const TJGdata& g, int32_t l) { return g.LtpNo(l); }
-    static int32_t ColRGB(const TJGdata& g, int32_t c) { return g.ColRGB(c); }
     static void AddEntNo(TJGdata& g, int32_t yn, int32_t no) { g.AddEntNo(yn, no); }
     // Re-emission of single entries (a transcription of the passes uses it).
     static void S_EntOne(TJGdata& g, int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3,

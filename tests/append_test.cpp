@@ -3,6 +3,7 @@
 // with an explicit attribute record, and the pen colour table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include <leadernote/MyFunc.h>
@@ -74,16 +75,18 @@ int32_t CountOf(const TJGdata& g, int32_t yn) {
 
 }  // namespace
 
-TEST(AppendTest, ColRGBTable) {
-    TJGdata g;
+// The pen colour table, row by row: every number that has a colour, the
+// numbers around the two ranges and the ends of the integers.
+TEST(PenRGB, Table) {
     const std::pair<int32_t, int32_t> cases[] = {
         {1, 12632064}, {2, 0},        {3, 49152},    {4, 49344},    {5, 12583104},  {6, 16711680},
         {7, 8421376},  {8, 8388863},  {9, 16744703}, {101, 0},      {102, 255},     {103, 65280},
         {104, 16711680}, {105, 65535}, {106, 16711935}, {107, 16776960}, {108, 0},  {109, 8388800},
         {110, 4227264}, {111, 33023}, {112, 8437888}, {113, 16744448}, {114, 16728192}, {115, 12632256},
         {116, 8421504}, {0, 0},       {10, 0},       {100, 0},      {117, 0},       {-1, 0},
+        {INT32_MIN, 0}, {INT32_MAX, 0},
     };
-    for (auto [col, rgb] : cases) EXPECT_EQ(P::ColRGB(g, col), rgb) << "colour " << col;
+    for (auto [col, rgb] : cases) EXPECT_EQ(PenRGB(col), rgb) << "colour " << col;
 }
 
 TEST(AppendTest, CopyEntAttrCopiesAllSevenFields) {

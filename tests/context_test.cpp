@@ -83,7 +83,7 @@ TEST(Context, DataInitRestoresDefaultsAndKeepsRgb) {
                           "bz", "hn 1 2 3 4", "hrgb 1 2 3 4 5 6 7 8", "file=x", "lg3 1", "lgnA", "ly2 1", "lynB",
                           "lc5", "lt2", "lw3", "cn0 1 1 1 1", "cn\"$F", "cc3", "pn4", "lc10 99", "hp1 1 1",
                           "z1", "hhp2", "pl", "0 0 1 1", "msg", "5 5 6 6", "ci 0 0 1", "ch 0 0 1 0 \"t"}) {
-        P::ParseTempLine(g, U16(l));
+        g.ReadTempLine(U16(l));
     }
     g.MojiCode = true;
     g.SendMem(u"x");
@@ -110,7 +110,7 @@ TEST(Context, GrowthInBlocksOf1000) {
         for (int i = 0; i < s.appends; ++i, ++n) {
             P::AddEntNo(g, 1 + n % 15, n);
             g.SendMem(IntStr(n));
-            P::ParseTempLine(read, u"ci 1 2 3");
+            read.ReadTempLine(u"ci 1 2 3");
         }
         SCOPED_TRACE(n);
         EXPECT_EQ(g.EntN, n);
@@ -150,8 +150,8 @@ TEST(Context, StopCadGaibuStartsAFreshBlock) {
 // empty context instead of writing through an empty array.
 TEST(Context, DataFreeReleasesStorageAndResetsCounts) {
     TJGdata g;
-    P::ParseTempLine(g, u"hp1 10 20");
-    P::ParseTempLine(g, u"0 0 1 1");
+    g.ReadTempLine(u"hp1 10 20");
+    g.ReadTempLine(u"0 0 1 1");
     g.A_Circle(0, 0, 5);
     g.SendMem(u"x");
     g.S_PLineSet(0, 0, 1, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MemoryView.h"
+#include "Preview.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -126,6 +127,7 @@ TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
 }
 
 // OK checks the scale, the distance, then the text; a refusal moves the focus and changes nothing else.
+// The preview names the same refusal before OK is pressed.
 TEST_F(FormTest, OkValidation) {
     struct Case { std::u16string scale, text; const char* focus; std::u16string distance = u"0.5"; };
     const Case cases[] = {  // focus nullptr: accepted
@@ -161,6 +163,12 @@ TEST_F(FormTest, OkValidation) {
         view.edit2.text = c.distance;
         view.edit3.text = c.text;
         view.combo.SetItemIndex(4);
+        const std::string reason = U8(BuildPreview(*form.JG, form.DialogValues()).reason);
+        const std::string focus = c.focus ? c.focus : "";
+        EXPECT_EQ(reason, focus == "Edit1"   ? "端点倍率が正しくありません"
+                          : focus == "Edit2" ? "距離が正しくありません"
+                          : focus == "Edit3" ? "注釈文字が空です"
+                                             : "");
         form.Button1Click();
         if (c.focus) {
             EXPECT_EQ(view.focus, std::vector<std::string>{c.focus});

@@ -4,6 +4,7 @@
 // escaping, and odd input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -220,7 +221,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     const std::string dir = kData + "/golden/example_theta0_right/";
     TJGdata host, answer;
     Load(dir + "host.txt", host);
-    exview::TakeHostSettings(host, answer);
+    scene::TakeHostSettings(host, answer);
     Load(dir + "expected.txt", answer);
     const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host.txt", answer, "expected.txt"));
 
@@ -286,7 +287,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
 XmlNode SampleOverlay() {
     TJGdata host, answer;
     Load(kSample, host);
-    exview::TakeHostSettings(host, answer);
+    scene::TakeHostSettings(host, answer);
     Load(kData + "/exview/sample_answer.txt", answer);
     return ParseXml(exview::OverlaySvg(host, "h", answer, "a"));
 }
@@ -532,10 +533,9 @@ TEST(ExViewGeometry, PaperSizesScaleWithTheLayerGroupUnlessTheFileIsInPaperUnits
 
 // ---- colours, escaping, odd input ----
 
-TEST(ExViewColours, PenTableMatchesTheLibrary) {
-    TJGdata g;
-    for (int col = -2; col <= 130; ++col) EXPECT_EQ(exview::PenRGB(col), TJGdataTestPeer::ColRGB(g, col)) << col;
+TEST(ExViewColours, CssColourOfAnRgbValue) {
     EXPECT_EQ(exview::CssColor(255 + 128 * 256 + 1 * 65536), "#ff8001");
+    EXPECT_EQ(exview::CssColor(0x7F000000 | 0x0A0B0C), "#0c0b0a");  // bits above 24 ignored
 }
 
 TEST(ExViewColours, SolidsTakeTheirRgbOnlyInPenColour10) {
@@ -731,6 +731,96 @@ TEST(ExViewLoad, MissingFileIsAnError) {
     EXPECT_NE(error.find("no_such_file.txt"), std::string::npos);
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_FALSE(exview::LoadExchangeFile(U16Path(kData + "/exview"), g, error));  // a folder
+}
+
+// ---- the pictures stay as they were ----
+
+#ifdef _WIN32
+// The recorded pictures come from the Linux build. The Windows C library's
+// sine and cosine may differ from it in the last bit, so there the numbers
+// are compared to 12 significant digits (a value that should be 0 within
+// 1e-12 of it) and the text between them byte for byte.
+bool SameButLastDigits(std::string_view a, std::string_view b) {
+    auto digit = [](std::string_view s, std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    auto isNum = [&](std::string_view s, std::size_t k) {
+        return digit(s, k) || ((s[k] == '-' || s[k] == '.') && digit(s, k + 1));
+    };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isNum(a, i) && isNum(b, j)) {
+            double x = 0, y = 0;
+            const auto ra = std::from_chars(a.data() + i, a.data() + a.size(), x);
+            const auto rb = std::from_chars(b.data() + j, b.data() + b.size(), y);
+            if (ra.ec != std::errc() || rb.ec != std::errc()) return false;
+            if (!(std::fabs(x - y) <= 1e-12 * std::max({1.0, std::fabs(x), std::fabs(y)}))) return false;
+            i = static_cast<std::size_t>(ra.ptr - a.data());
+            j = static_cast<std::size_t>(rb.ptr - b.data());
+        } else if (a[i++] != b[j++]) {
+            return false;
+        }
+    }
+    return i == a.size() && j == b.size();
+}
+#endif
+
+// Every fixture drawn alone and every golden leader case as an overlay, byte
+// for byte as tests/data/exview/svg/make-golden.sh wrote them. A change of
+// how anything is drawn shows here first; regenerate the pictures only for a
+// change that is meant, and say why in the commit.
+TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
+    const fs::path data = fs::path(U16Path(kData));
+    const fs::path samples = fs::path(U16Path(kSample)).parent_path();
+    const fs::path svgDir = data / "exview" / "svg";
+    auto read = [](const fs::path& p) {
+        std::string bytes;
+        EXPECT_TRUE(platform::ReadWholeFile(p.u16string(), bytes)) << p.string();
+        return bytes;
+    };
+    auto load = [](const fs::path& p, TJGdata& g) {
+        std::string error;
+        EXPECT_TRUE(exview::LoadExchangeFile(p.u16string(), g, error)) << error;
+    };
+    auto check = [&](const std::string& name, const std::string& svg) {
+        const std::string expected = read(svgDir / (name + ".svg"));
+        const auto at = std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first - svg.begin();
+#ifdef _WIN32
+        EXPECT_TRUE(SameButLastDigits(svg, expected)) << name << ".svg differs from byte " << at;
+#else
+        EXPECT_TRUE(svg == expected) << name << ".svg differs at byte " << at;
+#endif
+    };
+    int drawn = 0;
+    for (const auto& entry : fs::directory_iterator(data / "exview")) {
+        if (entry.path().extension() != ".txt") continue;
+        const std::string stem = entry.path().stem().string();
+        TJGdata g;
+        load(entry.path(), g);
+        check(stem, exview::DrawingSvg(g, "tests/data/exview/" + stem + ".txt"));
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
+    for (const auto& [file, name] : {std::pair{"JWC_TEMP.TXT", "sample"}, {"JWC_TEMP_cp932.TXT", "sample_cp932"}}) {
+        TJGdata g;
+        load(samples / file, g);
+        check(name, exview::DrawingSvg(g, std::string("samples/") + file));
+    }
+    auto overlay = [&](const std::string& name, const fs::path& hostFile, const std::string& hostLabel,
+                       const fs::path& answerFile, const std::string& answerLabel) {
+        TJGdata host, answer;
+        load(hostFile, host);
+        scene::TakeHostSettings(host, answer);
+        load(answerFile, answer);
+        check(name, exview::OverlaySvg(host, hostLabel, answer, answerLabel));
+    };
+    overlay("overlay_sample", samples / "JWC_TEMP.TXT", "samples/JWC_TEMP.TXT", data / "exview" / "sample_answer.txt",
+            "tests/data/exview/sample_answer.txt");
+    for (const auto& entry : fs::directory_iterator(data / "golden")) {
+        if (!fs::exists(entry.path() / "host.txt")) continue;
+        const std::string c = entry.path().filename().string();
+        const std::string dir = "tests/data/golden/" + c + "/";
+        overlay("overlay_" + c, entry.path() / "host.txt", dir + "host.txt", entry.path() / "expected.txt",
+                dir + "expected.txt");
+    }
 }
 
 #ifndef _WIN32

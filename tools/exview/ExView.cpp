@@ -1,15 +1,15 @@
-// exview: the SVG picture of exchange files (see ExView.h for how each record
-// is drawn).
+// exview: the SVG picture of exchange files. The scene library turns each
+// file into primitives (see Scene.h for how each record is drawn); this file
+// writes them as SVG, frames the views and writes the legend.
 #include "ExView.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <leadernote/MyFunc.h>
@@ -19,93 +19,33 @@ namespace exview {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMarkMm = 2.0;        // point-mark height at bai 1, paper mm
+using scene::Box;
+using scene::Widened;
+
 constexpr double kExtentPx = 1000.0;   // longer side of the drawing's extent
 constexpr double kMarginPx = 40.0;     // between the extent and the picture's edge
 constexpr double kMinWidthPx = 560.0;  // room for the legend
 constexpr double kLegendLinePx = 20.0;
 constexpr double kDetailMaxPx = 400.0; // height of the detail view at most
-constexpr const char* kGreyStroke = "#a6a6a6";
-constexpr const char* kGreyFill = "#d9d9d9";
-constexpr const char* kPointMarkColor = "#e00000";  // the indicated points
-// Pen colour 10 names an RGB colour that the store keeps only with solids;
-// anything else in colour 10 is drawn in this colour.
-constexpr const char* kColour10 = "#996633";
-// Coordinates beyond this (in drawing units) cannot be drawn: the sizes and
-// distances that the picture computes from them would overflow.
-constexpr double kMaxCoord = 1e307;
 
-bool Drawable(Pt p) { return std::fabs(p.x) <= kMaxCoord && std::fabs(p.y) <= kMaxCoord; }  // false for NaN
+// The colour of the indicated points.
+std::string PointMarkColor() { return CssColor(scene::kIndicatedRGB); }
 
-struct Box {
-    double x1 = std::numeric_limits<double>::infinity();
-    double y1 = std::numeric_limits<double>::infinity();
-    double x2 = -std::numeric_limits<double>::infinity();
-    double y2 = -std::numeric_limits<double>::infinity();
-    bool bad = false;  // a point was not finite or too far out to be drawn
-    void Add(Pt p) {
-        if (!Drawable(p)) {
-            bad = true;
-            return;
-        }
-        x1 = std::min(x1, p.x);
-        y1 = std::min(y1, p.y);
-        x2 = std::max(x2, p.x);
-        y2 = std::max(y2, p.y);
-    }
-    bool Empty() const { return !(x1 <= x2 && y1 <= y2); }
+// One file of a picture: the context drawn and its name in the legend.
+struct Source {
+    const TJGdata* g;
+    std::string_view label;
 };
 
-bool Finite(std::initializer_list<double> vs) {
-    for (double v : vs)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
-double Rad(double deg) { return deg * (kPi / 180.0); }
-
-// Paper millimetres to drawing units for an entity of layer group lgrp.
-double PaperScale(const TJGdata& g, int32_t lgrp) {
-    if (g.Zusun || lgrp < 0 || lgrp > 15) return 1.0;
-    const double s = g.LGrpScale[static_cast<std::size_t>(lgrp)];
-    return (std::isfinite(s) && s > 0.0) ? s : 1.0;
-}
-
-// How one file's entities look: in their own colours, or all grey.
-struct Look {
-    bool grey = false;
-    double strokePx = 1.2;
-    // Lines, texts, points and marks: their pen colour.
-    std::string Pen(int32_t col) const {
-        if (grey) return kGreyStroke;
-        return col == 10 ? kColour10 : CssColor(PenRGB(col));
-    }
-    // Solids: their stored RGB value in pen colour 10, else their pen colour.
-    std::string Solid(int32_t col, int32_t rgb) const {
-        if (grey) return kGreyFill;
-        return CssColor(col == 10 ? rgb : PenRGB(col));
-    }
-};
-
-// Dash pattern of a line type, in pixels (approximate patterns; 1 and
-// unknown numbers are solid).
-std::span<const double> Dashes(int32_t ltp) {
-    static constexpr double k2[] = {8, 4}, k3[] = {16, 4}, k4[] = {2, 3}, k5[] = {14, 3, 3, 3},
-                            k6[] = {14, 3, 3, 3, 3, 3}, k7[] = {3, 3, 3, 3, 12, 3}, k8[] = {18, 3, 3, 3, 3, 3},
-                            k9[] = {20, 4, 8, 4};
-    switch (ltp) {
-        case 2: return k2;
-        case 3: return k3;
-        case 4: return k4;
-        case 5: return k5;
-        case 6: return k6;
-        case 7: return k7;
-        case 8: return k8;
-        case 9: return k9;
-        default: return {};
+const char* RoleName(scene::Role role) {
+    switch (role) {
+        case scene::Role::Host: return "host";
+        case scene::Role::Answer: return "answer";
+        default: return "file";  // a picture of one file
     }
 }
+
+std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToUtf16(label)); }
 
 // ---- SVG text writer ----
 
@@ -174,208 +114,6 @@ public:
     }
 };
 
-// ---- geometry shared by the extent and the drawing ----
-
-// One character of a laid-out text: its code units and its place in the
-// text's frame (x along the text's direction, y across it, drawing units,
-// from the corner of the text's box): the left end of its base line, or in
-// vertical writing the middle of its base line.
-struct TextChar {
-    std::u16string_view s;
-    double x = 0.0, y = 0.0;
-};
-
-struct TextLayout {
-    Pt corner;            // the box's corner at x = y = 0 of the text's frame
-    double angle = 0.0;   // degrees, counterclockwise from +x
-    double height = 0.0;  // character height, drawing units
-    double sx = 1.0;      // horizontal glyph scale: character width / height
-    double w = 0.0, h = 0.0;  // the box, drawing units
-    bool vertical = false;
-    std::vector<TextChar> chars;
-};
-
-// Where the base point code puts the text's box: the point (x1, y1) is, for
-// code c, at (c % 3) halves of the box's width and (c / 3) halves of its
-// height from its corner; codes outside 0..8 count as 0.
-Pt BasePointShare(int32_t cc) {
-    if (cc < 0 || cc > 8) cc = 0;
-    return {0.5 * (cc % 3), 0.5 * (cc / 3)};
-}
-
-Pt TextFramePoint(const TextLayout& lay, double x, double y) {
-    const double a = Rad(lay.angle);
-    const double c = std::cos(a), s = std::sin(a);
-    return {lay.corner.x + x * c - y * s, lay.corner.y + x * s + y * c};
-}
-
-bool LayOutText(const TJGdata& g, const TCadEntText& t, TextLayout& lay) {
-    if (!Finite({t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md})) return false;
-    const double s = PaperScale(g, t.att.LGrp);
-    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
-    lay.height = std::max(0.0, t.mh * s);  // SVG has no negative font sizes
-    lay.sx = (t.mh > 0.0 && t.mw > 0.0) ? t.mw / t.mh : 1.0;
-    lay.vertical = t.no == 1;
-    const std::u16string& st = t.st;
-    lay.chars.clear();
-    for (std::size_t i = 0; i < st.size();) {
-        std::size_t n = 1;
-        if (SurrogateKind(st[i]) == 1 && i + 1 < st.size() && SurrogateKind(st[i + 1]) == 2) n = 2;
-        lay.chars.push_back({std::u16string_view(st).substr(i, n)});
-        i += n;
-    }
-    if (lay.vertical) {
-        // One column, a character width wide; each character takes its height
-        // and the spacing, from the top down.
-        const double step = (t.mh + t.md) * s;
-        lay.w = std::max(0.0, t.mw * s);
-        lay.h = step * static_cast<double>(lay.chars.size());
-        for (std::size_t i = 0; i < lay.chars.size(); ++i) {
-            lay.chars[i].x = lay.w / 2;
-            lay.chars[i].y = lay.h - step * static_cast<double>(i) - lay.height;
-        }
-    } else {
-        // One line: half-width characters take half the width and spacing.
-        const double full = (t.mw + t.md) * s;
-        double pos = 0.0;
-        for (TextChar& c : lay.chars) {
-            c.x = pos;
-            pos += (c.s.size() == 1 && IsHalfWidth(c.s[0])) ? full / 2 : full;
-        }
-        lay.w = pos;
-        lay.h = lay.height;
-    }
-    const Pt share = BasePointShare(t.cc);
-    lay.corner = {t.x1, t.y1};
-    lay.corner = TextFramePoint(lay, -share.x * lay.w, -share.y * lay.h);
-    return true;
-}
-
-void AddText(Box& box, const TextLayout& lay) {
-    for (double x : {0.0, lay.w})
-        for (double y : {0.0, lay.h}) box.Add(TextFramePoint(lay, x, y));
-}
-
-// Samples of an elliptical arc for the extent.
-void AddArc(Box& box, double cx, double cy, double r, double he, double ka, double from, double span) {
-    constexpr int kSteps = 64;
-    for (int i = 0; i <= kSteps; ++i) box.Add(EllipsePoint(cx, cy, r, he, ka, from + span * i / kSteps));
-}
-
-double MarkSize(const TJGdata& g, const TCadEntMark& m) {
-    return kMarkMm * std::fabs(m.bai) * PaperScale(g, m.att.LGrp);
-}
-
-// ---- the extent of an entity ----
-
-template <typename T>
-const T* EntAt(const std::vector<T>& arr, int32_t count, int32_t no) {
-    if (no < 0 || no >= count || static_cast<std::size_t>(no) >= arr.size()) return nullptr;
-    return &arr[static_cast<std::size_t>(no)];
-}
-
-// The box around what is drawn of one entity (empty for nothing drawn);
-// `bad` when some of it cannot be drawn, so that the entity is left out.
-Box EntBox(const TJGdata& g, const TCadEntNo& en) {
-    Box box;
-    TextLayout lay;
-    auto points = [&box](std::initializer_list<Pt> ps) {
-        for (Pt p : ps) box.Add(p);
-    };
-    // Arcs are sampled; the sectors of arc solids reach their centre too.
-    auto arc = [&box](double cx, double cy, double r, double he, double ka, double from, double to, bool centre) {
-        if (!Finite({he, ka, from, to})) box.bad = true;
-        else AddArc(box, cx, cy, r, he, ka, from, ArcSpan(from, to));
-        if (centre) box.Add({cx, cy});
-    };
-    auto text = [&](const TCadEntText& t) {
-        if (LayOutText(g, t, lay)) AddText(box, lay);
-        else box.bad = true;
-    };
-    switch (en.yn) {
-        case kEntLine:
-            if (auto* e = EntAt(g.EntLine, g.EntLineN, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
-            break;
-        case kEntCirc:
-            if (auto* e = EntAt(g.EntCirc, g.EntCircN, en.no)) {
-                const double r = std::fabs(e->cr);
-                points({{e->cx - r, e->cy - r}, {e->cx + r, e->cy + r}});
-            }
-            break;
-        case kEntArc:
-            if (auto* e = EntAt(g.EntArc, g.EntArcN, en.no)) arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->ea, false);
-            break;
-        case kEntText:
-            if (auto* e = EntAt(g.EntText, g.EntTextN, en.no)) text(*e);
-            break;
-        case kEntPnt:
-            if (auto* e = EntAt(g.EntPnt, g.EntPntN, en.no)) points({{e->px, e->py}});
-            break;
-        case kEntMark:
-            if (auto* e = EntAt(g.EntMark, g.EntMarkN, en.no)) {
-                const double h = MarkSize(g, *e) / 2;
-                if (!Finite({e->bai, e->ang})) box.bad = true;
-                points({{e->px - h, e->py - h}, {e->px + h, e->py + h}});
-            }
-            break;
-        case kEntDim:
-            if (auto* e = EntAt(g.EntDim, g.EntDimN, en.no)) {
-                points({{e->lin.x1, e->lin.y1}, {e->lin.x2, e->lin.y2}});
-                text(e->txt);
-            }
-            break;
-        case kEntBlk:
-            if (auto* e = EntAt(g.EntBlk, g.EntBlkN, en.no)) points({{e->px, e->py}});
-            break;
-        case kEntSld2:
-            if (auto* e = EntAt(g.EntSld2, g.EntSld2N, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
-            break;
-        case kEntSld3:
-            if (auto* e = EntAt(g.EntSld3, g.EntSld3N, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
-            break;
-        case kEntSld4:
-            if (auto* e = EntAt(g.EntSld4, g.EntSld4N, en.no))
-                points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
-            break;
-        case kEntSldC:
-            if (auto* e = EntAt(g.EntSldC, g.EntSldCN, en.no)) arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-            break;
-        case kEntSldE:
-            if (auto* e = EntAt(g.EntSldE, g.EntSldEN, en.no)) arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-            break;
-        case kEntSldO:
-        case kEntSldG:
-            if (auto* e = EntAt(en.yn == kEntSldO ? g.EntSldO : g.EntSldG, en.yn == kEntSldO ? g.EntSldON : g.EntSldGN,
-                                en.no)) {
-                arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-                arc(e->cx, e->cy, e->ri, e->he, e->ka, e->sa, e->da, false);
-            }
-            break;
-        default: break;
-    }
-    return box;
-}
-
-// Adds the entities that can be drawn to box; returns how many cannot.
-int AddExtent(const TJGdata& g, Box& box) {
-    int leftOut = 0;
-    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
-    for (int32_t i = 0; i < n; ++i) {
-        const Box b = EntBox(g, g.EntNo[static_cast<std::size_t>(i)]);
-        if (b.bad) ++leftOut;
-        if (b.bad || b.Empty()) continue;
-        box.Add({b.x1, b.y1});
-        box.Add({b.x2, b.y2});
-    }
-    return leftOut;
-}
-
-bool Overlaps(const Box& a, const Box& b) {
-    return !a.Empty() && !b.Empty() && a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
-// ---- drawing a file's entities ----
-
 // " A ..." pieces of at most 180 degrees from the angle `from` over `span`
 // (negative: clockwise); the current point must be the arc's start.
 void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double from, double span) {
@@ -383,265 +121,187 @@ void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double 
     const bool sweep = (span > 0) == (he > 0);  // counterclockwise in drawing coordinates
     for (int i = 1; i <= pieces; ++i) {
         d.Raw(" A ").N(d.Len(std::fabs(r))).Raw(" ").N(d.Len(std::fabs(r * he))).Raw(" ").N(ka);
-        d.Raw(sweep ? " 0 1 " : " 0 0 ").P(EllipsePoint(cx, cy, r, he, ka, from + span * i / pieces));
+        d.Raw(sweep ? " 0 1 " : " 0 0 ").P(scene::EllipsePoint(cx, cy, r, he, ka, from + span * i / pieces));
     }
 }
 
-class Painter {
-public:
-    Painter(const TJGdata& g, const Look& look, Svg& svg) : g_(g), look_(look), svg_(svg) {}
+// ---- drawing the primitives ----
 
-    // Every entity that can be drawn, or (within) only those whose box meets
-    // that box.
-    void All(const Box* within = nullptr) {
-        const int32_t n = std::min<int32_t>(g_.EntN, static_cast<int32_t>(g_.EntNo.size()));
-        for (int32_t i = 0; i < n; ++i) {
-            const TCadEntNo& en = g_.EntNo[static_cast<std::size_t>(i)];
-            const Box box = EntBox(g_, en);
-            if (box.bad || (within && !Overlaps(box, *within))) {
-                ClosePLine();
-                continue;
-            }
-            One(en);
-        }
-        ClosePLine();
+// stroke="..." [stroke-dasharray="..."] for a primitive's pen; the dashes'
+// pixel lengths written in the view's unit, as every length inside it.
+void Stroke(Svg& svg, const scene::Primitive& p) {
+    svg.A("stroke", CssColor(p.rgb));
+    const std::span<const double> dashes = scene::DashPattern(p.lineType);
+    if (dashes.empty()) return;
+    svg.Raw(" stroke-dasharray=\"");
+    for (std::size_t i = 0; i < dashes.size(); ++i) svg.Raw(i ? " " : "").N(svg.Px(dashes[i]));
+    svg.Raw("\"");
+}
+
+// A text in its frame: the transform puts the corner of the text's box at
+// its place, turns the frame's x axis onto the text's direction and flips y
+// back down, so the glyphs stand upright. Each character is placed on its
+// own: along one base line, or centred down one column.
+void Text(Svg& svg, const scene::Primitive& p, const scene::TextRun& t) {
+    svg.Raw("<text class=\"").Raw(p.kind == kEntDim ? "dimtext" : "text").Raw("\"")
+        .A("data-kind", static_cast<double>(t.textKind))
+        .Raw(" xml:space=\"preserve\" transform=\"translate(").P(t.corner).Raw(") rotate(").N(t.angle)
+        .Raw(") scale(").N(t.sx).Raw(" -1)\"")
+        .A("font-size", svg.Len(t.height))
+        .A("fill", CssColor(p.rgb));
+    if (t.vertical) svg.A("text-anchor", "middle");
+    svg.Raw(">");
+    for (const scene::TextChar& c : t.chars) {
+        svg.Raw("<tspan").A("x", svg.Len(c.x / t.sx));
+        if (t.vertical) svg.A("y", svg.Len(-c.y));
+        svg.Raw(">").Raw(XmlText(t.Char(c))).Raw("</tspan>");
     }
+    svg.Raw("</text>\n");
+}
 
-private:
-    const TJGdata& g_;
-    Look look_;
-    Svg& svg_;
-    // The polyline being collected: its number, attributes and path.
-    int32_t plNo_ = 0;
-    TCadEntAttr plAtt_;
-    Pt plEnd_;
-    Svg plPath_;
-
-    void One(const TCadEntNo& en) {
-        if (en.yn != kEntLine) ClosePLine();
-        switch (en.yn) {
-            case kEntLine: if (auto* e = EntAt(g_.EntLine, g_.EntLineN, en.no)) Line(*e); break;
-            case kEntCirc: if (auto* e = EntAt(g_.EntCirc, g_.EntCircN, en.no)) Circle(*e); break;
-            case kEntArc: if (auto* e = EntAt(g_.EntArc, g_.EntArcN, en.no)) Arc(*e); break;
-            case kEntText: if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e, "text"); break;
-            case kEntPnt: if (auto* e = EntAt(g_.EntPnt, g_.EntPntN, en.no)) Point(*e); break;
-            case kEntMark: if (auto* e = EntAt(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e); break;
-            case kEntDim: if (auto* e = EntAt(g_.EntDim, g_.EntDimN, en.no)) Dim(*e); break;
-            case kEntBlk: if (auto* e = EntAt(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e); break;
-            case kEntSld2: if (auto* e = EntAt(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e); break;
-            case kEntSld3:
-                if (auto* e = EntAt(g_.EntSld3, g_.EntSld3N, en.no))
-                    Polygon("solid3", e->att, e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
-                break;
-            case kEntSld4:
-                if (auto* e = EntAt(g_.EntSld4, g_.EntSld4N, en.no))
-                    Polygon("solid4", e->att, e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
-                break;
-            case kEntSldC: if (auto* e = EntAt(g_.EntSldC, g_.EntSldCN, en.no)) Sector(*e, "sldc", false); break;
-            case kEntSldE: if (auto* e = EntAt(g_.EntSldE, g_.EntSldEN, en.no)) Sector(*e, "slde", true); break;
-            case kEntSldO: if (auto* e = EntAt(g_.EntSldO, g_.EntSldON, en.no)) Ring(*e, "sldo"); break;
-            case kEntSldG: if (auto* e = EntAt(g_.EntSldG, g_.EntSldGN, en.no)) Ring(*e, "sldg"); break;
-            default: break;  // no such kind: nothing to draw
-        }
+void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
+    const std::string col = CssColor(p.rgb);
+    if (m.glyph.empty()) {
+        const double h = m.size / 2;
+        svg.Raw("<path class=\"mark\"").A("data-code", static_cast<double>(m.code))
+            .Raw(" transform=\"translate(").P(m.at).Raw(") rotate(").N(m.angle).Raw(")\"");
+        const double w = svg.Len(h);
+        svg.Raw(" d=\"M ").N(-w).Raw(" 0 L ").N(w).Raw(" 0 M 0 ").N(-w).Raw(" L 0 ").N(w).Raw("\"");
+        svg.A("stroke", col).Raw("/>\n");
+        return;
     }
+    svg.Raw("<text class=\"mark\"").A("data-code", static_cast<double>(m.code))
+        .Raw(" transform=\"translate(").P(m.at).Raw(") rotate(").N(m.glyphAngle).Raw(") scale(1 -1)\"")
+        .A("font-size", svg.Len(m.size)).A("text-anchor", "middle").A("dominant-baseline", "central").A("fill", col)
+        .Raw(">").Raw(XmlText(m.glyph)).Raw("</text>\n");
+}
 
-    // stroke="..." [stroke-dasharray="..."] for the pen of att; the dashes'
-    // pixel lengths written in the view's unit, as every length inside it.
-    void Stroke(const TCadEntAttr& att) {
-        svg_.A("stroke", look_.Pen(att.Col));
-        const std::span<const double> dashes = Dashes(att.Ltp);
-        if (dashes.empty()) return;
-        svg_.Raw(" stroke-dasharray=\"");
-        for (std::size_t i = 0; i < dashes.size(); ++i) svg_.Raw(i ? " " : "").N(svg_.Px(dashes[i]));
-        svg_.Raw("\"");
+// A block insertion: a small diamond at its point and the block's name.
+void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
+    const Pt at = b.at;
+    const double h = 5 * svg.pixel;
+    svg.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ").P({at.x - h, at.y}).Raw(" L ").P({at.x, at.y + h})
+        .Raw(" L ").P({at.x + h, at.y}).Raw(" L ").P({at.x, at.y - h}).Raw(" Z\"");
+    Stroke(svg, p);
+    svg.Raw("/>\n<text class=\"blockname\" transform=\"translate(").P({at.x + 1.4 * h, at.y + 1.4 * h})
+        .Raw(") scale(1 -1)\"").A("font-size", svg.Px(11)).A("fill", CssColor(p.rgb)).Raw(">")
+        .Raw(XmlText(b.name)).Raw("</text>\n</g>\n");
+}
+
+const char* SolidClass(int32_t kind) {
+    switch (kind) {
+        case kEntSld3: return "solid3";
+        case kEntSld4: return "solid4";
+        case kEntSldC: return "sldc";
+        case kEntSldE: return "slde";
+        case kEntSldO: return "sldo";
+        case kEntSldG: return "sldg";
+        default: return "solid";
     }
+}
 
-    void Line(const TCadEntLine& e) {
-        if (!Finite({e.x1, e.y1, e.x2, e.y2})) return;
-        if (e.CrvNo != 0) {
-            PLineSegment(e);
-            return;
-        }
-        ClosePLine();
-        svg_.Raw("<line class=\"line\"").X("x1", e.x1).Y("y1", e.y1).X("x2", e.x2).Y("y2", e.y2);
-        Stroke(e.att);
-        svg_.Raw("/>\n");
-    }
-
-    // Lines of one polyline, one after the other in the store, make one path.
-    void PLineSegment(const TCadEntLine& e) {
-        const bool same = plNo_ == e.CrvNo && plAtt_.Col == e.att.Col && plAtt_.Ltp == e.att.Ltp;
-        if (!same) {
-            ClosePLine();
-            plNo_ = e.CrvNo;
-            plAtt_ = e.att;
-            plPath_ = svg_.Path();
-        }
-        if (!same || plEnd_.x != e.x1 || plEnd_.y != e.y1) plPath_.Raw(plPath_.out.empty() ? "M " : " M ").P({e.x1, e.y1});
-        plPath_.Raw(" L ").P({e.x2, e.y2});
-        plEnd_ = {e.x2, e.y2};
-    }
-
-    void ClosePLine() {
-        if (plNo_ == 0) return;
-        svg_.Raw("<path class=\"pline\"").A("d", plPath_.out);
-        Stroke(plAtt_);
-        svg_.Raw("/>\n");
-        plNo_ = 0;
-        plPath_.out.clear();
-    }
-
-    void Circle(const TCadEntCircle& e) {
-        if (!Finite({e.cx, e.cy, e.cr})) return;
-        svg_.Raw("<circle class=\"circle\"").X("cx", e.cx).Y("cy", e.cy).A("r", svg_.Len(std::fabs(e.cr)));
-        Stroke(e.att);
-        svg_.Raw("/>\n");
-    }
-
-    void Arc(const TCadEntArc& e) {
-        if (!Finite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka})) return;
-        Svg d = svg_.Path();
-        d.Raw("M ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
-        ArcTo(d, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea));
-        svg_.Raw("<path class=\"arc\"").A("d", d.out);
-        Stroke(e.att);
-        svg_.Raw("/>\n");
-    }
-
-    // A text in its frame: the transform puts the corner of the text's box
-    // at its place, turns the frame's x axis onto the text's direction and
-    // flips y back down, so the glyphs stand upright. Each character is
-    // placed on its own: along one base line, or centred down one column.
-    void Text(const TCadEntText& e, const char* cls) {
-        TextLayout lay;
-        if (!LayOutText(g_, e, lay)) return;
-        svg_.Raw("<text class=\"").Raw(cls).Raw("\"").A("data-kind", static_cast<double>(e.no))
-            .Raw(" xml:space=\"preserve\" transform=\"translate(").P(lay.corner).Raw(") rotate(").N(lay.angle)
-            .Raw(") scale(").N(lay.sx).Raw(" -1)\"")
-            .A("font-size", svg_.Len(lay.height))
-            .A("fill", look_.Pen(e.att.Col));
-        if (lay.vertical) svg_.A("text-anchor", "middle");
-        svg_.Raw(">");
-        for (const TextChar& c : lay.chars) {
-            svg_.Raw("<tspan").A("x", svg_.Len(c.x / lay.sx));
-            if (lay.vertical) svg_.A("y", svg_.Len(-c.y));
-            svg_.Raw(">").Raw(XmlText(c.s)).Raw("</tspan>");
-        }
-        svg_.Raw("</text>\n");
-    }
-
-    void Point(const TCadEntPnt& e) {
-        if (!Finite({e.px, e.py})) return;
-        svg_.Raw("<circle class=\"point\"").X("cx", e.px).Y("cy", e.py).A("r", svg_.Px(2.5))
-            .A("fill", look_.Pen(e.att.Col)).A("stroke", "none").Raw("/>\n");
-    }
-
-    void Mark(const TCadEntMark& e) {
-        if (!Finite({e.px, e.py, e.bai, e.ang})) return;
-        const double size = MarkSize(g_, e);
-        const std::u16string ch = MarkChar(e.cod);
-        const std::string col = look_.Pen(e.att.Col);
-        if (ch.empty()) {
-            const double h = size / 2;
-            svg_.Raw("<path class=\"mark\"").A("data-code", static_cast<double>(e.cod))
-                .Raw(" transform=\"translate(").P({e.px, e.py}).Raw(") rotate(").N(e.ang).Raw(")\"");
-            const double w = svg_.Len(h);
-            svg_.Raw(" d=\"M ").N(-w).Raw(" 0 L ").N(w).Raw(" 0 M 0 ").N(-w).Raw(" L 0 ").N(w).Raw("\"");
-            svg_.A("stroke", col).Raw("/>\n");
-            return;
-        }
-        // The triangles stand on their base with the tip up: turned a quarter
-        // less, they point along the mark's angle as the other marks do.
-        const bool tipUp = e.cod == 1 || e.cod == 6 || e.cod == 11;
-        svg_.Raw("<text class=\"mark\"").A("data-code", static_cast<double>(e.cod))
-            .Raw(" transform=\"translate(").P({e.px, e.py}).Raw(") rotate(").N(tipUp ? e.ang - 90 : e.ang)
-            .Raw(") scale(1 -1)\"")
-            .A("font-size", svg_.Len(size)).A("text-anchor", "middle").A("dominant-baseline", "central").A("fill", col)
-            .Raw(">").Raw(XmlText(ch)).Raw("</text>\n");
-    }
-
-    void Dim(const TCadEntDim& e) {
-        svg_.Raw("<g class=\"dim\">\n");
-        if (Finite({e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2})) {
-            svg_.Raw("<line class=\"dimline\"").X("x1", e.lin.x1).Y("y1", e.lin.y1).X("x2", e.lin.x2).Y("y2", e.lin.y2);
-            Stroke(e.lin.att);
-            svg_.Raw("/>\n");
-        }
-        Text(e.txt, "dimtext");
-        svg_.Raw("</g>\n");
-    }
-
-    // A block insertion: a small diamond at its point and the block's name.
-    void Block(const TCadEntBlk& e) {
-        if (!Finite({e.px, e.py})) return;
-        const double h = 5 * svg_.pixel;
-        svg_.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ").P({e.px - h, e.py}).Raw(" L ").P({e.px, e.py + h})
-            .Raw(" L ").P({e.px + h, e.py}).Raw(" L ").P({e.px, e.py - h}).Raw(" Z\"");
-        Stroke(e.att);
-        svg_.Raw("/>\n<text class=\"blockname\" transform=\"translate(").P({e.px + 1.4 * h, e.py + 1.4 * h})
-            .Raw(") scale(1 -1)\"").A("font-size", svg_.Px(11)).A("fill", look_.Pen(e.att.Col)).Raw(">")
-            .Raw(XmlText(e.nam)).Raw("</text>\n</g>\n");
-    }
-
-    // A two-point solid has no area: a thick line in the solid's colour.
-    void Solid2(const TCadEntSld2& e) {
-        if (!Finite({e.x1, e.y1, e.x2, e.y2})) return;
-        svg_.Raw("<line class=\"solid2\"").X("x1", e.x1).Y("y1", e.y1).X("x2", e.x2).Y("y2", e.y2)
-            .A("stroke", look_.Solid(e.att.Col, e.Color)).A("stroke-width", svg_.Px(3)).Raw("/>\n");
-    }
-
-    void Polygon(const char* cls, const TCadEntAttr& att, int32_t color, std::initializer_list<Pt> pts) {
-        for (Pt p : pts)
-            if (!Finite({p.x, p.y})) return;
-        svg_.Raw("<polygon class=\"").Raw(cls).Raw("\" points=\"");
+void One(Svg& svg, const scene::Primitive& p) {
+    if (auto* s = std::get_if<scene::Segment>(&p.shape)) {
+        svg.Raw(p.kind == kEntDim ? "<line class=\"dimline\"" : "<line class=\"line\"")
+            .X("x1", s->a.x).Y("y1", s->a.y).X("x2", s->b.x).Y("y2", s->b.y);
+        Stroke(svg, p);
+        svg.Raw("/>\n");
+    } else if (auto* pl = std::get_if<scene::Polyline>(&p.shape)) {
+        Svg d = svg.Path();
+        for (const std::vector<Pt>& run : pl->runs)
+            for (std::size_t i = 0; i < run.size(); ++i)
+                d.Raw(i > 0 ? " L " : d.out.empty() ? "M " : " M ").P(run[i]);
+        svg.Raw("<path class=\"pline\"").A("d", d.out);
+        Stroke(svg, p);
+        svg.Raw("/>\n");
+    } else if (auto* c = std::get_if<scene::Circle>(&p.shape)) {
+        svg.Raw("<circle class=\"circle\"").X("cx", c->centre.x).Y("cy", c->centre.y).A("r", svg.Len(c->r));
+        Stroke(svg, p);
+        svg.Raw("/>\n");
+    } else if (auto* a = std::get_if<scene::EllipseArc>(&p.shape)) {
+        Svg d = svg.Path();
+        d.Raw("M ").P(scene::EllipsePoint(a->centre.x, a->centre.y, a->r, a->he, a->ka, a->from));
+        ArcTo(d, a->centre.x, a->centre.y, a->r, a->he, a->ka, a->from, a->span);
+        svg.Raw("<path class=\"arc\"").A("d", d.out);
+        Stroke(svg, p);
+        svg.Raw("/>\n");
+    } else if (auto* t = std::get_if<scene::TextRun>(&p.shape)) {
+        Text(svg, p, *t);
+    } else if (auto* m = std::get_if<scene::MarkGlyph>(&p.shape)) {
+        Mark(svg, p, *m);
+    } else if (auto* dot = std::get_if<scene::Dot>(&p.shape)) {
+        svg.Raw("<circle class=\"point\"").X("cx", dot->at.x).Y("cy", dot->at.y).A("r", svg.Px(2.5))
+            .A("fill", CssColor(p.rgb)).A("stroke", "none").Raw("/>\n");
+    } else if (auto* b = std::get_if<scene::BlockInsert>(&p.shape)) {
+        Block(svg, p, *b);
+    } else if (auto* s2 = std::get_if<scene::SolidLine>(&p.shape)) {
+        // A two-point solid has no area: a thick line in the solid's colour.
+        svg.Raw("<line class=\"solid2\"").X("x1", s2->a.x).Y("y1", s2->a.y).X("x2", s2->b.x).Y("y2", s2->b.y)
+            .A("stroke", CssColor(p.rgb)).A("stroke-width", svg.Px(3)).Raw("/>\n");
+    } else if (auto* pg = std::get_if<scene::Polygon>(&p.shape)) {
+        svg.Raw("<polygon class=\"").Raw(SolidClass(p.kind)).Raw("\" points=\"");
         bool first = true;
-        for (Pt p : pts) {
-            if (!first) svg_.Raw(" ");
-            svg_.N((p.x - svg_.origin.x) * svg_.unit).Raw(",").N((p.y - svg_.origin.y) * svg_.unit);
+        for (Pt q : pg->pts) {
+            if (!first) svg.Raw(" ");
+            svg.N((q.x - svg.origin.x) * svg.unit).Raw(",").N((q.y - svg.origin.y) * svg.unit);
             first = false;
         }
-        svg_.Raw("\"").A("fill", look_.Solid(att.Col, color)).A("stroke", "none").Raw("/>\n");
-    }
-
-    // "sc": sector to the centre; "se": segment closed by its chord.
-    void Sector(const TCadEntSldC& e, const char* cls, bool chord) {
-        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
-        const double span = ArcSpan(e.sa, e.da);
-        Svg d = svg_.Path();
-        if (chord || span >= 360.0)
-            d.Raw("M ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
+        svg.Raw("\"").A("fill", CssColor(p.rgb)).A("stroke", "none").Raw("/>\n");
+    } else if (auto* e = std::get_if<scene::Sector>(&p.shape)) {
+        // "sc": sector to the centre; "se": segment closed by its chord.
+        const Pt o = e->centre;
+        Svg d = svg.Path();
+        if (e->chord || e->span >= 360.0)
+            d.Raw("M ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
         else
-            d.Raw("M ").P({e.cx, e.cy}).Raw(" L ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
-        ArcTo(d, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, span);
+            d.Raw("M ").P(o).Raw(" L ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
+        ArcTo(d, o.x, o.y, e->r, e->he, e->ka, e->from, e->span);
         d.Raw(" Z");
-        svg_.Raw("<path class=\"").Raw(cls).Raw("\"").A("d", d.out).A("fill", look_.Solid(e.att.Col, e.Color))
+        svg.Raw("<path class=\"").Raw(SolidClass(p.kind)).Raw("\"").A("d", d.out).A("fill", CssColor(p.rgb))
             .A("stroke", "none").Raw("/>\n");
-    }
-
-    // "so", "sg": the ring between the inner radius ri and cr over the span.
-    void Ring(const TCadEntSldD& e, const char* cls) {
-        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri})) return;
-        const double span = ArcSpan(e.sa, e.da);
-        Svg d = svg_.Path();
-        d.Raw("M ").P(EllipsePoint(e.cx, e.cy, e.cr, e.he, e.ka, e.sa));
-        ArcTo(d, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, span);
-        if (span >= 360.0)
-            d.Raw(" Z M ").P(EllipsePoint(e.cx, e.cy, e.ri, e.he, e.ka, e.sa));
+    } else if (auto* r = std::get_if<scene::Ring>(&p.shape)) {
+        // "so", "sg": the ring between the inner radius ri and r over the span.
+        const Pt o = r->centre;
+        Svg d = svg.Path();
+        d.Raw("M ").P(scene::EllipsePoint(o.x, o.y, r->r, r->he, r->ka, r->from));
+        ArcTo(d, o.x, o.y, r->r, r->he, r->ka, r->from, r->span);
+        if (r->span >= 360.0)
+            d.Raw(" Z M ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from));
         else
-            d.Raw(" L ").P(EllipsePoint(e.cx, e.cy, e.ri, e.he, e.ka, e.sa + span));
-        ArcTo(d, e.cx, e.cy, e.ri, e.he, e.ka, e.sa + span, -span);
+            d.Raw(" L ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from + r->span));
+        ArcTo(d, o.x, o.y, r->ri, r->he, r->ka, r->from + r->span, -r->span);
         d.Raw(" Z");
-        svg_.Raw("<path class=\"").Raw(cls).Raw("\"").A("d", d.out).A("fill-rule", "evenodd")
-            .A("fill", look_.Solid(e.att.Col, e.Color)).A("stroke", "none").Raw("/>\n");
+        svg.Raw("<path class=\"").Raw(SolidClass(p.kind)).Raw("\"").A("d", d.out).A("fill-rule", "evenodd")
+            .A("fill", CssColor(p.rgb)).A("stroke", "none").Raw("/>\n");
     }
-};
+}
+
+// A layer's primitives in order; the line and text of a dimension together
+// in one group.
+void DrawPrimitives(Svg& svg, const std::vector<scene::Primitive>& items) {
+    int32_t dim = -1;  // the entity of the open dimension group
+    for (const scene::Primitive& p : items) {
+        if (dim >= 0 && (p.kind != kEntDim || p.entity != dim)) {
+            svg.Raw("</g>\n");
+            dim = -1;
+        }
+        if (p.kind == kEntDim && dim < 0) {
+            svg.Raw("<g class=\"dim\">\n");
+            dim = p.entity;
+        }
+        One(svg, p);
+    }
+    if (dim >= 0) svg.Raw("</g>\n");
+}
 
 // A marked indicated point: a ring with four ticks that leave its centre
 // free for whatever lies there, and its label below it.
-void IndicatedPoint(Svg& svg, int no, const TCadIndPoint& p) {
-    if (!Drawable({p.x, p.y})) return;
+void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
+    const Pt p = ip.at;
+    const int32_t no = ip.no;
+    if (!scene::Drawable(p)) return;
     const double upx = svg.pixel, r = 9 * upx, t = 15 * upx;
-    svg.Raw("<g class=\"ipoint\"").A("data-no", static_cast<double>(no)).A("stroke", kPointMarkColor).Raw(">\n");
+    svg.Raw("<g class=\"ipoint\"").A("data-no", static_cast<double>(no)).A("stroke", PointMarkColor()).Raw(">\n");
     svg.Raw("<circle class=\"ipoint-ring\"").X("cx", p.x).Y("cy", p.y).A("r", svg.Px(9)).A("stroke-width", svg.Px(1.5)).Raw("/>\n");
     svg.Raw("<path class=\"ipoint-ticks\" d=\"");
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}})
@@ -649,19 +309,8 @@ void IndicatedPoint(Svg& svg, int no, const TCadIndPoint& p) {
     svg.Raw("\"/>\n");
     svg.Raw("<text class=\"ipoint-label\" transform=\"translate(").P({p.x, p.y - t - 13 * upx})
         .Raw(") scale(1 -1)\"").A("font-size", svg.Px(15)).A("font-weight", "bold").A("text-anchor", "middle")
-        .A("fill", kPointMarkColor).A("stroke", "none").Raw(">P").Raw(std::to_string(no)).Raw("</text>\n</g>\n");
+        .A("fill", PointMarkColor()).A("stroke", "none").Raw(">P").Raw(std::to_string(no)).Raw("</text>\n</g>\n");
 }
-
-struct Layer {
-    const TJGdata* g;
-    std::string_view label;
-    const char* role;  // "file" (a picture of one file), "host" or "answer"
-    Look look;
-};
-
-using Points = std::vector<std::pair<int, TCadIndPoint>>;
-
-std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToUtf16(label)); }
 
 // 10 to the power n, exact where it can be (a library's pow need not be):
 // infinity above the range of a double.
@@ -712,12 +361,11 @@ struct View {
 // Drawing units per pixel of a view.
 double UnitsPerPixel(const View& v) { return v.k > 0.0 ? 1.0 / v.k : 1.0; }
 
-// Opens the group of one view and draws into it every layer (only what meets
-// `within`, if given) and the indicated points; the caller closes the group.
-// Every length inside is in drawing units, stroke widths included, so that
-// the picture does not depend on how a renderer scales strokes.
-void DrawView(Svg& svg, const char* cls, const View& v, const std::vector<Layer>& layers, const Points& points,
-              const Box* within) {
+// Opens the group of one view and draws into it every layer and the
+// indicated points; the caller closes the group. Every length inside is in
+// drawing units, stroke widths included, so that the picture does not depend
+// on how a renderer scales strokes.
+void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc, const std::vector<Source>& sources) {
     const double s = v.k / v.unit;  // pixels per written unit
     svg.Outside();
     svg.Raw("<g class=\"").Raw(cls).Raw("\" transform=\"matrix(").N(s).Raw(" 0 0 ").N(-s).Raw(" ")
@@ -728,57 +376,28 @@ void DrawView(Svg& svg, const char* cls, const View& v, const std::vector<Layer>
     svg.unit = v.unit;
     svg.pixel = UnitsPerPixel(v);
     auto drawPoints = [&] {
-        if (points.empty()) return;
+        if (sc.points.empty()) return;
         svg.Raw("<g class=\"ipoints\"").A("stroke-width", svg.Px(1)).Raw(">\n");
-        for (const auto& p : points) IndicatedPoint(svg, p.first, p.second);
+        for (const scene::IndicatedPoint& p : sc.points) IndicatedPoint(svg, p);
         svg.Raw("</g>\n");
     };
-    for (const Layer& l : layers) {
+    for (std::size_t i = 0; i < sc.layers.size(); ++i) {
+        const scene::Layer& l = sc.layers[i];
         // The points go over the host's drawing and under the answer.
-        if (l.role == std::string_view("answer")) drawPoints();
-        svg.Raw("<g class=\"").Raw(l.role).Raw("\"").A("stroke-width", svg.Px(l.look.strokePx))
-            .A("data-file", Utf8Label(l.label)).Raw(">\n");
-        Painter(*l.g, l.look, svg).All(within);
+        if (l.role == scene::Role::Answer) drawPoints();
+        svg.Raw("<g class=\"").Raw(RoleName(l.role)).Raw("\"").A("stroke-width", svg.Px(l.strokePx))
+            .A("data-file", Utf8Label(sources[i].label)).Raw(">\n");
+        DrawPrimitives(svg, l.items);
         svg.Raw("</g>\n");
     }
-    if (layers.empty() || layers.back().role != std::string_view("answer")) drawPoints();
-}
-
-// Whether anything but a solid is in pen (or text, or point) colour 10.
-bool UsesColour10(const TJGdata& g) {
-    auto any = [](const auto& arr, int32_t count, auto col) {
-        const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), arr.size());
-        for (std::size_t i = 0; i < n; ++i)
-            if (col(arr[i]) == 10) return true;
-        return false;
-    };
-    auto att = [](const auto& e) { return e.att.Col; };
-    return any(g.EntLine, g.EntLineN, att) || any(g.EntCirc, g.EntCircN, att) || any(g.EntArc, g.EntArcN, att) ||
-           any(g.EntText, g.EntTextN, att) || any(g.EntPnt, g.EntPntN, att) || any(g.EntMark, g.EntMarkN, att) ||
-           any(g.EntBlk, g.EntBlkN, att) ||
-           any(g.EntDim, g.EntDimN, [](const TCadEntDim& d) { return d.lin.att.Col; }) ||
-           any(g.EntDim, g.EntDimN, [](const TCadEntDim& d) { return d.txt.att.Col; });
-}
-
-// A box that is not empty and not a single point.
-Box Widened(Box b) {
-    if (b.Empty()) return Box{0.0, 0.0, 100.0, 100.0};
-    if (!(std::max(b.x2 - b.x1, b.y2 - b.y1) > 0.0)) {
-        const double pad = std::max(1.0, 1e-9 * std::max(std::fabs(b.x1), std::fabs(b.y1)));
-        return Box{b.x1 - pad, b.y1 - pad, b.x2 + pad, b.y2 + pad};
-    }
-    return b;
+    if (sc.layers.empty() || sc.layers.back().role != scene::Role::Answer) drawPoints();
 }
 
 // focus: the part that a detail view below the picture shows enlarged, when
 // it is small in the whole picture (the answer and its points in an overlay).
-std::string Picture(const std::vector<Layer>& layers, const Points& points, const Box* focus) {
-    Box all;
-    std::vector<int> leftOut;
-    for (const Layer& l : layers) leftOut.push_back(AddExtent(*l.g, all));
-    for (const auto& p : points) all.Add({p.second.x, p.second.y});
+std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, const Box* focus) {
     View main;
-    main.box = Widened(all);
+    main.box = Widened(sc.extent);
     main.origin = Origin(main.box);
     const double dx = main.box.x2 - main.box.x1, dy = main.box.y2 - main.box.y1;
     const double span = std::max(dx, dy);
@@ -814,9 +433,9 @@ std::string Picture(const std::vector<Layer>& layers, const Points& points, cons
         }
     }
     bool colour10 = false;
-    for (const Layer& l : layers) colour10 = colour10 || (!l.look.grey && UsesColour10(*l.g));
+    for (const scene::Layer& l : sc.layers) colour10 = colour10 || l.colour10;
     const double legendTop = bottom;
-    const std::size_t legendLines = layers.size() + (points.empty() ? 0 : 1) + (colour10 ? 1 : 0);
+    const std::size_t legendLines = sc.layers.size() + (sc.points.empty() ? 0 : 1) + (colour10 ? 1 : 0);
     const double legendH = kLegendLinePx * static_cast<double>(legendLines) + 16.0;
     const double height = std::ceil(legendTop + legendH);
 
@@ -829,11 +448,11 @@ std::string Picture(const std::vector<Layer>& layers, const Points& points, cons
     svg.Raw("<rect class=\"frame\"").A("x", main.left - kMarginPx / 2).A("y", kMarginPx / 2)
         .A("width", drawW + kMarginPx).A("height", drawH + kMarginPx).A("fill", "none").A("stroke", "#808080")
         .Raw("/>\n");
-    DrawView(svg, "drawing", main, layers, points, nullptr);
+    DrawView(svg, "drawing", main, sc, sources);
     if (withDetail) {
         const Box& f = detail.box;
         svg.Raw("<rect class=\"detail-box\"").X("x", f.x1).Y("y", f.y1).A("width", svg.Len(f.x2 - f.x1))
-            .A("height", svg.Len(f.y2 - f.y1)).A("stroke", kPointMarkColor).A("stroke-width", svg.Px(1))
+            .A("height", svg.Len(f.y2 - f.y1)).A("stroke", PointMarkColor()).A("stroke-width", svg.Px(1))
             .Raw(" stroke-dasharray=\"").N(svg.Px(4)).Raw(" ").N(svg.Px(3)).Raw("\"/>\n");
     }
     svg.Raw("</g>\n");
@@ -851,7 +470,12 @@ std::string Picture(const std::vector<Layer>& layers, const Points& points, cons
         svg.Raw("<rect class=\"frame\"").A("x", fx).A("y", fy).A("width", fw).A("height", fh).A("fill", "none")
             .A("stroke", "#808080").Raw("/>\n");
         svg.Raw("<g class=\"detail\" clip-path=\"url(#detail-clip)\">\n");
-        DrawView(svg, "detail-drawing", detail, layers, points, &detail.box);
+        // Only what meets the detail's box.
+        scene::Scene part;
+        for (std::size_t i = 0; i < sc.layers.size(); ++i)
+            part.layers.push_back(scene::DrawLayer(*sources[i].g, sc.layers[i].role, &detail.box));
+        part.points = sc.points;
+        DrawView(svg, "detail-drawing", detail, part, sources);
         svg.Raw("</g>\n</g>\n");
         svg.Outside();
     }
@@ -859,34 +483,34 @@ std::string Picture(const std::vector<Layer>& layers, const Points& points, cons
     // Legend, in pixels below the frames.
     svg.Raw("<g class=\"legend\" font-size=\"13\" fill=\"#202020\">\n");
     double y = legendTop + 4;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        const Layer& l = layers[i];
+    for (std::size_t i = 0; i < sc.layers.size(); ++i) {
+        const scene::Layer& l = sc.layers[i];
         y += kLegendLinePx;
-        const bool plain = l.role == std::string_view("file");
-        const std::string what = plain ? "" : std::string(l.role) + ": ";
+        const bool plain = l.role == scene::Role::File;
+        const std::string what = plain ? "" : std::string(RoleName(l.role)) + ": ";
         if (!plain) {
             svg.Raw("<rect class=\"legend-swatch\"").A("x", 12.0).A("y", y - 10).A("width", 16.0).A("height", 10.0)
-                .A("fill", l.look.grey ? kGreyStroke : "#00c0c0").Raw("/>\n");
+                .A("fill", l.grey ? CssColor(scene::kGreyStroke) : "#00c0c0").Raw("/>\n");
         }
-        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y).Raw(">").Raw(what).Raw(Utf8Label(l.label))
-            .Raw(" (").Raw(std::to_string(std::max(l.g->EntN, 0))).Raw(l.g->EntN == 1 ? " entity)" : " entities)")
-            .Raw(l.look.grey ? ", in grey" : "");
-        if (leftOut[i] > 0)
+        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y).Raw(">").Raw(what)
+            .Raw(Utf8Label(sources[i].label)).Raw(" (").Raw(std::to_string(l.entities))
+            .Raw(l.entities == 1 ? " entity)" : " entities)").Raw(l.grey ? ", in grey" : "");
+        if (l.leftOut > 0)
             svg.Raw("; left out, as they cannot be drawn (coordinates not finite or beyond \u00b11e307): ")
-                .Raw(std::to_string(leftOut[i]));
+                .Raw(std::to_string(l.leftOut));
         svg.Raw("</text>\n");
     }
     if (colour10) {
         y += kLegendLinePx;
         svg.Raw("<rect class=\"legend-swatch\"").A("x", 12.0).A("y", y - 10).A("width", 16.0).A("height", 10.0)
-            .A("fill", kColour10).Raw("/>\n");
+            .A("fill", CssColor(scene::kColour10)).Raw("/>\n");
         svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y)
             .Raw(">colour 10 on other than solids (its RGB value is kept only with solids)</text>\n");
     }
-    if (!points.empty()) {
+    if (!sc.points.empty()) {
         y += kLegendLinePx;
         svg.Raw("<circle class=\"legend-swatch\"").A("cx", 20.0).A("cy", y - 5).A("r", 5.0).A("fill", "none")
-            .A("stroke", kPointMarkColor).A("stroke-width", 1.5).Raw("/>\n");
+            .A("stroke", PointMarkColor()).A("stroke-width", 1.5).Raw("/>\n");
         svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y)
             .Raw(">P1, P2: the points indicated in the host's file</text>\n");
     }
@@ -896,23 +520,6 @@ std::string Picture(const std::vector<Layer>& layers, const Points& points, cons
 
 
 }  // namespace
-
-// The pen colour table of the exchange library (private there), as r, g, b.
-int32_t PenRGB(int32_t col) {
-    struct Entry {
-        int32_t no, r, g, b;
-    };
-    static constexpr std::array<Entry, 25> kPens{{
-        {1, 0, 192, 192},   {2, 0, 0, 0},       {3, 0, 192, 0},     {4, 192, 192, 0},   {5, 192, 0, 192},
-        {6, 0, 0, 255},     {7, 0, 128, 128},   {8, 255, 0, 128},   {9, 255, 128, 255}, {101, 0, 0, 0},
-        {102, 255, 0, 0},   {103, 0, 255, 0},   {104, 0, 0, 255},   {105, 255, 255, 0}, {106, 255, 0, 255},
-        {107, 0, 255, 255}, {108, 0, 0, 0},     {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
-        {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192}, {116, 128, 128, 128},
-    }};
-    for (const Entry& e : kPens)
-        if (e.no == col) return e.r + 256 * e.g + 65536 * e.b;
-    return 0;
-}
 
 std::string CssColor(int32_t rgb) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -924,25 +531,6 @@ std::string CssColor(int32_t rgb) {
         s += kHex[c & 0xF];
     }
     return s;
-}
-
-Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t) {
-    const double u = r * std::cos(Rad(t)), v = r * he * std::sin(Rad(t));
-    const double c = std::cos(Rad(ka)), s = std::sin(Rad(ka));
-    return {cx + u * c - v * s, cy + u * s + v * c};
-}
-
-double ArcSpan(double sa, double ea) {
-    double span = std::fmod(ea - sa, 360.0);
-    if (span < 0) span += 360.0;
-    if (!(span > 1e-9) || span > 360.0 - 1e-9) span = 360.0;
-    return span;
-}
-
-std::u16string MarkChar(int32_t cod) {
-    static constexpr char16_t kMarks[] = u"△□Ｏ○■▲●～＞／△";
-    if (cod < 1 || cod > 11) return {};
-    return std::u16string(1, kMarks[cod - 1]);
 }
 
 std::string XmlText(std::u16string_view s) {
@@ -993,32 +581,18 @@ bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error
     return true;
 }
 
-void TakeHostSettings(const TJGdata& host, TJGdata& answer) {
-    answer.Mojisyu = host.Mojisyu;
-    answer.LGrpScale = host.LGrpScale;
-}
-
 std::string DrawingSvg(const TJGdata& g, std::string_view label) {
-    std::vector<std::pair<int, TCadIndPoint>> points;
-    for (int i = 1; i < static_cast<int>(g.IPoints.size()); ++i)
-        if (g.IPoints[static_cast<std::size_t>(i)].flg) points.emplace_back(i, g.IPoints[static_cast<std::size_t>(i)]);
-    return Picture({{&g, label, "file", Look{false, 1.2}}}, points, nullptr);
+    return Picture(scene::DrawingScene(g), {{&g, label}}, nullptr);
 }
 
 std::string OverlaySvg(const TJGdata& host, std::string_view hostLabel, const TJGdata& answer,
                        std::string_view answerLabel) {
-    // The answer is built from points 1 and 2 whether or not the host sent them.
-    std::vector<std::pair<int, TCadIndPoint>> points;
-    for (int i = 1; i <= 2; ++i)
-        points.emplace_back(i, static_cast<std::size_t>(i) < host.IPoints.size() ? host.IPoints[static_cast<std::size_t>(i)]
-                                                                                 : TCadIndPoint{});
+    const scene::Scene sc = scene::OverlayScene(host, answer);
     // The detail shows the answer and the points it was built from.
-    Box focus;
-    AddExtent(answer, focus);
+    Box focus = sc.layers.back().extent;
     if (!focus.Empty())
-        for (const auto& p : points) focus.Add({p.second.x, p.second.y});
-    return Picture({{&host, hostLabel, "host", Look{true, 1.0}}, {&answer, answerLabel, "answer", Look{false, 1.8}}},
-                   points, &focus);
+        for (const scene::IndicatedPoint& p : sc.points) focus.Add(p.at);
+    return Picture(sc, {{&host, hostLabel}, {&answer, answerLabel}}, &focus);
 }
 
 }  // namespace exview

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (!exview::LoadExchangeFile(ArgPath(files[0]), first, error)) return Fail(error, 1);
     if (overlay) {
         TJGdata answer;
-        exview::TakeHostSettings(first, answer);
+        scene::TakeHostSettings(first, answer);
         if (!exview::LoadExchangeFile(ArgPath(files[1]), answer, error)) return Fail(error, 1);
         svg = exview::OverlaySvg(first, files[0], answer, files[1]);
     } else {

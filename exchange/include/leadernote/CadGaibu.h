@@ -259,6 +259,12 @@ enum : int32_t {
     kEntSldC = 12, kEntSldE = 13, kEntSldO = 14, kEntSldG = 15,
 };
 
+/// The RGB value (r + 256·g + 65536·b) of the host's pen colour number `col`: 1 to 9 the
+/// pen colours, 101 to 116 the extended ones (which S_Col() in mode 1 writes for the command's
+/// 10 to 25). 0, black, for any other number, 10 (a solid's own RGB colour) included. The
+/// value that A_Col(), A_PCol() and A_Mjs() leave in TJGdata::aCol.
+int32_t PenRGB(int32_t col);
+
 /// The output buffer's lines (TJGdata::t_Mem): an array of strings whose
 /// length follows the growth rule (a multiple of 1000 once a line is queued;
 /// lines past the count read as empty). The lines are kept as the bytes the
@@ -559,6 +565,10 @@ public:
     /// nothing.
     /// @return always false; there is nothing to check.
     bool OpenTempFile(const std::u16string& fn);
+    /// Reads one record line, without its line end, as OpenTempFile() reads each line of the file:
+    /// records held in memory, such as the lines another context has queued (read them in order,
+    /// as a file would give them). Touches no file; writes nothing.
+    void ReadTempLine(std::u16string_view line);
 
     // ---- output buffer and file (Writer.cpp) ----
     /// Queues `s` unchanged as the next record. It must be one line: no CR or LF.
@@ -820,9 +830,6 @@ private:
     // current attributes: a numbered style's values, else the free size.
     void FillTextStyle(TCadEntText& t) const;
 
-    // ---- reader (Reader.cpp) ----
-    void ParseTempLine(const std::u16string& line);
-
     // ---- mappings (AttrCommands.cpp) ----
     int32_t PenColNo(int32_t col) const;
     int32_t LtpNo(int32_t ltp) const;
@@ -841,9 +848,6 @@ private:
     template <typename T, typename Write>
     void S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
                     Write&& write);
-
-    // ---- appending (Append.cpp) ----
-    int32_t ColRGB(int32_t col) const;
 
     // Further private helpers: declare them below, in the section of the file
     // that defines them.

@@ -1,0 +1,59 @@
+// The dialog's preview: the model work of one redraw (the scratch records
+// that QueueLeader queues, read back from memory, turned into primitives,
+// fitted into the pane) for a 255-character text. Goal: well under 5 ms, a
+// frame's share, so that typing never waits for it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <leadernote/CadGaibu.h>
+#include "Preview.h"
+
+namespace {
+
+// The 255 characters the edit box takes at most, half and full width mixed.
+std::u16string LongText() {
+    std::u16string t;
+    while (t.size() < 255) t += u"4-\u03C66\u30AD\u30EA t=2.3 \u6CE8\u8A18 ";
+    t.resize(255);
+    return t;
+}
+
+void Redraw(benchmark::State& state, const TJGdata& host) {
+    const TLeaderValues v{1, 1.0, 0, 0, 0.5, LongText()};
+    for (auto _ : state) {
+        const TPreview p = BuildPreview(host, v);
+        const scene::Fit f = FitPreview(p, 400, 300, 12);
+        benchmark::DoNotOptimize(p.scene.layers.data());
+        benchmark::DoNotOptimize(f.k);
+    }
+}
+
+// Over the sample drawing as the host sends it.
+void BM_PreviewRedraw(benchmark::State& state) {
+    TJGdata host;
+    host.OpenTempFile(u"" SAMPLE_FILE);
+    host.S_Init();
+    if (host.EntN == 0) state.SkipWithError("the sample drawing was not read");
+    Redraw(state, host);
+}
+BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMicrosecond);
+
+// Over a host that handed over n lines (each redraw looks at every one to
+// find those near the leader).
+void BM_PreviewRedrawHostLines(benchmark::State& state) {
+    TJGdata host;
+    host.ReadTempLine(u"hp1 100 50");
+    host.ReadTempLine(u"hp2 130 70");
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = (i % 1000) * 3.0, y = (i / 1000) * 3.0;
+        host.A_Line(x, y, x + 2, y + 1);
+    }
+    host.S_Init();
+    Redraw(state, host);
+}
+BENCHMARK(BM_PreviewRedrawHostLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

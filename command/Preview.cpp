@@ -1,0 +1,106 @@
+// The dialog's preview: QueueLeader into a scratch context, read back, drawn.
+#include "Preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <leadernote/Platform.h>
+
+namespace {
+
+// Room around the leader and its points, a share of the larger side.
+constexpr double kRoom = 0.25;
+
+// Everything the host sent but its entities: the settings, current values,
+// indicated points and layers that QueueLeader and the output commands read.
+void CopyHostSettings(const TJGdata& host, TJGdata& g) {
+    g.MojiCode = host.MojiCode;
+    g.Jikukaku = host.Jikukaku;
+    g.ZumenFile = host.ZumenFile;
+    g.LGrpScale = host.LGrpScale;
+    g.ZumenXsize = host.ZumenXsize;
+    g.ZumenYsize = host.ZumenYsize;
+    g.Mojisyu = host.Mojisyu;
+    g.RGB = host.RGB;
+    g.Zusun = host.Zusun;
+    g.AreaX1 = host.AreaX1;
+    g.AreaY1 = host.AreaY1;
+    g.AreaX2 = host.AreaX2;
+    g.AreaY2 = host.AreaY2;
+    g.CurLGrp = host.CurLGrp;
+    g.CurLay = host.CurLay;
+    g.CurCol = host.CurCol;
+    g.CurLtp = host.CurLtp;
+    g.CurWid = host.CurWid;
+    g.CurMjs = host.CurMjs;
+    g.CurMjsW = host.CurMjsW;
+    g.CurMjsH = host.CurMjsH;
+    g.CurMjsD = host.CurMjsD;
+    g.CurMjsC = host.CurMjsC;
+    g.CurFont = host.CurFont;
+    g.IPoints = host.IPoints;
+    g.IPointN = host.IPointN;
+    g.WidF = host.WidF;
+    g.LGrpStat = host.LGrpStat;
+    g.LGrpName = host.LGrpName;
+    g.LayStat = host.LayStat;
+    g.LayName = host.LayName;
+}
+
+}  // namespace
+
+std::u16string RefusalReason(TLeaderRefusal r) {
+    switch (r) {
+        case TLeaderRefusal::Scale: return u"端点倍率が正しくありません";
+        case TLeaderRefusal::Distance: return u"距離が正しくありません";
+        case TLeaderRefusal::Text: return u"注釈文字が空です";
+        case TLeaderRefusal::None: break;
+    }
+    return {};
+}
+
+TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
+    TPreview p;
+    const TLeaderRefusal refusal = CheckLeaderValues(v);
+    p.reason = RefusalReason(refusal);
+    TLeaderValues drawn = v;
+    if (refusal == TLeaderRefusal::Scale) drawn.markScale = 1.0;
+    if (!std::isfinite(drawn.distance)) drawn.distance = 0.0;
+
+    // What OK would write, queued by the same code.
+    TJGdata scratch;
+    CopyHostSettings(host, scratch);
+    scratch.S_Init();
+    QueueLeader(scratch, drawn);
+
+    // Read back as the host reads the answer. Its numbers carry the user's
+    // decimal separator, which the host reads in the same number settings;
+    // the library's reader takes "." only, so the separator is turned back
+    // in what comes before a record's text (its opening double quote).
+    TJGdata answer;
+    scene::TakeHostSettings(host, answer);
+    const char16_t sep = platform::DecimalSeparator();
+    const std::size_t n = static_cast<std::size_t>(std::max(scratch.t_MemN, 0));
+    for (std::size_t i = 0; i < n; ++i) {
+        std::u16string line = scratch.t_Mem[i];
+        if (sep != u'.')
+            for (std::size_t k = 0; k < line.size() && line[k] != u'"'; ++k)
+                if (line[k] == sep) line[k] = u'.';
+        answer.ReadTempLine(line);
+    }
+
+    // The leader and its points, with room around them; the host's entities
+    // drawn are those that meet that box.
+    scene::Box focus = scene::DrawLayer(answer, scene::Role::Answer).extent;
+    for (const scene::IndicatedPoint& ip : scene::LeaderPoints(host)) focus.Add(ip.at);
+    focus = scene::Widened(focus);
+    const double room = kRoom * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
+    p.box = scene::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
+    p.scene = scene::OverlayScene(host, answer, &p.box);
+    return p;
+}
+
+scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
+    return scene::FitBox(p.box, width, height, margin);
+}

@@ -1,0 +1,46 @@
+// The dialog's preview: the leader that OK would write now, as a scene to
+// draw in a pane.
+//
+// One source of truth: QueueLeader, the code OK runs, queues the leader into
+// a scratch drawing context that carries the host's settings; its queued
+// lines are read back into records with the library's reader, from memory,
+// and those records are what the preview draws. No file is touched and the
+// settings file is not written.
+//
+// Where OK would refuse the values, the preview draws what it can and says
+// why in one line:
+// - a scale that OK refuses: the mark at scale 1, so that its kind, place and
+//   angle still show;
+// - a distance that OK refuses: the text on the shoulder line (distance 0);
+// - a blank text: what QueueLeader writes for it, the leader line and the
+//   mark, and a shoulder line as wide as the blanks (none for an empty text).
+#pragma once
+
+#include <string>
+
+#include <leadernote/CadGaibu.h>
+#include <leadernote/Scene.h>
+#include "Leader.h"
+
+struct TPreview {
+    // The host's entities near the leader in grey (layer 0), the leader's
+    // records in colour (layer 1), the host's points 1 and 2.
+    scene::Scene scene;
+    // The part of the drawing to show: the leader and P1, P2 with room
+    // around them. The host's entities drawn are those that meet it.
+    scene::Box box;
+    // Why OK would refuse the values (「注釈文字が空です」...); empty when OK
+    // would write the leader.
+    std::u16string reason;
+};
+
+// The one-line reason for a refusal; empty for None.
+std::u16string RefusalReason(TLeaderRefusal r);
+
+// The preview of the values v over the host's context (as read, after
+// S_Init; it is not changed).
+TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v);
+
+// The preview's box fitted into a pane of width × height pixels with a
+// margin of `margin` pixels, y up, the drawing's orientation kept.
+scene::Fit FitPreview(const TPreview& p, double width, double height, double margin);

@@ -1,0 +1,282 @@
+// Scene: what a drawing context looks like, as primitives that any picture
+// draws: SVG (exview), a QPainter or a GDI device context (the dialog's
+// preview). The scene holds drawing coordinates, y up; a drawer maps them to
+// its pixels (FitBox), strokes them with its own pen widths and draws the few
+// things of a fixed size in pixels (points, block insertions, the indicated
+// points) at that size.
+//
+// How the records become primitives:
+// - Colours are RGB values r + 256 g + 65536 b, resolved per primitive: lines,
+//   texts, points and marks their pen colour through the library's pen colour
+//   table (PenRGB; other numbers black), solids their stored RGB value when
+//   their pen colour is 10, else their pen colour. Anything else in colour 10
+//   gets one brown (kColour10), since the store keeps the RGB value of colour
+//   10 only with solids. A grey layer (the host's drawing under an answer) is
+//   all kGreyStroke, its solids kGreyFill.
+// - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
+//   ea (degrees; equal angles give the whole curve), then flattened by he along
+//   its own y axis and tilted by ka about the centre. So the point of the angle
+//   t is centre + rotate(ka) (cr cos t, he cr sin t): sa and ea are the
+//   ellipse's parameter angles, measured from its tilted major axis.
+// - Arc solids, with sa and da as start and end angle like an arc: "sc" a
+//   sector (to the centre), "se" a segment (closed by the chord), "so" and "sg"
+//   a ring sector between the inner radius ri and cr.
+// - Texts turn with their direction (x2, y2); 0 degrees is upright on the
+//   page. Kind 1 ("cv") is vertical writing: upright characters centred down a
+//   column one character width wide, each taking the character height plus
+//   the spacing. Every other kind is one line of text, half-width characters
+//   taking half the width and spacing. The text's box (the line's estimated
+//   width, or the column's, by its height) is placed by the base-point code
+//   cc: the point (x1, y1) lies (cc % 3) halves of the box's width and (cc / 3)
+//   halves of its height from the box's lower left corner (0 the left end of
+//   the base line, 4 the middle, 8 the top right); codes outside 0..8 count as
+//   0. Character width mw, height mh and spacing md are paper millimetres.
+// - Point marks: the dialog's mark characters for the codes 1..11, others a
+//   small cross, 2 paper mm high times |bai|, centred on the point and
+//   pointing along ang: the triangles (1, 6, 11) with their tip, the others
+//   turned by ang.
+// - Lines of one polyline that follow each other in the store become one
+//   polyline primitive.
+// - Entities that cannot be drawn, with coordinates that are not finite or
+//   lie beyond +-1e307 (where a picture's sizes would overflow), are left out
+//   of the primitives and the extent, and counted.
+// - Paper millimetres become drawing units through the layer group's scale,
+//   except in a file that carries "bz", whose coordinates are paper
+//   millimetres already.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <leadernote/CadGaibu.h>
+
+namespace scene {
+
+/// A point of the drawing.
+struct Pt {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+/// Coordinates beyond this (in drawing units) cannot be drawn: the sizes and
+/// distances that a picture computes from them would overflow.
+inline constexpr double kMaxCoord = 1e307;
+/// Height of a point mark at scale 1, paper millimetres.
+inline constexpr double kMarkMm = 2.0;
+
+/// Colours of what has no colour of its own, RGB r + 256 g + 65536 b.
+///@{
+inline constexpr int32_t kGreyStroke = 0xA6A6A6;   // lines, texts, points and marks of a grey layer
+inline constexpr int32_t kGreyFill = 0xD9D9D9;     // solids of a grey layer
+inline constexpr int32_t kColour10 = 0x336699;     // colour 10 on other than a solid (#996633)
+inline constexpr int32_t kIndicatedRGB = 0x0000E0; // the indicated points (#e00000)
+///@}
+
+/// Both coordinates are finite and within kMaxCoord.
+bool Drawable(Pt p);
+
+/// A box of the drawing; empty until a point is added.
+struct Box {
+    double x1 = std::numeric_limits<double>::infinity();
+    double y1 = std::numeric_limits<double>::infinity();
+    double x2 = -std::numeric_limits<double>::infinity();
+    double y2 = -std::numeric_limits<double>::infinity();
+    bool bad = false;  ///< a point was not Drawable (and was not added)
+    void Add(Pt p);
+    bool Empty() const { return !(x1 <= x2 && y1 <= y2); }
+};
+
+/// Both boxes hold something and meet (touching counts).
+bool Overlaps(const Box& a, const Box& b);
+/// The box, or one that is neither empty nor a single point: an empty box
+/// becomes (0, 0)-(100, 100), a point or a box of no size a square around it.
+Box Widened(Box b);
+
+// ---- shapes ----
+
+/// A straight line from a to b: a line, a dimension's line.
+struct Segment {
+    Pt a, b;
+};
+/// The lines of one polyline, as runs of connected points (a run starts
+/// where a line does not begin at the end of the one before).
+struct Polyline {
+    std::vector<std::vector<Pt>> runs;
+};
+/// A whole circle.
+struct Circle {
+    Pt centre;
+    double r = 0.0;  ///< radius, not negative
+};
+/// An arc of an ellipse (see the arcs above): from the parameter angle
+/// `from` counterclockwise over `span` degrees (0 < span <= 360).
+struct EllipseArc {
+    Pt centre;
+    double r = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
+};
+/// One character of a text run: its code units text[pos .. pos + len) and
+/// its place in the run's frame (x along the text's direction, y across it,
+/// drawing units, from the box's corner): the left end of its base line, or
+/// in vertical writing the middle of its base line.
+struct TextChar {
+    uint32_t pos = 0, len = 0;
+    double x = 0.0, y = 0.0;
+};
+/// A text laid out in its box.
+struct TextRun {
+    std::u16string text;
+    std::vector<TextChar> chars;
+    Pt corner;            ///< the box's lower left corner: x = y = 0 of the text's frame
+    double angle = 0.0;   ///< the frame's x axis, degrees counterclockwise from +x
+    double height = 0.0;  ///< character height, drawing units (not negative)
+    double sx = 1.0;      ///< horizontal glyph scale: character width / height
+    double w = 0.0, h = 0.0;  ///< the box, drawing units
+    bool vertical = false;    ///< vertical writing (kind 1), else one line
+    int32_t textKind = 0;     ///< the record's text kind 0..9
+    /// The drawing point of (x, y) in the text's frame.
+    Pt FramePoint(double x, double y) const;
+    /// The code units of one character.
+    std::u16string_view Char(const TextChar& c) const { return std::u16string_view(text).substr(c.pos, c.len); }
+};
+/// A point mark: its character (empty: a cross of two strokes) `size` high,
+/// centred on `at`. `angle` is the mark's angle; the upright character turned
+/// by `glyphAngle` points along it.
+struct MarkGlyph {
+    Pt at;
+    double size = 0.0;  ///< drawing units
+    double angle = 0.0, glyphAngle = 0.0;
+    int32_t code = 0;
+    std::u16string glyph;
+};
+/// A point, drawn a few pixels wide.
+struct Dot {
+    Pt at;
+};
+/// A block insertion: a small diamond a few pixels wide at its point and the
+/// block's name beside it.
+struct BlockInsert {
+    Pt at;
+    std::u16string name;
+};
+/// A solid of two points: no area, drawn as a thick line.
+struct SolidLine {
+    Pt a, b;
+};
+/// A solid of three or four corners.
+struct Polygon {
+    std::vector<Pt> pts;
+};
+/// An arc solid "sc" (to the centre) or "se" (chord true: closed by its chord).
+struct Sector {
+    Pt centre;
+    double r = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
+    bool chord = false;
+};
+/// An arc solid "so" or "sg": the ring sector between ri and r (a whole
+/// ring when span is 360), filled even-odd.
+struct Ring {
+    Pt centre;
+    double r = 0.0, ri = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
+};
+
+using Shape = std::variant<Segment, Polyline, Circle, EllipseArc, TextRun, MarkGlyph, Dot, BlockInsert, SolidLine,
+                           Polygon, Sector, Ring>;
+
+/// One thing to draw.
+struct Primitive {
+    int32_t kind = 0;    ///< kind code of the entity it shows (kEntLine ...)
+    int32_t entity = 0;  ///< the entity's position in EntNo (a polyline: its first line's)
+    /// Colour: the stroke of segments, polylines, circles, arcs, a mark's cross, a block's
+    /// diamond and a solid line; the fill of texts, mark characters, dots, block names and solids.
+    int32_t rgb = 0;
+    /// The entity's line type (DashPattern) for segments, polylines, circles, arcs and block
+    /// diamonds; 1 (solid) for the rest.
+    int32_t lineType = 1;
+    Shape shape;
+};
+
+/// Dash pattern of a line type, in pixels (approximate patterns; 1 and
+/// unknown numbers are solid: empty).
+std::span<const double> DashPattern(int32_t lineType);
+
+/// Which part of a picture a layer is.
+enum class Role {
+    File,    ///< the one file of a picture, in colour
+    Host,    ///< the host's drawing under an answer, in grey
+    Answer,  ///< a command's answer over the host's drawing, in colour
+};
+
+/// The primitives of one drawing context.
+struct Layer {
+    Role role = Role::File;
+    bool grey = false;       ///< drawn in kGreyStroke and kGreyFill
+    double strokePx = 1.2;   ///< suggested stroke width, pixels
+    std::vector<Primitive> items;  ///< in the store's order
+    Box extent;              ///< of every entity that can be drawn (empty: none)
+    int32_t leftOut = 0;     ///< entities that cannot be drawn
+    int32_t entities = 0;    ///< entities in the store
+    bool colour10 = false;   ///< not grey, and something but a solid is in colour 10
+};
+
+/// An indicated point of the host, marked with its number; drawn only where
+/// it is Drawable.
+struct IndicatedPoint {
+    int32_t no = 0;
+    Pt at;
+};
+
+/// Layers from the bottom up, and the indicated points (drawn over a host
+/// layer and under an answer).
+struct Scene {
+    std::vector<Layer> layers;
+    std::vector<IndicatedPoint> points;
+    Box extent;  ///< of every layer and the points
+};
+
+/// The layer of g's stored entities in EntNo order. With `within`, only the
+/// entities whose box meets it are drawn (the extent and the count left out
+/// are of every entity still).
+Layer DrawLayer(const TJGdata& g, Role role, const Box* within = nullptr);
+/// g's indicated points that the host gave, by number.
+std::vector<IndicatedPoint> GivenPoints(const TJGdata& g);
+/// The host's points 1 and 2, given or not (an answer is built from both).
+std::vector<IndicatedPoint> LeaderPoints(const TJGdata& host);
+/// One file in its colours with the points it gives.
+Scene DrawingScene(const TJGdata& g);
+/// The host's entities in grey (only those meeting `hostWithin`, if given),
+/// the answer's in colour, the host's points 1 and 2.
+Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin = nullptr);
+
+/// The point of an arc or arc solid at the angle t (degrees); see above.
+Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t);
+/// Counterclockwise span from sa to ea in degrees, in (0, 360]; equal angles
+/// (modulo 360) give 360, the whole curve.
+double ArcSpan(double sa, double ea);
+/// The mark character of a point-mark code 1..11, or empty for a code without one.
+std::u16string MarkChar(int32_t cod);
+
+/// Gives a context that is about to read a command's answer the host's drawing
+/// settings that the answer does not repeat (text styles, layer-group scales),
+/// so that the answer is measured as the host will measure it.
+void TakeHostSettings(const TJGdata& host, TJGdata& answer);
+
+/// A box shown in a pane: k pixels per drawing unit, the box's top left
+/// corner at the pixel (left, top), y up (pixels count down).
+struct Fit {
+    Box box;
+    double k = 1.0;
+    double left = 0.0, top = 0.0;
+    /// The pixel of a drawing point.
+    Pt ToPixel(Pt p) const { return {left + k * (p.x - box.x1), top + k * (box.y2 - p.y)}; }
+};
+/// Fits the box (Widened) into a pane of width × height pixels with at least
+/// `margin` pixels on every side, centred, the drawing's orientation kept. A
+/// pane with no room inside its margins gets the box across its whole size.
+Fit FitBox(const Box& box, double width, double height, double margin);
+
+}  // namespace scene

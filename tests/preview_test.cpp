@@ -1,0 +1,451 @@
+// The dialog's preview: its primitives against the records OK writes, read
+// from the answer file by a parser of this test's own; what it leaves alone
+// (the host's context, the files); the reasons it gives; the fit into a pane.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "MemoryView.h"
+#include "Preview.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+#include <leadernote/MyFunc.h>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The shortest text of a number, whatever the locale.
+std::string D(double v) {
+    char buf[40];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// Text styles No1..No10 of the test host: width i, height i + 0.5, spacing
+// i / 10, colour i.
+double StyleW(int s) { return s; }
+double StyleH(int s) { return s + 0.5; }
+double StyleD(int s) { return s / 10.0; }
+
+// A host file: the axis, the styles, the current attributes (style cur),
+// points 1 and 2, and a host line near P1 and one far away.
+std::string HostFile(double axis, int cur) {
+    std::string s = "\xEF\xBB\xBFhk " + D(axis) + "\r\nhcw";
+    for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleW(i));
+    s += "\r\nhch";
+    for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleH(i));
+    s += "\r\nhcd";
+    for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleD(i));
+    s += "\r\nhcc 1 2 3 4 5 6 7 8 9 10\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn" + std::to_string(cur) +
+         "\r\nhp1 100 50\r\nhp2 130 70\r\nlc2\r\n90 45 110 45\r\n5000 5000 5100 5000\r\n";
+    return s;
+}
+
+// ---- the records of an answer, read here without the library's reader ----
+
+std::vector<double> Numbers(std::u16string_view s) {
+    const std::string a = U8(std::u16string(s));
+    std::vector<double> v;
+    std::size_t i = 0;
+    while (i < a.size()) {
+        while (i < a.size() && a[i] == ' ') ++i;
+        if (i >= a.size()) break;
+        double x = 0;
+        const auto r = std::from_chars(a.data() + i, a.data() + a.size(), x);
+        if (r.ec != std::errc()) throw std::runtime_error("not a number: " + a.substr(i));
+        v.push_back(x);
+        i = static_cast<std::size_t>(r.ptr - a.data());
+    }
+    return v;
+}
+
+struct Records {
+    std::vector<scene::Segment> lines;
+    struct Mark { double x, y, bai, ang; int cod; };
+    std::vector<Mark> marks;
+    struct Text { double x, y, dx, dy, h; std::u16string st; };
+    std::vector<Text> texts;
+    int unknown = 0;
+};
+
+bool StartsNumeric(const std::u16string& l) {
+    return !l.empty() && (l[0] == u'-' || l[0] == u'.' || (l[0] >= u'0' && l[0] <= u'9'));
+}
+
+// The leader's records: lines, the point mark, the text with the height of
+// the style written before it ("cnN" a host style, "cn0 w h d c" a free one).
+Records ReadAnswer(const std::vector<std::u16string>& lines) {
+    Records r;
+    double height = 0;
+    for (const std::u16string& l : lines) {
+        if (StartsNumeric(l)) {
+            const auto v = Numbers(l);
+            if (v.size() == 4) r.lines.push_back({{v[0], v[1]}, {v[2], v[3]}});
+            else ++r.unknown;
+        } else if (l.rfind(u"pt ", 0) == 0) {
+            const auto v = Numbers(std::u16string_view(l).substr(3));
+            if (v.size() == 5) r.marks.push_back({v[0], v[1], v[2], v[3], static_cast<int>(v[4])});
+            else ++r.unknown;
+        } else if (l.rfind(u"ch ", 0) == 0) {
+            const std::size_t q = l.find(u'"');
+            const auto v = Numbers(std::u16string_view(l).substr(3, q - 3));
+            r.texts.push_back({v.at(0), v.at(1), v.at(2), v.at(3), height, l.substr(q + 1)});
+        } else if (l.rfind(u"cn", 0) == 0 && l.size() > 2 && l[2] != u'"') {
+            const auto v = Numbers(std::u16string_view(l).substr(2));
+            height = v.at(0) == 0 ? v.at(2) : StyleH(static_cast<int>(v.at(0)));
+        }
+    }
+    return r;
+}
+
+// ---- the primitives of the preview's leader ----
+
+template <typename T>
+std::vector<const T*> Shapes(const scene::Layer& l) {
+    std::vector<const T*> v;
+    for (const scene::Primitive& p : l.items)
+        if (auto* s = std::get_if<T>(&p.shape)) v.push_back(s);
+    return v;
+}
+
+#define EXPECT_NEAR_PT(p, ex, ey)             \
+    do {                                      \
+        EXPECT_NEAR((p).x, (ex), 1e-9) << #p; \
+        EXPECT_NEAR((p).y, (ey), 1e-9) << #p; \
+    } while (0)
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
+    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+
+    // The host's context as the dialog holds it.
+    static void Read(const TempDir& dir, TJGdata& g) {
+        g.OpenTempFile(dir.TempFile().u16string());
+        g.S_Init();
+    }
+    // What OK writes for v over the host file in dir, read back as lines.
+    static std::vector<std::u16string> OkAnswer(const TempDir& dir, const TLeaderValues& v) {
+        TJGdata g;
+        Read(dir, g);
+        BuildLeader(g, v, dir.TempFile().u16string());
+        std::vector<std::u16string> lines;
+        platform::TextEncoding enc{};
+        EXPECT_TRUE(platform::LoadTextLines(dir.TempFile().u16string(), lines, enc));
+        return lines;
+    }
+};
+
+// Every record OK writes has its primitive and every primitive of the
+// leader its record: the leader and shoulder lines, the mark (its place,
+// size, angle, code and the dialog's own character), the text (its place,
+// direction, height, characters), and the shoulder as long as the text's box.
+TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
+    struct Case {
+        const char* what;
+        double axis = 0;
+        int cur = 3;  // the host's current style
+        TLeaderValues v;
+    };
+    std::vector<Case> cases;
+    const std::u16string longText = std::u16string(100, u'\u6CE8') + std::u16string(155, u'A');
+    ASSERT_EQ(longText.size(), 255u);
+    for (double axis : {0.0, 30.0, 90.0})
+        for (int dir : {0, 1})
+            cases.push_back({"axis and direction", axis, 3, {1, 1.0, 0, dir, 0.5, u"AB注記"}});
+    for (int mark = 1; mark <= 11; ++mark)
+        cases.push_back({"mark", 30, 3, {mark, 1.5, 0, 0, 0.5, u"C1"}});
+    for (int style = 0; style <= 10; ++style)
+        cases.push_back({"style", 0, 7, {1, 1.0, style, 1, 1.0, u"4-φ6キリ"}});
+    cases.push_back({"no style selected", 0, 4, {1, 1.0, -1, 0, 0.5, u"t=2.3"}});
+    cases.push_back({"long text", 30, 3, {2, 1.0, 10, 1, 0.5, longText}});
+    cases.push_back({"control characters", 0, 3, {1, 1.0, 5, 0, 0.5, u"R\t5\x01"}});
+    cases.push_back({"a surrogate pair", 90, 3, {1, 1.0, 2, 1, 0.5, u"\U00020BB7A"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " axis " + D(c.axis) + " mark " +
+                     std::to_string(c.v.markCode) + " style " + std::to_string(c.v.styleIndex) + " direction " +
+                     std::to_string(c.v.direction) + " text " + U8(c.v.text));
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(c.axis, c.cur)));
+        TJGdata host;
+        Read(dir, host);
+        const TPreview p = BuildPreview(host, c.v);
+        EXPECT_EQ(U8(p.reason), "");
+        const Records rec = ReadAnswer(OkAnswer(dir, c.v));
+        ASSERT_EQ(rec.unknown, 0);
+        ASSERT_EQ(p.scene.layers.size(), 2u);
+        const scene::Layer& leader = p.scene.layers[1];
+        EXPECT_EQ(leader.role, scene::Role::Answer);
+        EXPECT_EQ(leader.leftOut, 0);
+
+        // Nothing in the leader's layer but the recorded lines, mark and text.
+        const auto segs = Shapes<scene::Segment>(leader);
+        const auto marks = Shapes<scene::MarkGlyph>(leader);
+        const auto texts = Shapes<scene::TextRun>(leader);
+        EXPECT_EQ(leader.items.size(), segs.size() + marks.size() + texts.size());
+        ASSERT_EQ(segs.size(), rec.lines.size());
+        ASSERT_EQ(marks.size(), rec.marks.size());
+        ASSERT_EQ(texts.size(), rec.texts.size());
+        ASSERT_EQ(rec.lines.size(), 2u);
+        ASSERT_EQ(rec.marks.size(), 1u);
+        ASSERT_EQ(rec.texts.size(), 1u);
+
+        for (std::size_t i = 0; i < segs.size(); ++i) {
+            EXPECT_NEAR_PT(segs[i]->a, rec.lines[i].a.x, rec.lines[i].a.y);
+            EXPECT_NEAR_PT(segs[i]->b, rec.lines[i].b.x, rec.lines[i].b.y);
+        }
+        const auto& m = rec.marks[0];
+        EXPECT_NEAR_PT(marks[0]->at, m.x, m.y);
+        EXPECT_EQ(marks[0]->code, m.cod);
+        EXPECT_NEAR(marks[0]->size, scene::kMarkMm * m.bai, 1e-12);  // "bz": paper units
+        EXPECT_NEAR(marks[0]->angle, m.ang, 1e-12);
+        EXPECT_EQ(U8(marks[0]->glyph), U8(kMarkItems[m.cod - 1]));
+
+        const auto& t = rec.texts[0];
+        const scene::TextRun& run = *texts[0];
+        EXPECT_EQ(U8(run.text), U8(t.st));
+        EXPECT_EQ(U8(run.text), U8(TJGdata::OneLine(c.v.text)));
+        EXPECT_NEAR_PT(run.corner, t.x, t.y);  // base point 0: the box's lower left corner
+        EXPECT_NEAR(run.angle, std::atan2(t.dy, t.dx) * 180 / kPi, 1e-9);
+        EXPECT_NEAR(run.angle, c.axis, 1e-9);
+        EXPECT_NEAR(run.height, t.h, 1e-12);
+        EXPECT_FALSE(run.vertical);
+
+        // The shoulder line (the second line, from P2) is as long as the box.
+        const scene::Segment& shoulder = *segs[1];
+        EXPECT_NEAR(std::hypot(shoulder.b.x - shoulder.a.x, shoulder.b.y - shoulder.a.y), run.w, 1e-9);
+        // The box's base line runs parallel to it, the distance above.
+        const scene::Pt left = run.FramePoint(0, 0), right = run.FramePoint(run.w, 0);
+        const scene::Pt near = c.v.direction == 1 ? shoulder.b : shoulder.a;
+        const scene::Pt far = c.v.direction == 1 ? shoulder.a : shoulder.b;
+        const double a = c.axis * kPi / 180;
+        EXPECT_NEAR_PT(left, near.x - c.v.distance * std::sin(a), near.y + c.v.distance * std::cos(a));
+        EXPECT_NEAR_PT(right, far.x - c.v.distance * std::sin(a), far.y + c.v.distance * std::cos(a));
+
+        // P1 and P2 marked where the leader line runs.
+        ASSERT_EQ(p.scene.points.size(), 2u);
+        EXPECT_NEAR_PT(p.scene.points[0].at, rec.lines[0].a.x, rec.lines[0].a.y);
+        EXPECT_NEAR_PT(p.scene.points[1].at, rec.lines[0].b.x, rec.lines[0].b.y);
+        // The box shows the whole leader.
+        const scene::Box& b = p.box;
+        for (scene::Pt q : {left, right, shoulder.a, shoulder.b, segs[0]->a, segs[0]->b})
+            EXPECT_TRUE(b.x1 < q.x && q.x < b.x2 && b.y1 < q.y && q.y < b.y2);
+    }
+}
+
+// Where OK refuses, the preview draws what it can: the mark at scale 1 for
+// a scale OK refuses, the text on the shoulder line for a distance it
+// refuses, no text (and a shoulder as wide as the blanks) for a blank text.
+TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
+    struct Case {
+        TLeaderValues v;
+        const char* reason;
+        TLeaderValues drawnAs;  // what OK would write once corrected so
+        std::size_t lines, marks, texts;
+    };
+    const Case cases[] = {
+        {{3, 0.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, -2.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, HUGE_VAL, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 0, HUGE_VAL, u"C1"}, "距離が正しくありません", {3, 1.0, 0, 0, 0.0, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 1, -HUGE_VAL, u"C1"}, "距離が正しくありません", {3, 1.0, 0, 1, 0.0, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 0, 0.5, u""}, "注釈文字が空です", {3, 1.0, 0, 0, 0.5, u""}, 1, 1, 0},
+        {{3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, "注釈文字が空です", {3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, 2, 1, 0},
+        {{3, 0.0, 0, 0, HUGE_VAL, u""}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.0, u""}, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
+        TJGdata host;
+        Read(dir, host);
+        const TPreview p = BuildPreview(host, c.v);
+        EXPECT_EQ(U8(p.reason), c.reason);
+        const Records rec = ReadAnswer(OkAnswer(dir, c.drawnAs));
+        const scene::Layer& leader = p.scene.layers.at(1);
+        const auto segs = Shapes<scene::Segment>(leader);
+        const auto marks = Shapes<scene::MarkGlyph>(leader);
+        const auto texts = Shapes<scene::TextRun>(leader);
+        ASSERT_EQ(segs.size(), c.lines);
+        ASSERT_EQ(rec.lines.size(), c.lines);
+        ASSERT_EQ(marks.size(), c.marks);
+        ASSERT_EQ(texts.size(), c.texts);
+        ASSERT_EQ(rec.texts.size(), c.texts);
+        for (std::size_t i = 0; i < segs.size(); ++i) {
+            EXPECT_NEAR_PT(segs[i]->a, rec.lines[i].a.x, rec.lines[i].a.y);
+            EXPECT_NEAR_PT(segs[i]->b, rec.lines[i].b.x, rec.lines[i].b.y);
+        }
+        EXPECT_NEAR(marks.at(0)->size, scene::kMarkMm * rec.marks.at(0).bai, 1e-12);
+        if (!texts.empty()) EXPECT_NEAR_PT(texts[0]->corner, rec.texts[0].x, rec.texts[0].y);
+    }
+}
+
+// The reason follows OK's order (scale, distance, text) and OK's rule.
+TEST(PreviewReason, OneLineForWhatOkRefuses) {
+    struct Case { double scale, distance; std::u16string text; const char* reason; };
+    const Case cases[] = {
+        {1, 0.5, u"A", ""},
+        {1.1e-10, -1e308, u" a ", ""},
+        {1e-10, 0.5, u"A", "端点倍率が正しくありません"},
+        {0, 0.5, u"A", "端点倍率が正しくありません"},
+        {-1, 0.5, u"A", "端点倍率が正しくありません"},
+        {NAN, 0.5, u"A", "端点倍率が正しくありません"},
+        {HUGE_VAL, 0.5, u"A", "端点倍率が正しくありません"},
+        {1, NAN, u"A", "距離が正しくありません"},
+        {1, -HUGE_VAL, u"", "距離が正しくありません"},
+        {1, 0.5, u"", "注釈文字が空です"},
+        {1, 0.5, u"\u3000 \r\n\x01", "注釈文字が空です"},
+        {0, HUGE_VAL, u"", "端点倍率が正しくありません"},
+    };
+    TJGdata host;
+    host.S_Init();
+    for (const Case& c : cases) {
+        const TLeaderValues v{1, c.scale, 0, 0, c.distance, c.text};
+        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]");
+        EXPECT_EQ(U8(BuildPreview(host, v).reason), c.reason);
+        EXPECT_EQ(CheckLeaderValues(v) == TLeaderRefusal::None, *c.reason == 0);
+    }
+}
+
+// The preview touches no file and leaves the host's context as it was: OK
+// afterwards writes the same bytes as without it, and no settings file
+// appears.
+TEST_F(PreviewTest, LeavesTheHostAndTheFilesAlone) {
+    const TLeaderValues v{4, 2.0, 6, 1, 0.5, u"注記"};
+    TempDir dir;
+    const std::string hostBytes = HostFile(30, 3);
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), hostBytes));
+    TJGdata host;
+    Read(dir, host);
+    for (int i = 0; i < 3; ++i) (void)BuildPreview(host, v);
+    EXPECT_EQ(host.t_MemN, 0);
+    EXPECT_EQ(ReadBytes(dir.TempFile()), hostBytes);
+    EXPECT_FALSE(std::filesystem::exists(dir.DatFile()));
+    BuildLeader(host, v, dir.TempFile().u16string());
+    const std::string afterPreview = ReadBytes(dir.TempFile());
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), hostBytes));
+    TJGdata fresh;
+    Read(dir, fresh);
+    BuildLeader(fresh, v, dir.TempFile().u16string());
+    EXPECT_EQ(ReadBytes(dir.TempFile()), afterPreview);
+}
+
+// With a decimal comma the answer's numbers carry commas; the preview still
+// reads them as the numbers they are.
+TEST_F(PreviewTest, DecimalCommaReadsTheSame) {
+    const TLeaderValues v{1, 1.5, 0, 0, 0.25, u"R5"};
+    TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(30, 3)));
+    TJGdata host;
+    Read(dir, host);
+    const TPreview dot = BuildPreview(host, v);
+    platform::OverrideDecimalSeparator(u',');
+    const TPreview comma = BuildPreview(host, v);
+    const auto a = Shapes<scene::Segment>(dot.scene.layers.at(1));
+    const auto b = Shapes<scene::Segment>(comma.scene.layers.at(1));
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR_PT(b[i]->b, a[i]->b.x, a[i]->b.y);
+    }
+    const auto ma = Shapes<scene::MarkGlyph>(dot.scene.layers.at(1));
+    const auto mb = Shapes<scene::MarkGlyph>(comma.scene.layers.at(1));
+    ASSERT_EQ(mb.size(), 1u);
+    EXPECT_EQ(mb[0]->size, ma.at(0)->size);
+    EXPECT_NEAR(mb[0]->angle, ma[0]->angle, 1e-12);
+    const auto ta = Shapes<scene::TextRun>(dot.scene.layers.at(1));
+    const auto tb = Shapes<scene::TextRun>(comma.scene.layers.at(1));
+    ASSERT_EQ(tb.size(), 1u);
+    EXPECT_NEAR_PT(tb[0]->corner, ta.at(0)->corner.x, ta[0]->corner.y);
+}
+
+// The host's entities that meet the preview's box are drawn grey behind the
+// leader; those far away are not.
+TEST_F(PreviewTest, HostEntitiesNearTheLeaderInGrey) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
+    TJGdata host;
+    Read(dir, host);
+    ASSERT_EQ(host.EntLineN, 2);
+    const TPreview p = BuildPreview(host, {1, 1.0, 0, 0, 0.5, u"A"});
+    const scene::Layer& grey = p.scene.layers.at(0);
+    EXPECT_EQ(grey.role, scene::Role::Host);
+    EXPECT_TRUE(grey.grey);
+    const auto segs = Shapes<scene::Segment>(grey);
+    ASSERT_EQ(segs.size(), 1u);  // the line under P1, not the one at (5000, 5000)
+    EXPECT_NEAR_PT(segs[0]->a, 90, 45);
+    EXPECT_EQ(grey.items[0].rgb, scene::kGreyStroke);
+    for (const scene::Primitive& q : p.scene.layers.at(1).items) EXPECT_NE(q.rgb, scene::kGreyStroke);
+}
+
+// A host with nothing at all: the leader from (0, 0) to (0, 0) is the mark
+// and the text; the preview still has a box to show.
+TEST_F(PreviewTest, NoHostFile) {
+    TJGdata host;
+    host.S_Init();
+    const TPreview p = BuildPreview(host, {1, 1.0, 0, 0, 0.5, u"A"});
+    EXPECT_EQ(Shapes<scene::MarkGlyph>(p.scene.layers.at(1)).size(), 1u);
+    EXPECT_EQ(Shapes<scene::TextRun>(p.scene.layers.at(1)).size(), 1u);
+    EXPECT_FALSE(p.box.Empty());
+    EXPECT_GT(p.box.x2 - p.box.x1, 0.0);
+    EXPECT_GT(p.box.y2 - p.box.y1, 0.0);
+}
+
+// The fit: the box's whole in the pane within the margins, centred, y up.
+TEST(PreviewFit, BoxIntoPane) {
+    struct Case {
+        scene::Box box;
+        double w, h, margin;
+        double k;                    // pixels per drawing unit
+        scene::Pt lowerLeft, upperRight;  // pixels of the box's corners
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 50}, 220, 120, 10, 2, {10, 110}, {210, 10}},       // fits both ways
+        {{0, 0, 100, 50}, 420, 120, 10, 2, {10 + 100, 110}, {210 + 100, 10}},  // wide pane: centred across
+        {{0, 0, 100, 50}, 220, 320, 10, 2, {10, 210}, {210, 110}},       // tall pane: centred down
+        {{-50, 20, 50, 30}, 120, 120, 10, 1, {10, 65}, {110, 55}},       // off the origin
+        {{0, 0, 100, 100}, 10, 10, 10, 0.1, {0, 10}, {10, 0}},           // no room inside the margins
+        {{5, 5, 5, 5}, 120, 120, 10, 50, {10, 110}, {110, 10}},          // a single point: 2 units around it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(D(c.w) + " x " + D(c.h));
+        const scene::Fit f = scene::FitBox(c.box, c.w, c.h, c.margin);
+        EXPECT_NEAR(f.k, c.k, 1e-12);
+        const scene::Pt ll = f.ToPixel({f.box.x1, f.box.y1}), ur = f.ToPixel({f.box.x2, f.box.y2});
+        EXPECT_NEAR_PT(ll, c.lowerLeft.x, c.lowerLeft.y);
+        EXPECT_NEAR_PT(ur, c.upperRight.x, c.upperRight.y);
+    }
+}
+
+// The preview's own fit keeps the leader inside the pane with its margin.
+TEST_F(PreviewTest, FitKeepsTheLeaderInThePane) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(30, 3)));
+    TJGdata host;
+    Read(dir, host);
+    for (const std::u16string& text : {std::u16string(u"A"), std::u16string(255, u'W')}) {
+        const TPreview p = BuildPreview(host, {1, 1.0, 10, 1, 0.5, text});
+        const scene::Fit f = FitPreview(p, 300, 200, 8);
+        for (const scene::Primitive& q : p.scene.layers.at(1).items) {
+            std::vector<scene::Pt> pts;
+            if (auto* s = std::get_if<scene::Segment>(&q.shape)) pts = {s->a, s->b};
+            if (auto* t = std::get_if<scene::TextRun>(&q.shape))
+                pts = {t->FramePoint(0, 0), t->FramePoint(t->w, 0), t->FramePoint(0, t->h), t->FramePoint(t->w, t->h)};
+            for (scene::Pt d : pts) {
+                const scene::Pt px = f.ToPixel(d);
+                EXPECT_GE(px.x, 8 - 1e-9);
+                EXPECT_LE(px.x, 300 - 8 + 1e-9);
+                EXPECT_GE(px.y, 8 - 1e-9);
+                EXPECT_LE(px.y, 200 - 8 + 1e-9);
+            }
+        }
+    }
+}
+
+}  // namespace
