@@ -33,12 +33,16 @@ Texts Numbered(int n) {
     return r;
 }
 
-// The history file's bytes for these lines.
-std::string FileOf(const std::vector<std::string>& lines) {
-    std::string s = kBom;
-    for (const std::string& l : lines) s += l + "\r\n";
+// The texts, each followed by `end`.
+std::string Lines(const Texts& texts, const std::string& end = "\r\n") {
+    std::string s;
+    for (const std::u16string& t : texts) s += U8(t) + end;
     return s;
 }
+
+// The history file's bytes for these texts.
+std::string FileOf(const Texts& texts) { return kBom + Lines(texts); }
+
 
 TEST(HistoryOrder, ConfirmedTextGoesFirst) {
     const Texts twenty = Numbered(20);
@@ -105,8 +109,7 @@ TEST_F(HistoryFile, SavedBytesAndRoundTrip) {
 
 // Whatever the file holds, loading gives the usable texts that could be read.
 TEST_F(HistoryFile, DamagedAndForeignFiles) {
-    std::string over20;
-    for (int i = 1; i <= 25; ++i) over20 += "t" + std::to_string(i) + "\r\n";
+    const std::string over20 = Lines(Numbered(25));
     const std::vector<std::string> first20 = U8s(Numbered(20));
     struct Case { const char* name; std::string bytes; std::vector<std::string> want; };
     const Case cases[] = {
@@ -117,7 +120,7 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
         {"code page 932 without a mark", "R5\r\n\x92\x8D\x8B\x4C\r\n", {"R5", "\xE6\xB3\xA8\xE8\xA8\x98"}},
         {"UTF-16 with its mark", "\xFF\xFER\0" "5\0\r\0\n\0C\0" "1\0"s, {"R5", "C1"}},
         {"malformed UTF-8", kBom + "a\xFF" "b\r\n\xC3\r\n", {"a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD"}},
-        {"a NUL ends the text", kBom + "R5\r\nC1\0t=2.3\r\n"s, {"R5", "C1"}},
+        {"a NUL ends the text", kBom + "R5\r\nC1" + '\0' + "t=2.3\r\n", {"R5", "C1"}},
         {"blank, repeated and control lines", kBom + "\r\n   \r\nR5\r\n\tR5\r\n\x01\x1F\r\n", {"R5"}},
         {"more than twenty texts", kBom + over20, first20},
         {"a line longer than a text", kBom + std::string(300, 'x') + "\r\nC1", {std::string(255, 'x'), "C1"}},
@@ -136,8 +139,7 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
 // hidden behind megabytes of blank lines is not looked for, and a file
 // without line ends gives its first characters.
 TEST_F(HistoryFile, HugeFiles) {
-    std::string over20;
-    for (int i = 1; i <= 30; ++i) over20 += "t" + std::to_string(i) + "\r\n";
+    const std::string over20 = Lines(Numbered(30));
     const std::string blanks(4 << 20, '\n');
     struct Case { const char* name; std::string bytes; std::vector<std::string> want; };
     const Case cases[] = {
@@ -193,13 +195,13 @@ protected:
 TEST_F(FormHistory, ShownAndRecordedAfterOk) {
     const std::string dat = kBom + "50\r\n50\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\nR5\r\n";
     ASSERT_TRUE(WriteBytes(dir.DatFile(), dat));
-    ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({"C1", "R5", "t=2.3"})));
+    ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1", u"R5", u"t=2.3"})));
     Show();
     EXPECT_EQ(U8(form->HistFile), U8(dir.HistFile().u16string()));
     EXPECT_EQ(U8s(view.edit3.items), (std::vector<std::string>{"C1", "R5", "t=2.3"}));
     EXPECT_EQ(U8(view.edit3.text), "R5");  // the settings' text, not an item
     form->Button1Click();
-    EXPECT_EQ(History(), FileOf({"R5", "C1", "t=2.3"}));
+    EXPECT_EQ(History(), FileOf({u"R5", u"C1", u"t=2.3"}));
     EXPECT_EQ(ReadBytes(dir.DatFile()), dat);  // the settings keep their eight lines
     EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
 }
@@ -207,7 +209,7 @@ TEST_F(FormHistory, ShownAndRecordedAfterOk) {
 // Cancel, the close box and a refused OK leave the history as it was, or
 // absent.
 TEST_F(FormHistory, NotWrittenWithoutOk) {
-    const std::string before = FileOf({"C1"});
+    const std::string before = FileOf({u"C1"});
     for (const bool file : {false, true}) {
         for (const char* how : {"Cancel", "close box", "blank text"}) {
             SCOPED_TRACE(std::string(how) + (file ? ", file" : ", no file"));
@@ -234,15 +236,13 @@ TEST_F(FormHistory, NotWrittenWithoutOk) {
 // A file of more than twenty texts, or with lines that are no texts, is
 // rewritten with the confirmed text and the first usable ones, never fewer.
 TEST_F(FormHistory, DamagedFileKeepsWhatCouldBeRead) {
-    std::string bytes = kBom + "\x01\r\n";
-    for (int i = 1; i <= 25; ++i) bytes += "t" + std::to_string(i) + "\r\n\r\n";
-    ASSERT_TRUE(WriteBytes(dir.HistFile(), bytes + "\0\xFF\xFE"s));
+    ASSERT_TRUE(WriteBytes(dir.HistFile(), kBom + "\x01\r\n" + Lines(Numbered(25), "\r\n\r\n") + '\0' + "\xFF\xFE"));
     Show();
     view.edit3.text = u"t7";
     form->Button1Click();
-    std::vector<std::string> want = {"t7"};
-    for (int i = 1; i <= 20; ++i)
-        if (i != 7) want.push_back("t" + std::to_string(i));
+    Texts want = Numbered(20);
+    want.erase(want.begin() + 6);
+    want.insert(want.begin(), u"t7");
     EXPECT_EQ(History(), FileOf(want));
 }
 
@@ -254,7 +254,7 @@ TEST_F(FormHistory, UnwritableHistoryIsSkipped) {
         TempDir dir;
         const bool oldFile = std::string_view(blocked) != "leadernote.history.txt";
         if (oldFile) {
-            ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({"C1"})));
+            ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1"})));
         }
         std::filesystem::create_directory(dir.File(blocked));
         MemoryView view;
@@ -267,7 +267,7 @@ TEST_F(FormHistory, UnwritableHistoryIsSkipped) {
         EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
         if (oldFile) {
-            EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({"C1"}));
+            EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"C1"}));
         }
         EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("leadernote.history.txt.new")));
     }
