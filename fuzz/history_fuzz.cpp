@@ -65,12 +65,6 @@ void ConfirmInDialog(const Texts& loaded, const std::u16string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::SetEscapeKeyHook([] { return false; });
-    platform::OverrideDecimalSeparator(u'.');
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     WriteFileBytes(HistPath(), bytes);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,57 +173,48 @@ TEST(HistoryParse, StartOfALongerFile) {
     }
 }
 
-// The dialog: the list filled at show, the history written after OK only,
-// with the confirmed text first.
-class FormHistory : public ::testing::Test {
-protected:
-    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
-    void Show() {
-        form = std::make_unique<TForm1>(view, dir.Exe());
-        view.Attach(*form);
-        form->FormShow();
+// The dialog on the in-memory view, shown in the folder.
+struct Dialog {
+    explicit Dialog(const TempDir& dir) : form(view, dir.Exe()) {
+        view.Attach(form);
+        form.FormShow();
     }
-    std::string History() const { return ReadBytes(dir.HistFile()); }
-
-    TempDir dir;
     MemoryView view;
-    std::unique_ptr<TForm1> form;
+    TForm1 form;
 };
 
-TEST_F(FormHistory, ShownAndRecordedAfterOk) {
+// The list filled at show; OK puts the confirmed text first.
+TEST(FormHistory, ShownAndRecordedAfterOk) {
+    TempDir dir;
     const std::string dat = kBom + "50\r\n50\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\nR5\r\n";
     ASSERT_TRUE(WriteBytes(dir.DatFile(), dat));
     ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1", u"R5", u"t=2.3"})));
-    Show();
-    EXPECT_EQ(U8(form->HistFile), U8(dir.HistFile().u16string()));
-    EXPECT_EQ(U8s(view.edit3.items), (std::vector<std::string>{"C1", "R5", "t=2.3"}));
-    EXPECT_EQ(U8(view.edit3.text), "R5");  // the settings' text, not an item
-    form->Button1Click();
-    EXPECT_EQ(History(), FileOf({u"R5", u"C1", u"t=2.3"}));
+    Dialog d(dir);
+    EXPECT_EQ(U8(d.form.HistFile), U8(dir.HistFile().u16string()));
+    EXPECT_EQ(U8s(d.view.edit3.items), (std::vector<std::string>{"C1", "R5", "t=2.3"}));
+    EXPECT_EQ(U8(d.view.edit3.text), "R5");  // the settings' text, not an item
+    d.form.Button1Click();
+    EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"R5", u"C1", u"t=2.3"}));
     EXPECT_EQ(ReadBytes(dir.DatFile()), dat);  // the settings keep their eight lines
     EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
 }
 
 // Cancel, the close box and a refused OK leave the history as it was, or
 // absent.
-TEST_F(FormHistory, NotWrittenWithoutOk) {
+TEST(FormHistory, NotWrittenWithoutOk) {
     const std::string before = FileOf({u"C1"});
     for (const bool file : {false, true}) {
-        for (const char* how : {"Cancel", "close box", "blank text"}) {
-            SCOPED_TRACE(std::string(how) + (file ? ", file" : ", no file"));
+        for (const std::string how : {"Cancel", "close box", "blank text"}) {
+            SCOPED_TRACE(how + (file ? ", file" : ", no file"));
             TempDir dir;
             if (file) {
                 ASSERT_TRUE(WriteBytes(dir.HistFile(), before));
             }
-            MemoryView view;
-            TForm1 form(view, dir.Exe());
-            view.Attach(form);
-            form.FormShow();
-            view.edit3.text = std::string_view(how) == "blank text" ? u" " : u"R5";
-            if (std::string_view(how) == "Cancel") form.Button2Click();
-            else if (std::string_view(how) == "close box") view.window.Close();
-            else form.Button1Click();
+            Dialog d(dir);
+            d.view.edit3.text = how == "blank text" ? u" " : u"R5";
+            if (how == "Cancel") d.form.Button2Click();
+            else if (how == "close box") d.view.window.Close();
+            else d.form.Button1Click();
             EXPECT_EQ(std::filesystem::exists(dir.HistFile()), file);
             if (file) {
                 EXPECT_EQ(ReadBytes(dir.HistFile()), before);
@@ -235,35 +225,33 @@ TEST_F(FormHistory, NotWrittenWithoutOk) {
 
 // A file of more than twenty texts, or with lines that are no texts, is
 // rewritten with the confirmed text and the first usable ones, never fewer.
-TEST_F(FormHistory, DamagedFileKeepsWhatCouldBeRead) {
+TEST(FormHistory, DamagedFileKeepsWhatCouldBeRead) {
+    TempDir dir;
     ASSERT_TRUE(WriteBytes(dir.HistFile(), kBom + "\x01\r\n" + Lines(Numbered(25), "\r\n\r\n") + '\0' + "\xFF\xFE"));
-    Show();
-    view.edit3.text = u"t7";
-    form->Button1Click();
+    Dialog d(dir);
+    d.view.edit3.text = u"t7";
+    d.form.Button1Click();
     Texts want = Numbered(20);
     want.erase(want.begin() + 6);
     want.insert(want.begin(), u"t7");
-    EXPECT_EQ(History(), FileOf(want));
+    EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf(want));
 }
 
 // When the new file cannot be made, or cannot take the old one's name, OK
 // still writes the leader and the old file stays; nothing is left beside it.
-TEST_F(FormHistory, UnwritableHistoryIsSkipped) {
-    for (const char* blocked : {"leadernote.history.txt.new", "leadernote.history.txt"}) {
+TEST(FormHistory, UnwritableHistoryIsSkipped) {
+    for (const std::string blocked : {"leadernote.history.txt.new", "leadernote.history.txt"}) {
         SCOPED_TRACE(blocked);
         TempDir dir;
-        const bool oldFile = std::string_view(blocked) != "leadernote.history.txt";
+        const bool oldFile = blocked != "leadernote.history.txt";
         if (oldFile) {
             ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1"})));
         }
         std::filesystem::create_directory(dir.File(blocked));
-        MemoryView view;
-        TForm1 form(view, dir.Exe());
-        view.Attach(form);
-        form.FormShow();
-        view.edit3.text = u"R5";
-        form.Button1Click();
-        EXPECT_TRUE(form.OKflag);
+        Dialog d(dir);
+        d.view.edit3.text = u"R5";
+        d.form.Button1Click();
+        EXPECT_TRUE(d.form.OKflag);
         EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
         if (oldFile) {
