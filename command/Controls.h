@@ -14,6 +14,14 @@ struct TEditControl {
     virtual void SetFocus() = 0;
 };
 
+// A single-line edit that also offers texts to choose from (an editable combo
+// box): the list opens with its drop button or the system's key, and choosing
+// an item puts its text into the edit. The items never change by themselves.
+struct TTextComboControl : TEditControl {
+    virtual void SetItems(const std::vector<std::u16string>& items) = 0;  // the text stays as it is
+    virtual std::vector<std::u16string> Items() const = 0;
+};
+
 struct TRadioGroupControl {
     virtual ~TRadioGroupControl() = default;
     virtual int32_t Count() const = 0;          // number of items
@@ -65,7 +73,7 @@ struct TFormView {
     virtual TRadioGroupControl& RadioGroup2() = 0;
     virtual TEditControl& Edit1() = 0;
     virtual TEditControl& Edit2() = 0;
-    virtual TEditControl& Edit3() = 0;
+    virtual TTextComboControl& Edit3() = 0;
     virtual TComboBoxControl& ComboBox1() = 0;
     virtual TLabelControl& LabelM() = 0;
 };

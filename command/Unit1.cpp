@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "History.h"
 #include "Leader.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
@@ -96,7 +97,9 @@ void TForm1::FormShow() {
     // its defaults and reads and writes no file.
     AppPath = FolderOf(exePath_);
     DatFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".dat");
+    HistFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".history.txt");
     OpenDatFile();
+    OpenHistFile();
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
@@ -133,7 +136,10 @@ void TForm1::FormClose() {
     // Views may report the close more than once; the work is done once.
     if (closed_) return;
     closed_ = true;
-    if (OKflag && JG && !AppPath.empty()) WriteLeader();
+    if (OKflag && JG && !AppPath.empty()) {
+        WriteLeader();
+        SaveHistFile();
+    }
     JG.reset();
     SaveDatFile();
 }
@@ -234,4 +240,15 @@ void TForm1::SaveDatFile() {
     }
     // A half-written file would mislead the next run: start it from the defaults.
     if (!ok && FileExistsZ(DatFile)) DeleteFileZ(DatFile);
+}
+
+void TForm1::OpenHistFile() {
+    historyRead_ = HistFile.empty() || LoadHistory(HistFile, history_);
+    view_.Edit3().SetItems(history_);
+}
+
+void TForm1::SaveHistFile() {
+    // A file that is there but could not be read keeps its texts.
+    if (HistFile.empty() || !historyRead_) return;
+    SaveHistory(HistFile, PushHistory(view_.Edit3().Text(), history_));
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <leadernote/CadGaibu.h>
 #include "Controls.h"
@@ -33,7 +34,9 @@ inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"
 inline constexpr int32_t kFormClientWidth = 312;
 inline constexpr int32_t kFormClientHeight = 296;
 
-enum class TControlKind { Panel, PushButton, RadioGroup, Edit, ComboBox, Label };
+// TextCombo: a single-line edit with a drop-down list of texts to choose from
+// (an editable combo box); ComboBox: a drop-down list without typing.
+enum class TControlKind { Panel, PushButton, RadioGroup, Edit, TextCombo, ComboBox, Label };
 
 struct TControlDesc {
     const char* name;          // designer name; the views' object name
@@ -43,7 +46,7 @@ struct TControlDesc {
     int32_t left, top, width, height;  // pixels, relative to the parent; width 0: as wide as the caption
     int32_t tab;               // position in the dialog's tab order; -1: none
     char16_t accelerator;      // Alt+this letter reaches the control; 0: none
-    int32_t maxLength;         // edits: characters typed at most; else 0
+    int32_t maxLength;         // edits and text combos: characters typed at most; else 0
     bool inputMethodOff;       // no input method editor in this control
     const char16_t* const* items;  // radio groups: the items, filled column by column
     int32_t itemCount;
@@ -63,7 +66,8 @@ inline constexpr TControlDesc kDialogControls[] = {
     {"RadioGroup2", TControlKind::RadioGroup, "Panel1", u"作図方向(&D)", 136, 88, 169, 41, 3, u'D', 0, false,
      kDirectionItems, static_cast<int32_t>(std::size(kDirectionItems)), 2},
     {"Edit2", TControlKind::Edit, "Panel1", u"0.5", 176, 166, 65, 24, 4, 0, 16, true, nullptr, 0, 0},
-    {"Edit3", TControlKind::Edit, "Panel1", u"", 8, 208, 297, 24, 5, 0, 255, false, nullptr, 0, 0},
+    // The annotation text; its list holds the recent texts.
+    {"Edit3", TControlKind::TextCombo, "Panel1", u"", 8, 208, 297, 24, 5, 0, 255, false, nullptr, 0, 0},
     {"Button1", TControlKind::PushButton, "Panel2", u"ＯＫ (&Y)", 4, 4, 85, 35, 6, u'Y', 0, false, nullptr, 0, 0},
     {"Button2", TControlKind::PushButton, "Panel2", u"キャンセル (&N)", 100, 4, 130, 35, 7, u'N', 0, false,
      nullptr, 0, 0},
@@ -97,6 +101,7 @@ public:
 
     std::u16string AppPath;   // folder of the executable, with trailing delimiter; empty: unknown
     std::u16string DatFile;   // executable path with the extension ".dat"; empty: none
+    std::u16string HistFile;  // executable path with the extension ".history.txt"; empty: none
     bool OKflag = false;
     int32_t cb1 = 0;
     std::unique_ptr<TJGdata> JG;
@@ -109,6 +114,9 @@ public:
 
     void OpenDatFile();
     void SaveDatFile();
+    // The recent texts into Edit3's list; after OK the confirmed one first.
+    void OpenHistFile();
+    void SaveHistFile();
 
     // The leader's values as the controls hold them now: what OK checks and
     // writes, and what the preview draws.
@@ -118,6 +126,8 @@ private:
     TFormView& view_;
     std::u16string exePath_;
     bool closed_ = false;
+    std::vector<std::u16string> history_;  // as loaded, most recent first
+    bool historyRead_ = true;              // false: a file is there that could not be read
     void FillComboBox1();
     void WriteLeader();
 };

@@ -432,23 +432,42 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
     });
 }
 
-bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
-    system::FileReader file;
-    if (!file.Open(path)) return false;
+namespace {
+
+// Reads the open file from its start until its end or until more than `limit`
+// bytes are read (the one byte past the limit tells that the file goes on).
+bool ReadUpTo(system::FileReader& file, std::size_t limit, std::string& bytes) {
     std::string data;
     const std::size_t hint = file.SizeHint();
-    data.reserve(hint ? hint + 1 : 4096);
+    data.reserve(std::min(hint ? hint + 1 : 4096, limit + 1));
     AdviseLargeBlock(data.data(), data.capacity());
-    data.resize(data.capacity());
+    data.resize(std::min(data.capacity(), limit + 1));
     std::size_t used = 0;
     for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
+        if (used == data.size()) data.resize(std::min(data.size() * 2, limit + 1));
         const std::ptrdiff_t n = file.Read(data.data() + used, data.size() - used);
         if (n < 0) return false;
-        if (n == 0) break;
         used += static_cast<std::size_t>(n);
+        if (n == 0 || used > limit) break;
     }
     data.resize(used);
+    bytes = std::move(data);
+    return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    system::FileReader file;
+    return file.Open(path) && ReadUpTo(file, SIZE_MAX - 1, bytes);
+}
+
+bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& bytes, bool& whole) {
+    system::FileReader file;
+    std::string data;
+    if (!file.Open(path) || !ReadUpTo(file, std::min(limit, SIZE_MAX - 1), data)) return false;
+    whole = data.size() <= limit;
+    if (!whole) data.resize(limit);
     bytes = std::move(data);
     return true;
 }

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -257,6 +258,12 @@ bool RemoveFile(const std::u16string& path) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
     return unlink(p.c_str()) == 0;
+}
+
+bool RenameFile(const std::u16string& from, const std::u16string& to) {
+    std::string f, t;
+    if (!FileExists(from) || !ToNativePath(from, f) || !ToNativePath(to, t)) return false;
+    return std::rename(f.c_str(), t.c_str()) == 0;
 }
 
 std::u16string PathFromArgument(std::string_view arg) {

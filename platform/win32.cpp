@@ -139,6 +139,11 @@ bool RemoveFile(const std::u16string& path) {
     return DeleteFileW(Wide(path)) != 0;
 }
 
+bool RenameFile(const std::u16string& from, const std::u16string& to) {
+    if (!FileExists(from) || !ValidPath(to)) return false;
+    return MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 std::u16string ExecutablePath() {
     std::u16string buf(MAX_PATH, u'\0');
     for (;;) {

@@ -10,8 +10,8 @@
 #   build-san/fuzz-corpus/<target>/     the corpus, kept and grown run by run
 #   build-san/fuzz-logs/<target>.log    libFuzzer's output
 # Seeds are read at run time: samples/ and tests/data/ (exchange files,
-# settings files), fuzz/seeds/<name>/ (a few hand-written ones) and one large
-# generated exchange file.
+# settings files), fuzz/seeds/<name>/ (a few hand-written ones: settings and
+# history files, numbers) and one large generated exchange file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-20}
@@ -49,6 +49,7 @@ for t in "${targets[@]}"; do
   case "$name" in
     reader) seeds+=(samples tests/data "$gen"); options+=(-max_len=16384 -dict=fuzz/reader.dict) ;;
     settings) seeds+=(tests/data/golden); options+=(-max_len=4096) ;;
+    history) options+=(-max_len=8192) ;;
     number) options+=(-max_len=128) ;;
   esac
   echo "== $t: ${SECONDS_PER_TARGET} s"

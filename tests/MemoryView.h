@@ -23,14 +23,23 @@
 
 struct MemoryView;
 
-struct MemoryEdit : TEditControl {
-    MemoryEdit(MemoryView& v, std::string n) : view(v), name(std::move(n)) {}
+template <class Control>
+struct MemoryEditOf : Control {
+    MemoryEditOf(MemoryView& v, std::string n) : view(v), name(std::move(n)) {}
     std::u16string Text() const override { return text; }
     void SetText(const std::u16string& s) override { text = s; }
     void SetFocus() override;
     MemoryView& view;
     std::string name;
     std::u16string text;
+};
+using MemoryEdit = MemoryEditOf<TEditControl>;
+
+struct MemoryTextCombo : MemoryEditOf<TTextComboControl> {
+    using MemoryEditOf::MemoryEditOf;
+    void SetItems(const std::vector<std::u16string>& i) override { items = i; }
+    std::vector<std::u16string> Items() const override { return items; }
+    std::vector<std::u16string> items;
 };
 
 // Stores any index it is given, so tests see what the logic asked for.
@@ -84,7 +93,7 @@ struct MemoryView : TFormView {
     TRadioGroupControl& RadioGroup2() override { return radio2; }
     TEditControl& Edit1() override { return edit1; }
     TEditControl& Edit2() override { return edit2; }
-    TEditControl& Edit3() override { return edit3; }
+    TTextComboControl& Edit3() override { return edit3; }
     TComboBoxControl& ComboBox1() override { return combo; }
     TLabelControl& LabelM() override { return labelM; }
 
@@ -96,7 +105,7 @@ struct MemoryView : TFormView {
     MemoryRadioGroup radio2{2};
     MemoryEdit edit1{*this, "Edit1"};
     MemoryEdit edit2{*this, "Edit2"};
-    MemoryEdit edit3{*this, "Edit3"};
+    MemoryTextCombo edit3{*this, "Edit3"};
     MemoryComboBox combo;
     MemoryLabel labelM;
 
@@ -105,7 +114,8 @@ struct MemoryView : TFormView {
     int closeCalls = 0;
 };
 
-inline void MemoryEdit::SetFocus() { view.focus.push_back(name); }
+template <class Control>
+void MemoryEditOf<Control>::SetFocus() { view.focus.push_back(name); }
 
 inline void MemoryWindow::Close() {
     ++view.closeCalls;
@@ -121,6 +131,7 @@ struct TempDir {
     std::u16string Exe() const { return File("leadernote.exe").u16string(); }
     std::filesystem::path TempFile() const { return File("JWC_TEMP.TXT"); }
     std::filesystem::path DatFile() const { return File("leadernote.dat"); }
+    std::filesystem::path HistFile() const { return File("leadernote.history.txt"); }
 
     std::filesystem::path path = folder.Path();
 };

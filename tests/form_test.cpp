@@ -41,14 +41,16 @@ protected:
 };
 
 TEST(FormPaths, FolderAndSettingsFile) {
-    struct Case { std::u16string exe, appPath, datFile; };
+    struct Case { std::u16string exe, appPath, datFile, histFile; };
     const Case cases[] = {
-        {u"C:\\cad\\ext\\leadernote.exe", u"C:\\cad\\ext\\", u"C:\\cad\\ext\\leadernote.dat"},
-        {u"/opt/cad/leadernote", u"/opt/cad/", u"/opt/cad/leadernote.dat"},
-        {u"/opt/cad.d/leadernote", u"/opt/cad.d/", u"/opt/cad.d/leadernote.dat"},
-        {u"C:/a\\b/lead.note.exe", u"C:/a\\b/", u"C:/a\\b/lead.note.dat"},
-        {u"leadernote.exe", u"", u""},  // no folder: no settings file either
-        {u"", u"", u""},                // the executable's path is unknown
+        {u"C:\\cad\\ext\\leadernote.exe", u"C:\\cad\\ext\\", u"C:\\cad\\ext\\leadernote.dat",
+         u"C:\\cad\\ext\\leadernote.history.txt"},
+        {u"/opt/cad/leadernote", u"/opt/cad/", u"/opt/cad/leadernote.dat", u"/opt/cad/leadernote.history.txt"},
+        {u"/opt/cad.d/leadernote", u"/opt/cad.d/", u"/opt/cad.d/leadernote.dat",
+         u"/opt/cad.d/leadernote.history.txt"},
+        {u"C:/a\\b/lead.note.exe", u"C:/a\\b/", u"C:/a\\b/lead.note.dat", u"C:/a\\b/lead.note.history.txt"},
+        {u"leadernote.exe", u"", u"", u""},  // no folder: no settings file either
+        {u"", u"", u"", u""},                // the executable's path is unknown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.exe));
@@ -57,6 +59,7 @@ TEST(FormPaths, FolderAndSettingsFile) {
         form.FormShow();
         EXPECT_EQ(U8(form.AppPath), U8(c.appPath));
         EXPECT_EQ(U8(form.DatFile), U8(c.datFile));
+        EXPECT_EQ(U8(form.HistFile), U8(c.histFile));
     }
 }
 

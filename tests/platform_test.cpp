@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,60 @@ TEST(PlatformFiles, JapaneseFileName) {
     EXPECT_TRUE(platform::RemoveFile(fn));
     EXPECT_FALSE(platform::FileExists(fn));
     EXPECT_FALSE(platform::RemoveFile(fn));
+}
+
+// The start of a file, at most as many bytes as asked for, and whether that
+// was all of it.
+TEST(PlatformFiles, ReadFileStart) {
+    TempDir dir;
+    const std::u16string fn = dir.File(u"引出.txt");
+    const std::string content = "0123456789" + std::string(100000, 'x');
+    ASSERT_TRUE(platform::WriteWholeFile(fn, content));
+    struct Case { std::size_t limit; bool whole; };
+    const Case cases[] = {{0, false}, {1, false}, {10, false}, {content.size() - 1, false},
+                          {content.size(), true}, {content.size() + 1, true}, {SIZE_MAX, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::string bytes = "old";
+        bool whole = !c.whole;
+        ASSERT_TRUE(platform::ReadFileStart(fn, c.limit, bytes, whole));
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(bytes, content.substr(0, c.limit));
+    }
+    std::string bytes = "kept";
+    bool whole = false;
+    EXPECT_FALSE(platform::ReadFileStart(dir.File(u"missing.txt"), 10, bytes, whole));
+    EXPECT_FALSE(platform::ReadFileStart(dir.Dir(), 10, bytes, whole));
+    EXPECT_EQ(bytes, "kept");
+}
+
+// A rename replaces the file of the new name in one step; it refuses a
+// missing file, a folder as either name and bad names, and then changes nothing.
+TEST(PlatformFiles, RenameFileReplaces) {
+    TempDir dir;
+    const std::u16string from = dir.File(u"新しい.txt"), to = dir.File(u"履歴.txt");
+    ASSERT_TRUE(platform::WriteWholeFile(from, "new"));
+    ASSERT_TRUE(platform::WriteWholeFile(to, "old, and longer"));
+    EXPECT_TRUE(platform::RenameFile(from, to));
+    EXPECT_FALSE(platform::FileExists(from));
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(to, bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_TRUE(platform::RenameFile(to, from));   // to a name that is free
+    EXPECT_TRUE(platform::FileExists(from));
+    EXPECT_FALSE(platform::FileExists(to));
+
+    const std::u16string folder = dir.File(u"folder");
+    fs::create_directory(fs::path(folder));
+    EXPECT_FALSE(platform::RenameFile(dir.File(u"missing.txt"), to));
+    EXPECT_FALSE(platform::RenameFile(from, folder));
+    EXPECT_FALSE(platform::RenameFile(folder, to));
+    EXPECT_FALSE(platform::RenameFile(from, u""));
+    EXPECT_FALSE(platform::RenameFile(from, to + std::u16string(1, u'\0') + u"x"));
+    ASSERT_TRUE(platform::ReadWholeFile(from, bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_TRUE(fs::is_directory(fs::path(folder)));
+    EXPECT_FALSE(platform::FileExists(to));
 }
 
 TEST(PlatformFiles, ExistsAndRemoveRefuseFoldersAndBadNames) {

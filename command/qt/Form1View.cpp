@@ -118,6 +118,52 @@ void TQtEdit::SetFocus()
     selectAll();
 }
 
+// ----------------------------------------------------------- TQtTextCombo
+
+TQtTextCombo::TQtTextCombo(QWidget* parent, const TControlDesc& desc)
+    : QComboBox(parent), edit_(new TQtEdit(this, desc))
+{
+    setLineEdit(edit_);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    Place(this, desc);
+}
+
+std::u16string TQtTextCombo::Text() const
+{
+    return edit_->Text();
+}
+
+void TQtTextCombo::SetText(const std::u16string& s)
+{
+    edit_->SetText(s);
+}
+
+void TQtTextCombo::SetFocus()
+{
+    edit_->SetFocus();
+}
+
+// Filling the list moves its current item, which puts that item's text into
+// the edit: no item is current afterwards, and the text is as before.
+void TQtTextCombo::SetItems(const std::vector<std::u16string>& items)
+{
+    const std::u16string text = Text();
+    clear();
+    for (const std::u16string& item : items)
+        addItem(ToQString(item));
+    setCurrentIndex(-1);
+    SetText(text);
+}
+
+std::vector<std::u16string> TQtTextCombo::Items() const
+{
+    std::vector<std::u16string> items;
+    for (int i = 0; i < count(); ++i)
+        items.push_back(FromQString(itemText(i)));
+    return items;
+}
+
 // ---------------------------------------------------------- TQtRadioGroup
 
 TQtRadioGroup::TQtRadioGroup(QWidget* parent, const TControlDesc& desc)
@@ -358,7 +404,7 @@ TForm1View::TForm1View()
     comboBox1_ = new TQtComboBox(panel1_, DialogControl("ComboBox1"));
     radioGroup2_ = new TQtRadioGroup(panel1_, DialogControl("RadioGroup2"));
     edit2_ = new TQtEdit(panel1_, DialogControl("Edit2"));
-    edit3_ = new TQtEdit(panel1_, DialogControl("Edit3"));
+    edit3_ = new TQtTextCombo(panel1_, DialogControl("Edit3"));
     for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"})
         new TQtLabel(panel1_, DialogControl(name));
     labelM_ = new TQtLabel(panel1_, DialogControl("LabelM"));

@@ -40,6 +40,24 @@ private:
     void FitLimit();
 };
 
+// An editable combo box: its line edit, a TQtEdit named like the control,
+// holds the text under the edit's rules; the list offers texts to choose
+// from. A typed text is never added to the list, and typing is never
+// completed from it. The line edit passes the focus on to the box.
+class TQtTextCombo final : public QComboBox, public TTextComboControl {
+public:
+    TQtTextCombo(QWidget* parent, const TControlDesc& desc);
+    std::u16string Text() const override;
+    void SetText(const std::u16string& s) override;
+    void SetFocus() override;
+    void SetItems(const std::vector<std::u16string>& items) override;
+    std::vector<std::u16string> Items() const override;
+    TQtEdit* Edit() const { return edit_; }
+
+private:
+    TQtEdit* edit_;
+};
+
 // A captioned group of radio buttons laid out in columns, filled column by
 // column. Index -1 means no button is checked.
 class TQtRadioGroup final : public QGroupBox, public TRadioGroupControl {
@@ -103,7 +121,7 @@ public:
     TRadioGroupControl& RadioGroup2() override { return *radioGroup2_; }
     TEditControl& Edit1() override { return *edit1_; }
     TEditControl& Edit2() override { return *edit2_; }
-    TEditControl& Edit3() override { return *edit3_; }
+    TTextComboControl& Edit3() override { return *edit3_; }
     TComboBoxControl& ComboBox1() override { return *comboBox1_; }
     TLabelControl& LabelM() override { return *labelM_; }
 
@@ -132,7 +150,7 @@ private:
     TQtRadioGroup* radioGroup2_;
     TQtEdit* edit1_;
     TQtEdit* edit2_;
-    TQtEdit* edit3_;
+    TQtTextCombo* edit3_;
     TQtComboBox* comboBox1_;
     TQtLabel* labelM_;
     QPushButton* button1_;

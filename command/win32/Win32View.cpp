@@ -27,6 +27,46 @@ std::u16string WindowText(HWND hwnd) {
 // Switches the input method editor off for a control.
 void InputMethodOff(HWND hwnd) { ImmAssociateContextEx(hwnd, nullptr, 0); }
 
+// Item i of a combo box's list; empty when there is none.
+std::u16string ComboItem(HWND combo, int32_t i) {
+    LRESULT n = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (n == CB_ERR || n <= 0) return {};
+    std::u16string s(static_cast<size_t>(n) + 1, u'\0');
+    n = SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(n == CB_ERR || n < 0 ? 0 : static_cast<size_t>(n));
+    return s;
+}
+
+// Focuses a control of the dialog through the dialog manager, so its text is
+// selected and the default button kept as on a Tab into it.
+void FocusControl(HWND control) {
+    HWND dlg = GetParent(control);
+    if (dlg && IsWindowVisible(dlg))
+        SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    else
+        ::SetFocus(control);
+}
+
+// A combo box whose closed box is as high as the table says and whose list
+// drops down eight items. The selection field's height sets the box's; it is
+// corrected until the box fits (some systems read the field back larger than
+// it was set).
+void FitComboBox(HWND combo, const TControlDesc& c) {
+    LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int i = 0; i < 3 && field != CB_ERR; ++i) {
+        RECT rc = {};
+        GetWindowRect(combo, &rc);
+        int delta = c.height - (rc.bottom - rc.top);
+        if (!delta) break;
+        field += delta;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
+    LRESULT item = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+    if (item == CB_ERR || item <= 0) item = 16;
+    SetWindowPos(combo, nullptr, 0, 0, c.width, c.height + 8 * static_cast<int>(item) + 2,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Frame of a panel: a raised bevel one pixel wide.
 void DrawPanelFrame(HDC dc, RECT rc) { DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT); }
 
@@ -36,14 +76,26 @@ void DrawPanelFrame(HDC dc, RECT rc) { DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_REC
 
 std::u16string TWin32Edit::Text() const { return WindowText(hwnd); }
 void TWin32Edit::SetText(const std::u16string& s) { SetWindowTextW(hwnd, W(s)); }
-void TWin32Edit::SetFocus() {
-    // Through the dialog manager, so the text is selected and the default
-    // button kept as on a Tab into the field.
-    HWND dlg = GetParent(hwnd);
-    if (dlg && IsWindowVisible(dlg))
-        SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
-    else
-        ::SetFocus(hwnd);
+void TWin32Edit::SetFocus() { FocusControl(hwnd); }
+
+std::u16string TWin32TextCombo::Text() const { return WindowText(hwnd); }
+void TWin32TextCombo::SetText(const std::u16string& s) { SetWindowTextW(hwnd, W(s)); }
+void TWin32TextCombo::SetFocus() { FocusControl(combo); }
+
+void TWin32TextCombo::SetItems(const std::vector<std::u16string>& items) {
+    // Emptying the list empties the edit too: the text is put back.
+    const std::u16string text = Text();
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::u16string& item : items)
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
+    SetText(text);
+}
+
+std::vector<std::u16string> TWin32TextCombo::Items() const {
+    std::vector<std::u16string> items;
+    const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (int32_t i = 0; i < n; ++i) items.push_back(ComboItem(combo, i));
+    return items;
 }
 
 int32_t TWin32RadioGroup::Count() const { return static_cast<int32_t>(items.size()); }
@@ -102,14 +154,7 @@ int32_t TWin32ComboBox::Count() const {
     return n == CB_ERR ? 0 : static_cast<int32_t>(n);
 }
 
-std::u16string TWin32ComboBox::Item(int32_t i) const {
-    LRESULT n = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (n == CB_ERR || n <= 0) return {};
-    std::u16string s(static_cast<size_t>(n) + 1, u'\0');
-    n = SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
-    s.resize(n == CB_ERR || n < 0 ? 0 : static_cast<size_t>(n));
-    return s;
-}
+std::u16string TWin32ComboBox::Item(int32_t i) const { return ComboItem(hwnd, i); }
 
 int32_t TWin32ComboBox::ItemIndex() const {
     LRESULT i = SendMessageW(hwnd, CB_GETCURSEL, 0, 0);
@@ -241,6 +286,16 @@ void TWin32View::AddEdit(TWin32Edit& edit, const TControlDesc& c, int id) {
     if (c.inputMethodOff) InputMethodOff(edit.hwnd);
 }
 
+void TWin32View::AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int id) {
+    box.combo = AddControl(L"COMBOBOX", c, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, id);
+    FitComboBox(box.combo, c);
+    SendMessageW(box.combo, CB_LIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    box.hwnd = GetComboBoxInfo(box.combo, &info) ? info.hwndItem : box.combo;
+    if (c.inputMethodOff) InputMethodOff(box.hwnd);
+}
+
 void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id) {
     group.box = AddControl(L"BUTTON", c, BS_GROUPBOX | WS_GROUP, 0, id);
     const RECT r = ClientRectOf(c);
@@ -285,29 +340,11 @@ void TWin32View::CreateControls() {
     comboBox1_.hwnd = AddControl(L"COMBOBOX", combo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
                                  0, kIdComboBox1);
     if (combo.inputMethodOff) InputMethodOff(comboBox1_.hwnd);
-    {
-        // The closed box is as high as the table says; the list drops down
-        // eight items. The selection field's height sets the box's; correct
-        // it until the box fits (some systems read the field back larger
-        // than it was set).
-        LRESULT field = SendMessageW(comboBox1_.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        for (int i = 0; i < 3 && field != CB_ERR; ++i) {
-            RECT rc = {};
-            GetWindowRect(comboBox1_.hwnd, &rc);
-            int delta = combo.height - (rc.bottom - rc.top);
-            if (!delta) break;
-            field += delta;
-            SendMessageW(comboBox1_.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-        }
-        LRESULT item = SendMessageW(comboBox1_.hwnd, CB_GETITEMHEIGHT, 0, 0);
-        if (item == CB_ERR || item <= 0) item = 16;
-        SetWindowPos(comboBox1_.hwnd, nullptr, 0, 0, combo.width, combo.height + 8 * static_cast<int>(item) + 2,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    FitComboBox(comboBox1_.hwnd, combo);
 
     AddRadioGroup(radioGroup2_, DialogControl("RadioGroup2"), kIdRadioGroup2);
     AddEdit(edit2_, DialogControl("Edit2"), kIdEdit2);
-    AddEdit(edit3_, DialogControl("Edit3"), kIdEdit3);
+    AddTextCombo(edit3_, DialogControl("Edit3"), kIdEdit3);
     button1_ = AddControl(L"BUTTON", DialogControl("Button1"), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
                           kIdButton1);
     button2_ = AddControl(L"BUTTON", DialogControl("Button2"), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
@@ -341,7 +378,7 @@ void TWin32View::CreateControls() {
 HWND TWin32View::ControlHandle(std::string_view name) const {
     const std::pair<const char*, HWND> handles[] = {
         {"RadioGroup1", radioGroup1_.box}, {"Edit1", edit1_.hwnd},   {"ComboBox1", comboBox1_.hwnd},
-        {"RadioGroup2", radioGroup2_.box}, {"Edit2", edit2_.hwnd},   {"Edit3", edit3_.hwnd},
+        {"RadioGroup2", radioGroup2_.box}, {"Edit2", edit2_.hwnd},   {"Edit3", edit3_.combo},
         {"Button1", button1_},             {"Button2", button2_},    {"Label1", labels_[0].hwnd},
         {"Label2", labels_[1].hwnd},       {"Label3", labels_[2].hwnd}, {"Label4", labels_[3].hwnd},
         {"Label5", labels_[4].hwnd},       {"LabelM", labelM_.hwnd},

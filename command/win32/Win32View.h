@@ -49,6 +49,19 @@ public:
     void SetFocus() override;
 };
 
+// An editable combo box (CBS_DROPDOWN): its edit holds the text and takes the
+// focus; the list offers texts to choose from.
+class TWin32TextCombo final : public TTextComboControl {
+public:
+    HWND combo = nullptr;   // the box, a control of the dialog
+    HWND hwnd = nullptr;    // its edit
+    std::u16string Text() const override;
+    void SetText(const std::u16string& s) override;
+    void SetFocus() override;
+    void SetItems(const std::vector<std::u16string>& items) override;
+    std::vector<std::u16string> Items() const override;
+};
+
 class TWin32RadioGroup final : public TRadioGroupControl {
 public:
     HWND box = nullptr;                 // the group box
@@ -122,7 +135,7 @@ public:
     TRadioGroupControl& RadioGroup2() override { return radioGroup2_; }
     TEditControl& Edit1() override { return edit1_; }
     TEditControl& Edit2() override { return edit2_; }
-    TEditControl& Edit3() override { return edit3_; }
+    TTextComboControl& Edit3() override { return edit3_; }
     TComboBoxControl& ComboBox1() override { return comboBox1_; }
     TLabelControl& LabelM() override { return labelM_; }
 
@@ -130,7 +143,7 @@ public:
     TWin32RadioGroup& RadioGroup2Win() { return radioGroup2_; }
     TWin32Edit& Edit1Win() { return edit1_; }
     TWin32Edit& Edit2Win() { return edit2_; }
-    TWin32Edit& Edit3Win() { return edit3_; }
+    TWin32TextCombo& Edit3Win() { return edit3_; }
     TWin32ComboBox& ComboBox1Win() { return comboBox1_; }
     TWin32Label& LabelMWin() { return labelM_; }
 
@@ -153,6 +166,7 @@ private:
                     int x, int y, int w, int h, int id);
     HWND AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle, int id);
     void AddEdit(TWin32Edit& edit, const TControlDesc& c, int id);
+    void AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int id);
     void AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id);
     void AddLabel(TWin32Label& label, const TControlDesc& c, int id);
     void FitClientArea();
@@ -167,7 +181,8 @@ private:
     bool closed_ = false;
 
     TWin32RadioGroup radioGroup1_, radioGroup2_;
-    TWin32Edit edit1_, edit2_, edit3_;
+    TWin32Edit edit1_, edit2_;
+    TWin32TextCombo edit3_;
     TWin32ComboBox comboBox1_;
     TWin32Label labels_[5];
     TWin32Label labelM_;

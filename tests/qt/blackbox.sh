@@ -4,7 +4,8 @@
 # scripts/with-xvfb.sh). For every golden case: a folder with the program, the
 # host's file and the settings; start, press Enter in the window, compare
 # JWC_TEMP.TXT with expected.txt byte for byte. Then Escape and the Cancel
-# button must leave the host's file as it was. The dialog of the first case is
+# button must leave the host's file as it was, and a text chosen from the
+# recent texts must be confirmed and recorded. The dialog of the first case is
 # kept as ARTIFACT_DIR/dialog-qt.png.
 set -uo pipefail
 exe=$1 golden=${2%/} artifacts=$3
@@ -101,6 +102,25 @@ if [ -n "$first" ]; then
       echo "ok   cancel ($how)"
     fi
   done
+fi
+
+# Recent texts: Tab to the annotation text, F4 opens its list, Home and Down
+# reach the second text, Enter chooses it and Enter again confirms. The answer
+# holds that text, and it heads the history file, the other text after it.
+if [ -n "$first" ]; then
+  dir="$work/recent-texts"
+  prepare "$dir" "$first"
+  printf '\xEF\xBB\xBFR5\r\nC1\r\n' >"$dir/leadernote.history.txt"
+  if ! run_dialog "$dir" "Tab Tab Tab Tab Tab F4 Home Down Return Return"; then
+    fail "recent texts: the dialog did not end"
+  elif ! grep -q '"C1'$'\r''$' "$dir/JWC_TEMP.TXT"; then
+    fail "recent texts: the chosen text is not in the answer"
+  elif ! cmp -s "$dir/leadernote.history.txt" <(printf '\xEF\xBB\xBFC1\r\nR5\r\n'); then
+    fail "recent texts: the history file is not the chosen text and the other one"
+    od -c "$dir/leadernote.history.txt" | head -5
+  else
+    echo "ok   recent texts"
+  fi
 fi
 
 [ -f "$artifacts/dialog-qt.png" ] && echo "screenshot: $artifacts/dialog-qt.png"

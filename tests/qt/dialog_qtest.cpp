@@ -1,6 +1,7 @@
 // The Qt dialog with the real TForm1 behind it, on the offscreen platform:
 // geometry, captions, limits, keyboard, and what each way of closing leaves
 // in the exchange and settings files.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -50,12 +51,15 @@ struct Run {
     std::unique_ptr<TForm1> form;
     QString exchange = dir.filePath(QStringLiteral("JWC_TEMP.TXT"));
     QString settings = dir.filePath(QStringLiteral("leadernote.dat"));
+    QString history = dir.filePath(QStringLiteral("leadernote.history.txt"));
 
-    explicit Run(const QByteArray& settingsBytes = {})
+    explicit Run(const QByteArray& settingsBytes = {}, const QByteArray& historyBytes = {})
     {
         WriteAll(exchange, kHost);
         if (!settingsBytes.isNull())
             WriteAll(settings, settingsBytes);
+        if (!historyBytes.isNull())
+            WriteAll(history, historyBytes);
         form = std::make_unique<TForm1>(view, FromQString(dir.filePath(QStringLiteral("leadernote"))));
         view.Attach(*form);
         view.show();
@@ -235,7 +239,8 @@ private slots:
         QCOMPARE(c->toolTip(), c->itemText(0));
         QVERIFY(!c->isEditable());
         for (const TControlDesc& c : kDialogControls)
-            if (c.kind == TControlKind::Edit || c.kind == TControlKind::ComboBox)
+            if (c.kind == TControlKind::Edit || c.kind == TControlKind::TextCombo ||
+                c.kind == TControlKind::ComboBox)
                 QVERIFY2(r.W(c.name)->testAttribute(Qt::WA_InputMethodEnabled) != c.inputMethodOff, c.name);
     }
 
@@ -246,7 +251,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
         for (const TControlDesc& c : kDialogControls)
-            if (c.kind == TControlKind::Edit)
+            if (c.kind == TControlKind::Edit || c.kind == TControlKind::TextCombo)
                 QTest::newRow(c.name) << c.name << int(c.maxLength);
     }
 
@@ -522,6 +527,84 @@ private slots:
         r.Key(Qt::Key_Return);
         QVERIFY(!r.view.isVisible());
         QVERIFY(r.Confirmed());
+    }
+
+    // The annotation text box is an editable list of the recent texts, most
+    // recent first, with the text the settings gave. F4, Alt+Down and the
+    // drop button open the list; Esc there closes the list only; choosing an
+    // item fills the text, and OK puts that text first in the history file.
+    void recentTexts_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("F4") << "F4";
+        QTest::newRow("Alt+Down") << "Alt+Down";
+        QTest::newRow("drop button") << "button";
+    }
+
+    void recentTexts()
+    {
+        QFETCH(QString, open);
+        const QByteArray texts = S(u"R5\r\n4-φ6キリ\r\nt=2.3\r\n").toUtf8();
+        Run r(kBom + "50\r\n50\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\nC1\r\n", kBom + texts);
+        auto* box = r.W<QComboBox>("Edit3");
+        QVERIFY(box->isEditable());
+        QCOMPARE(box->lineEdit(), r.W<QLineEdit>("Edit3"));
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(1), S(u"4-φ6キリ"));
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("C1"));
+
+        const auto openList = [&] {
+            box->setFocus();
+            if (open == "F4")
+                r.Key(Qt::Key_F4);
+            else if (open == "Alt+Down")
+                r.Key(Qt::Key_Down, Qt::AltModifier);
+            else
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+            QTRY_VERIFY(box->view()->isVisible());
+        };
+        openList();
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QVERIFY(r.view.isVisible());
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("C1"));
+
+        openList();
+        QTest::keyClick(box->view(), Qt::Key_Home);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QVERIFY(r.view.isVisible());
+        QCOMPARE(box->lineEdit()->text(), S(u"4-φ6キリ"));
+        QCOMPARE(box->count(), 3);
+
+        r.Key(Qt::Key_Return);
+        QVERIFY(!r.view.isVisible());
+        QVERIFY(ReadAll(r.exchange).contains(S(u"4-φ6キリ").toUtf8()));
+        QCOMPARE(ReadAll(r.history), kBom + S(u"4-φ6キリ\r\nR5\r\nt=2.3\r\n").toUtf8());
+    }
+
+    // Typing in the box works as in an edit: nothing is completed from the
+    // list and Enter confirms; the typed text then heads the history, and a
+    // cancelled run leaves the file alone.
+    void recentTextsTyped_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void recentTextsTyped()
+    {
+        QFETCH(bool, ok);
+        const QByteArray history = kBom + "R5\r\nR50\r\n";
+        Run r({}, history);
+        r.TypeText("Edit3", QStringLiteral("R"));
+        QCOMPARE(r.W<QLineEdit>("Edit3")->text(), QStringLiteral("R"));
+        r.Key(ok ? Qt::Key_Return : Qt::Key_Escape);
+        QVERIFY(!r.view.isVisible());
+        QCOMPARE(r.W<QComboBox>("Edit3")->count(), 2);
+        QCOMPARE(ReadAll(r.history), ok ? kBom + "R\r\nR5\r\nR50\r\n" : history);
     }
 
     // The window goes where the settings put it, and its position at close

@@ -7,11 +7,15 @@
 #include <imm.h>
 
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <leadernote/Platform.h>
 #include "Unit1.h"
 
 using win32view::TWin32View;
@@ -56,12 +60,16 @@ protected:
     void SetUp() override { Open(); }
     void TearDown() override { Shut(); }
 
-    void Open() {
+    // history: the bytes of a history file beside the executable; empty: none.
+    void Open(const std::string& history = {}) {
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
         dir_ = std::wstring(tmp) + L"leadernote-view-" + std::to_wstring(GetCurrentProcessId()) +
                L"-" + std::to_wstring(++counter_) + L"\\";
         CreateDirectoryW(dir_.c_str(), nullptr);
+        if (!history.empty()) {
+            std::ofstream(std::filesystem::path(dir_ + kHistory), std::ios::binary) << history;
+        }
         view_ = std::make_unique<TWin32View>(GetModuleHandleW(nullptr));
         ASSERT_TRUE(view_->Create());
         std::wstring exe = dir_ + L"leadernote.exe";
@@ -76,7 +84,7 @@ protected:
         for (int i = 0; i < 100 && view_ && view_->PumpPending(); ++i) Sleep(1);
         form_.reset();
         view_.reset();
-        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat"}) DeleteFileW((dir_ + f).c_str());
+        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory}) DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
 
@@ -89,6 +97,7 @@ protected:
         view_->PumpPending();
     }
 
+    static constexpr const wchar_t* kHistory = L"leadernote.history.txt";
     static inline int counter_ = 0;
     std::wstring dir_;
     std::unique_ptr<TWin32View> view_;
@@ -153,8 +162,9 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
             continue;
         }
         ASSERT_NE(h, nullptr);
-        const wchar_t* cls = c.kind == TControlKind::Edit       ? L"Edit"
-                             : c.kind == TControlKind::ComboBox ? L"ComboBox"
+        const wchar_t* cls = c.kind == TControlKind::Edit ? L"Edit"
+                             : c.kind == TControlKind::ComboBox || c.kind == TControlKind::TextCombo
+                                 ? L"ComboBox"
                              : c.kind == TControlKind::Label    ? L"Static"
                                                                 : L"Button";
         EXPECT_STREQ(ClassOf(h).c_str(), cls);
@@ -208,6 +218,9 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
 
 TEST_F(Win32ViewTest, ControlKindsLimitsAndInputMethod) {
     EXPECT_EQ(Style(view_->ComboBox1Win().hwnd) & 3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(Style(view_->Edit3Win().combo) & 3, CBS_DROPDOWN);
+    EXPECT_EQ(GetParent(view_->Edit3Win().hwnd), view_->Edit3Win().combo);
+    EXPECT_STREQ(ClassOf(view_->Edit3Win().hwnd).c_str(), L"Edit");
     EXPECT_EQ(Style(view_->ButtonHandle(1)) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetDlgCtrlID(view_->ButtonHandle(1)), IDOK);
     EXPECT_EQ(GetDlgCtrlID(view_->ButtonHandle(2)), IDCANCEL);
@@ -216,10 +229,18 @@ TEST_F(Win32ViewTest, ControlKindsLimitsAndInputMethod) {
     // Typing limits, and no input method where the table says so.
     for (const TControlDesc& c : kDialogControls) {
         HWND h = view_->ControlHandle(c.name);
-        if (c.kind == TControlKind::Edit) {
+        if (c.kind == TControlKind::TextCombo) {
+            COMBOBOXINFO info = {};
+            info.cbSize = sizeof(info);
+            ASSERT_TRUE(GetComboBoxInfo(h, &info)) << c.name;
+            h = info.hwndItem;  // the text is typed into the box's edit
+        }
+        if (c.kind == TControlKind::Edit || c.kind == TControlKind::TextCombo) {
             EXPECT_EQ(SendMessageW(h, EM_GETLIMITTEXT, 0, 0), c.maxLength) << c.name;
         }
-        if (c.kind != TControlKind::Edit && c.kind != TControlKind::ComboBox) continue;
+        if (c.kind != TControlKind::Edit && c.kind != TControlKind::TextCombo &&
+            c.kind != TControlKind::ComboBox)
+            continue;
         HIMC imc = ImmGetContext(h);
         EXPECT_EQ(imc == nullptr, c.inputMethodOff) << c.name;
         if (imc) ImmReleaseContext(h, imc);
@@ -336,7 +357,7 @@ TEST_F(Win32ViewTest, TextStyleListOpensWideEnough) {
 TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     const std::u16string texts[] = {u"", u"1", u"\u6CE8\u8A18 AB", u"\U0002000B\u3000x",
                                     std::u16string(300, u'\u5B57')};
-    for (TEditControl* e : {&view_->Edit1(), &view_->Edit2(), &view_->Edit3()})
+    for (TEditControl* e : std::initializer_list<TEditControl*>{&view_->Edit1(), &view_->Edit2(), &view_->Edit3()})
         for (const auto& t : texts) {
             e->SetText(t);
             EXPECT_EQ(e->Text(), t);  // the limits hold for typing only
@@ -389,6 +410,58 @@ TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     view_->LabelM().SetCaption(u"\u30C6\u30B9\u30C8");
     EXPECT_EQ(view_->LabelM().Caption(), u"\u30C6\u30B9\u30C8");
     EXPECT_EQ(BoxOf(view_->LabelMWin().hwnd).w, DialogControl("LabelM").width);  // a fixed strip
+}
+
+// The annotation text box offers the recent texts, most recent first, with
+// the text the settings gave. F4 and Alt+Down open the list, Esc closes only
+// the list; choosing an item fills the text, and OK puts that text first in
+// the history file.
+TEST_F(Win32ViewTest, RecentTexts) {
+    const std::u16string texts[] = {u"R5", u"4-\u03C66\u30AD\u30EA", u"t=2.3"};
+    std::string file = "\xEF\xBB\xBF";
+    for (const auto& t : texts) file += platform::Utf16ToUtf8(t) + "\r\n";
+    Shut();
+    Open(file);
+    auto& box = view_->Edit3Win();
+    EXPECT_EQ(view_->Edit3().Items(), std::vector<std::u16string>(std::begin(texts), std::end(texts)));
+    EXPECT_EQ(view_->Edit3().Text(), u"");
+
+    const struct {
+        const char* name;
+        UINT msg;
+        WPARAM key;
+        LPARAM lp;
+    } opens[] = {{"F4", WM_KEYDOWN, VK_F4, 0}, {"Alt+Down", WM_SYSKEYDOWN, VK_DOWN, 1 << 29}};
+    auto dropped = [&] { return SendMessageW(box.combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.name);
+        view_->Edit3().SetFocus();
+        view_->PumpPending();
+        ASSERT_EQ(GetFocus(), box.hwnd);
+        Key(open.msg, open.key, open.lp);
+        EXPECT_TRUE(dropped());
+        Key(WM_KEYDOWN, VK_ESCAPE);
+        EXPECT_FALSE(dropped());
+        EXPECT_FALSE(view_->Closed());
+        EXPECT_EQ(view_->Edit3().Text(), u"");
+    }
+
+    // Down through the open list to the second text, Enter to choose it.
+    Key(WM_KEYDOWN, VK_F4);
+    ASSERT_TRUE(dropped());
+    for (int i = 0; i < 3 && SendMessageW(box.combo, CB_GETCURSEL, 0, 0) != 1; ++i) Key(WM_KEYDOWN, VK_DOWN);
+    Key(WM_KEYDOWN, VK_RETURN);
+    EXPECT_FALSE(dropped());
+    EXPECT_FALSE(view_->Closed());
+    EXPECT_EQ(view_->Edit3().Text(), texts[1]);
+
+    Key(WM_KEYDOWN, VK_RETURN);
+    for (int i = 0; i < 50 && view_->PumpPending(); ++i) Sleep(10);
+    EXPECT_TRUE(view_->Closed());
+    EXPECT_TRUE(form_->OKflag);
+    std::ifstream saved(std::filesystem::path(dir_ + kHistory), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + platform::Utf16ToUtf8(texts[1]) + "\r\nR5\r\nt=2.3\r\n");
 }
 
 TEST_F(Win32ViewTest, PositionAndScreens) {

@@ -86,6 +86,10 @@ void AdviseLargeBlock(void* p, std::size_t n);
 // --- whole files ---
 /// Reads the whole file (on Windows with other writers shut out).
 bool ReadWholeFile(const std::u16string& path, std::string& bytes);
+/// Reads the start of a file, at most `limit` bytes, as ReadWholeFile() reads a
+/// whole one: a large file costs no more than the bytes taken. `whole` tells
+/// whether they are the whole file. False when it cannot be opened or a read fails.
+bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& bytes, bool& whole);
 /// Reads a text file and hands its text to `take` a piece of whole lines at
 /// a time, as DecodeTextPieces() does with the whole file's bytes, but reading
 /// the file a block at a time: its bytes are never all held. False when the
@@ -121,6 +125,11 @@ bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSour
 bool FileExists(const std::u16string& path);   ///< a file, not a folder; links by their target
 /// Deletes the file.
 bool RemoveFile(const std::u16string& path);    ///< false when missing, denied or busy
+/// Gives the file `from` the name `to` in one step, replacing a file of that
+/// name: a reader finds either the old file or the new one whole, never a part.
+/// False when `from` is not a file, `to` is a folder, a name is not valid, or the
+/// system refuses (then both files stay as they were).
+bool RenameFile(const std::u16string& from, const std::u16string& to);
 
 // --- process ---
 /// A command-line argument as a path. On Windows it is in the ANSI code page. Elsewhere
