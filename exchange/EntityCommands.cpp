@@ -1,11 +1,13 @@
 // Entity output commands: one entity as the host's record lines. Degenerate
 // shapes are dropped without a word; texts are written as single lines.
+#include <array>
 #include <cassert>
 #include <cmath>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include "NumberText.h"
+#include "Shapes.h"
 
 namespace {
 constexpr double kTol = 1e-10;
@@ -25,6 +27,58 @@ const char16_t* TextKey(int32_t no) {
     return no >= 1 && no <= 9 ? keys[no] : keys[0];
 }
 }  // namespace
+
+// Each rule is the negation of a test for a degenerate shape: a value that is
+// not a number fails every such test, and the shape is written.
+bool shapes::LineKept(double x1, double y1, double x2, double y2) { return !Coincide(x1, y1, x2, y2); }
+
+bool shapes::CircleKept(double r) { return !(r <= kTol); }
+
+bool shapes::ArcKept(double r, double h) { return !(r <= kTol || Zero(h)); }
+
+bool shapes::TextKept(double x2, double y2, const std::u16string& m) {
+    return !(Zero(x2) && Zero(y2)) && !StripSpaces(m).empty();
+}
+
+bool shapes::DimKept(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
+    return !Coincide(lx1, ly1, lx2, ly2) && !(Zero(tx2) && Zero(ty2));
+}
+
+bool shapes::Solid3Kept(double x1, double y1, double x2, double y2, double x3, double y3) {
+    return !Coincide(x1, y1, x2, y2) && !Coincide(x2, y2, x3, y3) && !Coincide(x3, y3, x1, y1);
+}
+
+int shapes::Solid4Corners(const std::array<double, 8>& in, std::array<double, 8>& out) {
+    const auto [x1, y1, x2, y2, x3, y3, x4, y4] = in;
+    auto three = [&out](double a, double b, double c, double d, double e, double f) {
+        out = {a, b, c, d, e, f, 0.0, 0.0};
+        return 3;
+    };
+    if (Coincide(x1, y1, x2, y2)) return three(x1, y1, x3, y3, x4, y4);
+    if (Coincide(x3, y3, x1, y1)) return 0;  // opposite corners meet: no area
+    if (Coincide(x4, y4, x1, y1)) return three(x1, y1, x2, y2, x3, y3);
+    if (Coincide(x3, y3, x2, y2)) return three(x1, y1, x2, y2, x4, y4);
+    if (Coincide(x4, y4, x2, y2)) return 0;  // opposite corners meet
+    if (Coincide(x4, y4, x3, y3)) return three(x1, y1, x2, y2, x3, y3);
+    out = in;
+    return 4;
+}
+
+bool shapes::Solid4Kept(const std::array<double, 8>& corners) {
+    std::array<double, 8> c{};
+    const int n = Solid4Corners(corners, c);
+    return n == 4 || (n == 3 && Solid3Kept(c[0], c[1], c[2], c[3], c[4], c[5]));
+}
+
+bool shapes::SolidCKept(double r, double h, int32_t cod) {
+    return ArcKept(r, h) && (cod == 100 || cod == 5 || cod == 0 || cod == -1);
+}
+
+bool shapes::SolidDKept(double r, double h, int32_t cod) { return ArcKept(r, h) && (cod == 100 || cod == 0); }
+
+bool shapes::RingKept(double r, double h, double ri) {
+    return ArcKept(r, h) && !(ri <= kTol || ri >= r - kTol);
+}
 
 namespace {
 // key, then each number after a space (none before the first when the key is
@@ -66,7 +120,7 @@ std::u16string TJGdata::OneLine(const std::u16string& s) {
 void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + OneLine(s)); }
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (!shapes::LineKept(x1, y1, x2, y2)) return;
     SendRec(u"", {x1, y1, x2, y2});
 }
 
@@ -104,23 +158,23 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-    if (r <= kTol) return;
+    if (!shapes::CircleKept(r)) return;
     SendRec(u"ci", {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (r <= kTol || Zero(h)) return;
+    if (!shapes::ArcKept(r, h)) return;
     SendRec(u"ci", {x, y, r, sa, ea, h, ka});
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
-    if ((Zero(x2) && Zero(y2)) || StripSpaces(m).empty()) return;
+    if (!shapes::TextKept(x2, y2, m)) return;
     SendRec(TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
                     double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || (Zero(tx2) && Zero(ty2))) return;
+    if (!shapes::DimKept(lx1, ly1, lx2, ly2, tx2, ty2)) return;
     std::u16string txt;
     if (StripSpaces(m).empty()) {
         // A blank text shows the measured length, rounded to the tolerance.
@@ -135,49 +189,41 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (!shapes::LineKept(x1, y1, x2, y2)) return;
     SendRec(u"sl", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    if (!shapes::Solid3Kept(x1, y1, x2, y2, x3, y3)) return;
     SendRec(u"sl", {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
                        double x3, double y3, double x4, double y4) {
-    if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-    if (Coincide(x3, y3, x1, y1)) return;  // opposite corners meet: no area
-    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-    if (Coincide(x4, y4, x2, y2)) return;  // opposite corners meet
-    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    SendRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4});
+    std::array<double, 8> c{};
+    switch (shapes::Solid4Corners({x1, y1, x2, y2, x3, y3, x4, y4}, c)) {
+    case 4: SendRec(u"sl", {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}); break;
+    case 3: S_Solid3(c[0], c[1], c[2], c[3], c[4], c[5]); break;
+    default: break;
+    }
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (r <= kTol || Zero(h) || (cod != 100 && cod != 5 && cod != 0 && cod != -1)) return;
+    if (!shapes::SolidCKept(r, h, cod)) return;
     SendRec(u"sc", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (r <= kTol || Zero(h) || (cod != 100 && cod != 0)) return;
+    if (!shapes::SolidDKept(r, h, cod)) return;
     SendRec(u"se", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
-namespace {
-// Ring solids need a positive inner radius clearly inside the outer one.
-bool RingBad(double r, double h, double ri) {
-    return r <= kTol || ri <= kTol || ri >= r - kTol || Zero(h);
-}
-}  // namespace
-
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingBad(r, h, ri)) return;
+    if (!shapes::RingKept(r, h, ri)) return;
     SendRec(u"so", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingBad(r, h, ri)) return;
+    if (!shapes::RingKept(r, h, ri)) return;
     SendRec(u"sg", {x, y, r, h, ka, sa, da, ri});
 }

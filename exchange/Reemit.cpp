@@ -1,5 +1,7 @@
 // Writing the stored entities back as drawing records, each attribute either
 // replaced by an override or kept as stored; S_EntAllp also rebuilds polylines.
+// An entity that its entity command would drop is left out before any of its
+// attribute records is written.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -7,6 +9,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "Shapes.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ void GroupByCurve(std::vector<CurveLine>& members, int32_t n) {
 
 void TJGdata::S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
     const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
+    if (!shapes::LineKept(e.x1, e.y1, e.x2, e.y2)) return;
     S_LGrp(Pick15(lg, e.att.LGrp));
     S_Lay(Pick15(ly, e.att.Lay));
     S_Col(PickSet(col, e.att.Col), 0);
@@ -60,17 +64,20 @@ void TJGdata::S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 void TJGdata::S_EntLineP(int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t ly, int32_t col,
                          int32_t ltp, int32_t wid) {
     const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_Col(PickSet(col, e.att.Col), 0);
-    S_Ltp(PickSet(ltp, e.att.Ltp), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
-    if (e.CrvNo > 0 && e.CrvNo != o) {
-        S_PLineStart();
-        o = e.CrvNo;
+    // A zero-length line writes nothing, not even "pl", but may close its polyline.
+    if (shapes::LineKept(e.x1, e.y1, e.x2, e.y2)) {
+        S_LGrp(Pick15(lg, e.att.LGrp));
+        S_Lay(Pick15(ly, e.att.Lay));
+        S_Col(PickSet(col, e.att.Col), 0);
+        S_Ltp(PickSet(ltp, e.att.Ltp), 0);
+        S_Wid(PickSet(wid, e.att.Wid));
+        if (e.CrvNo > 0 && e.CrvNo != o) {
+            S_PLineStart();
+            o = e.CrvNo;
+        }
+        S_Attr(e.att.Attr);
+        S_Line(e.x1, e.y1, e.x2, e.y2);
     }
-    S_Attr(e.att.Attr);
-    S_Line(e.x1, e.y1, e.x2, e.y2);
     // The polyline stays open when the entry after the look-ahead position is
     // a line of the same curve.
     const int64_t q = static_cast<int64_t>(p) + 1;
@@ -87,6 +94,7 @@ void TJGdata::S_EntLineP(int32_t no, int32_t p, int32_t& o, int32_t lg, int32_t 
 
 void TJGdata::S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
     const TCadEntCircle& e = EntCirc[static_cast<std::size_t>(no)];
+    if (!shapes::CircleKept(e.cr)) return;
     S_LGrp(Pick15(lg, e.att.LGrp));
     S_Lay(Pick15(ly, e.att.Lay));
     S_Col(PickSet(col, e.att.Col), 0);
@@ -98,6 +106,7 @@ void TJGdata::S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
     const TCadEntArc& e = EntArc[static_cast<std::size_t>(no)];
+    if (!shapes::ArcKept(e.cr, e.he)) return;
     S_LGrp(Pick15(lg, e.att.LGrp));
     S_Lay(Pick15(ly, e.att.Lay));
     S_Col(PickSet(col, e.att.Col), 0);
@@ -118,6 +127,7 @@ void TJGdata::S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs) {
 
 void TJGdata::S_EntText(int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs) {
     const TCadEntText& e = EntText[static_cast<std::size_t>(no)];
+    if (!shapes::TextKept(e.x2, e.y2, e.st)) return;
     S_LGrp(Pick15(lg, e.att.LGrp));
     S_Lay(Pick15(ly, e.att.Lay));
     S_EntTextStyle(e, tcol, mbs);
@@ -148,6 +158,7 @@ void TJGdata::S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 void TJGdata::S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
                        int32_t tcol, int32_t mbs) {
     const TCadEntDim& e = EntDim[static_cast<std::size_t>(no)];
+    if (!shapes::DimKept(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x2, e.txt.y2)) return;
     S_LGrp(Pick15(lg, e.att.LGrp));
     S_Lay(Pick15(ly, e.att.Lay));
     S_Col(PickSet(col, e.lin.att.Col), 0);
@@ -177,6 +188,7 @@ void TJGdata::S_EntSolidHead(const TCadEntAttr& att, int32_t color, int32_t lg, 
 
 void TJGdata::S_EntSld2(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid) {
     const TCadEntSld2& e = EntSld2[static_cast<std::size_t>(no)];
+    if (!shapes::LineKept(e.x1, e.y1, e.x2, e.y2)) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Wid(PickSet(wid, e.att.Wid));
     S_Attr(e.att.Attr);
@@ -185,6 +197,7 @@ void TJGdata::S_EntSld2(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntSld3(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
     const TCadEntSld3& e = EntSld3[static_cast<std::size_t>(no)];
+    if (!shapes::Solid3Kept(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3)) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Attr(e.att.Attr);
     S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
@@ -192,6 +205,7 @@ void TJGdata::S_EntSld3(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntSld4(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
     const TCadEntSld4& e = EntSld4[static_cast<std::size_t>(no)];
+    if (!shapes::Solid4Kept({e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4})) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Attr(e.att.Attr);
     S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
@@ -199,6 +213,7 @@ void TJGdata::S_EntSld4(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntSldC(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
     const TCadEntSldC& e = EntSldC[static_cast<std::size_t>(no)];
+    if (!shapes::SolidCKept(e.cr, e.he, e.fl)) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Attr(e.att.Attr);
     S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
@@ -206,6 +221,7 @@ void TJGdata::S_EntSldC(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntSldE(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol, int32_t wid) {
     const TCadEntSldC& e = EntSldE[static_cast<std::size_t>(no)];
+    if (!shapes::SolidDKept(e.cr, e.he, e.fl)) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Wid(PickSet(wid, e.att.Wid));
     S_Attr(e.att.Attr);
@@ -214,6 +230,7 @@ void TJGdata::S_EntSldE(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntSldO(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
     const TCadEntSldD& e = EntSldO[static_cast<std::size_t>(no)];
+    if (!shapes::RingKept(e.cr, e.he, e.ri)) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Attr(e.att.Attr);
     S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
@@ -221,6 +238,7 @@ void TJGdata::S_EntSldO(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t
 
 void TJGdata::S_EntSldG(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t scol) {
     const TCadEntSldD& e = EntSldG[static_cast<std::size_t>(no)];
+    if (!shapes::RingKept(e.cr, e.he, e.ri)) return;
     S_EntSolidHead(e.att, e.Color, lg, ly, col, scol);
     S_Attr(e.att.Attr);
     S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
@@ -251,15 +269,17 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a
 
 // ---- the passes ----
 
-void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+bool TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
+    bool aborted = false;
     for (int32_t i = 0; i < count; ++i) {
         // Escape is polled before every hundredth entity; a press drops
         // everything queued so far.
         if (i % 100 == 0 && EscPressed()) {
             StopCadGaibu();
+            aborted = true;
             break;
         }
         const TCadEntNo en = EntNo[static_cast<std::size_t>(i)];
@@ -267,9 +287,10 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     }
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
+    return !aborted;
 }
 
-void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                         int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
@@ -332,4 +353,5 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     if (aborted) StopCadGaibu();
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
+    return !aborted;
 }
