@@ -1,11 +1,12 @@
 // Golden test: the fixture host file in, the answer compared byte for byte
-// with the expected file; then a few small cases whose records are checked.
+// with the expected file; then a few small cases, also byte for byte.
 // Argument: the folder holding host.txt and expected.txt.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <leadernote/Platform.h>
 #include <leadernote/Testing.h>
 
 #include "NumberPoints.h"
@@ -31,26 +32,24 @@ const Case kCases[] = {
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    int failures = 0;
     const std::filesystem::path data(argv[1]);
-    const lt::Answer got = lt::RunOnHostFile(lt::ReadFileBytes(data / "host.txt"), NumberPointsRun);
-    const lt::Answer want = lt::ParseAnswer(lt::ReadFileBytes(data / "expected.txt"));
-    if (!got.exists || got.bytes != want.bytes) {
-        std::string why = lt::CompareLines(got.lines, want.lines);
-        if (why.empty()) why = "same records, other bytes (encoding or line ends)";
-        std::fprintf(stderr, "golden: %s\n", why.c_str());
+    int failures = 0;
+    auto check = [&failures](const char* what, const std::string& why) {
+        if (why.empty()) return;
+        std::fprintf(stderr, "%s: %s\n", what, why.c_str());
         ++failures;
-    }
+    };
+    check("golden", lt::CompareGolden(data, NumberPointsRun));
     for (const Case& c : kCases) {
         const std::string host = lt::HostFileBytes(c.host);
-        const lt::Answer a = lt::RunOnHostFile(host, NumberPointsRun);
-        const std::string why = c.want.empty() ? (a.bytes == host ? "" : "the file was changed")
-                                               : lt::CompareLines(a.lines, c.want);
-        if (!why.empty()) {
-            std::fprintf(stderr, "%s: %s\n", c.name, why.c_str());
-            ++failures;
-        }
+        check(c.name, c.want.empty() ? lt::CheckUnchanged(host, NumberPointsRun)
+                                     : lt::CompareAnswer(lt::RunOnHostFile(host, NumberPointsRun),
+                                                         lt::AnswerBytes(c.want)));
     }
+    // Escape held down: the pass is broken off and the host's file stays.
+    platform::SetEscapeKeyHook([] { return true; });
+    check("Escape", lt::CheckUnchanged(lt::ReadFileBytes(data / "host.txt"), NumberPointsRun));
+    platform::SetEscapeKeyHook(nullptr);
     if (failures == 0) std::puts("numberpoints: ok");
     return failures == 0 ? 0 : 1;
 }
