@@ -69,6 +69,25 @@ void AddBlock(TJGdata& g) {
     b.px = 1;
 }
 
+constexpr std::array<int32_t, 8> kKeep = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+// What `add` stores after StandardAttrs, with the host's current layer group 3
+// and layer 4, written back by each pass with the overrides `a`.
+void ExpectBothPasses(const std::string& what, const std::function<void(TJGdata&)>& add,
+                      const std::array<int32_t, 8>& a, const std::string& want) {
+    for (bool polylines : {false, true}) {
+        EscapeScript esc;
+        TJGdata g;
+        StandardAttrs(g);
+        g.CurLGrp = 3;
+        g.CurLay = 4;
+        add(g);
+        if (polylines) g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        else g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        EXPECT_EQ(Joined(g), want) << what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
+    }
+}
+
 }  // namespace
 
 TEST(ReemitTest, EmptyStore) {
@@ -93,7 +112,7 @@ TEST(ReemitTest, EmptyStore) {
 // overrides given. The host's current layer is group 3, layer 4, so the
 // closing records add nothing unless an override changed them.
 TEST(ReemitTest, PerKindRecordsAndOverrides) {
-    const std::array<int32_t, 8> keep = {-1, -1, -1, -1, -1, -1, -1, -1};
+    const std::array<int32_t, 8> keep = kKeep;
     struct Case {
         const char* what;
         std::function<void(TJGdata&)> add;
@@ -152,20 +171,7 @@ TEST(ReemitTest, PerKindRecordsAndOverrides) {
              P::AddEntNo(g, -1, 0);
          }, keep, "lg3|ly4"},
     };
-    for (const Case& c : cases) {
-        for (bool polylines : {false, true}) {
-            EscapeScript esc;
-            TJGdata g;
-            StandardAttrs(g);
-            g.CurLGrp = 3;
-            g.CurLay = 4;
-            c.add(g);
-            const auto& a = c.a;
-            if (polylines) g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            else g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            EXPECT_EQ(Joined(g), c.want) << c.what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
-        }
-    }
+    for (const Case& c : cases) ExpectBothPasses(c.what, c.add, c.a, c.want);
 }
 
 namespace {
@@ -292,22 +298,10 @@ TEST(ReemitTest, EditedStoreIsWrittenAsEdited) {
          }, "lg3|ly4|lc10 65280|lw7|z3|sl 0 0 1 1"},
         {"dimension text", [](TJGdata& g) {
              g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"");
-             g.EntDim[0].txt.st = u"L";
+             g.EntDim[0].txt.st = std::u16string(u"L");  // moved in: mingw g++ 12 warns wrongly on the literal
          }, "lg3|ly4|lc5|lt6|lw7|cn3|cc2|cn\"$<F>|z3|msg|0 0 3 4|cs 0 0 1 0 \"L"},
     };
-    for (const Case& c : cases) {
-        for (bool polylines : {false, true}) {
-            EscapeScript esc;
-            TJGdata g;
-            StandardAttrs(g);
-            g.CurLGrp = 3;
-            g.CurLay = 4;
-            c.edit(g);
-            if (polylines) g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-            else g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-            EXPECT_EQ(Joined(g), c.want) << c.what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
-        }
-    }
+    for (const Case& c : cases) ExpectBothPasses(c.what, c.edit, kKeep, c.want);
 }
 
 // A stored entity that its entity command drops (read so, or edited so) is
@@ -352,20 +346,12 @@ TEST(ReemitTest, DroppedEntityLeavesNoAttributeRecords) {
         {"sg of flatness 0", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 2, 3, 4, 1); g.EntSldG[0].he = 0; }},
     };
     for (const Case& c : cases) {
-        for (bool polylines : {false, true}) {
-            EscapeScript esc;
-            TJGdata g;
-            StandardAttrs(g);
-            g.CurLGrp = 3;
-            g.CurLay = 4;
+        auto thenPoint = [&c](TJGdata& g) {
             c.add(g);
-            const int32_t n = g.EntN;
+            EXPECT_EQ(g.EntN, 1) << c.what << ": not stored";
             g.A_Ten(1, 2);
-            ASSERT_EQ(g.EntN, n + 1) << c.what;
-            if (polylines) g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-            else g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-            EXPECT_EQ(Joined(g), "lg3|ly4|pn8|lw7|z3|pt 1 2") << c.what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
-        }
+        };
+        ExpectBothPasses(c.what, thenPoint, kKeep, "lg3|ly4|pn8|lw7|z3|pt 1 2");
     }
 }
 

@@ -1,11 +1,9 @@
 // Golden test: the fixture host file in, the answer compared byte for byte
 // with the expected file; then small cases. Argument: the folder holding
 // host.txt and expected.txt.
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include <leadernote/Platform.h>
 #include <leadernote/Testing.h>
 
 #include "Relayer.h"
@@ -15,25 +13,15 @@ namespace lt = leadernote::testing;
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const std::filesystem::path data(argv[1]);
-    int failures = 0;
-    auto check = [&failures](const char* what, const std::string& why) {
-        if (why.empty()) return;
-        std::fprintf(stderr, "%s: %s\n", what, why.c_str());
-        ++failures;
-    };
-    check("golden", lt::CompareGolden(data, RelayerRun));
+    lt::Failures f;
+    f.Check("golden", lt::CompareGolden(data, RelayerRun));
     // One line on layer 0 of group 0: moved to the current layer 1-2 in colour 5. The host
     // sent no width record, so none is written.
-    check("one line", lt::CompareAnswer(lt::RunCommand("hk 0\nlg1\nly2\nlc5\nlg0\nly0\nlc2\n0 0 10 0\n",
-                                                       RelayerRun),
-                                        lt::AnswerBytes({"lg1", "ly2", "lc5", "lt1", "0 0 10 0"})));
+    f.Check("one line", lt::CompareRun("hk 0\nlg1\nly2\nlc5\nlg0\nly0\nlc2\n0 0 10 0\n", RelayerRun,
+                                       {"lg1", "ly2", "lc5", "lt1", "0 0 10 0"}));
     // Nothing handed over: the host's file stays as it was.
-    check("no entities", lt::CheckUnchanged(lt::HostFileBytes("hk 0\nlg1\nly2\nlc5\nhp1 10 10\n"),
-                                            RelayerRun));
+    f.Check("no entities", lt::CompareRun("hk 0\nlg1\nly2\nlc5\nhp1 10 10\n", RelayerRun, {}));
     // Escape held down: the pass is broken off and the host's file stays.
-    platform::SetEscapeKeyHook([] { return true; });
-    check("Escape", lt::CheckUnchanged(lt::ReadFileBytes(data / "host.txt"), RelayerRun));
-    platform::SetEscapeKeyHook(nullptr);
-    if (failures == 0) std::puts("relayer: ok");
-    return failures == 0 ? 0 : 1;
+    f.Check("Escape", lt::CheckUnchangedOnEscape(lt::ReadFileBytes(data / "host.txt"), RelayerRun));
+    return f.ExitStatus("relayer");
 }

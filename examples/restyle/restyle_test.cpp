@@ -2,12 +2,10 @@
 // with its expected file (one in UTF-8, one in code page 932); then small
 // cases of the style rule, and the files the command must leave alone.
 // Argument: the folder holding the fixtures.
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <leadernote/Platform.h>
 #include <leadernote/Testing.h>
 
 #include "Restyle.h"
@@ -40,30 +38,17 @@ const Case kCases[] = {
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const std::filesystem::path data(argv[1]);
-    int failures = 0;
-    auto check = [&failures](const std::string& what, const std::string& why) {
-        if (why.empty()) return;
-        std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
-        ++failures;
-    };
-    check("golden", lt::CompareGolden(data, RestyleRun));
+    lt::Failures f;
+    f.Check("golden", lt::CompareGolden(data, RestyleRun));
     // No font record: the answer holds the library's default font, whose
     // bytes the program makes itself; under another code page they differ.
-    check("golden, code page 932",
-          lt::CompareGolden(data, RestyleRun, "host_cp932.txt", "expected_cp932.txt"));
+    f.Check("golden, code page 932",
+            lt::CompareGolden(data, RestyleRun, "host_cp932.txt", "expected_cp932.txt"));
 
-    for (const Case& c : kCases) {
-        const std::string host = lt::HostFileBytes(c.host);
-        check(c.name, c.want.empty() ? lt::CheckUnchanged(host, RestyleRun)
-                                     : lt::CompareAnswer(lt::RunOnHostFile(host, RestyleRun),
-                                                         lt::AnswerBytes(c.want)));
-    }
+    for (const Case& c : kCases) f.Check(c.name, lt::CompareRun(c.host, RestyleRun, c.want));
 
     // Escape held down: the pass is broken off and the host's file stays.
-    platform::SetEscapeKeyHook([] { return true; });
-    check("Escape", lt::CheckUnchanged(lt::ReadFileBytes(data / "host.txt"), RestyleRun));
-    platform::SetEscapeKeyHook(nullptr);
+    f.Check("Escape", lt::CheckUnchangedOnEscape(lt::ReadFileBytes(data / "host.txt"), RestyleRun));
 
-    if (failures == 0) std::puts("restyle: ok");
-    return failures == 0 ? 0 : 1;
+    return f.ExitStatus("restyle");
 }

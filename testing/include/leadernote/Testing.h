@@ -10,12 +10,13 @@
 ///   });
 ///   // a.lines == {"lg0", "ly0", ...}; CompareLines(a.lines, want) is "" when equal
 ///   std::string why = CompareGolden("data", MyCommandRun);    // host.txt in, expected.txt out
-///   why = CompareAnswer(a, AnswerBytes({"lg0", "ly0"}));      // every byte of a small case
+///   why = CompareAnswer(a, AnswerBytes({"lg0", "ly0"}));      // every byte of an answer
+///   why = CompareRun("hp1 1 2\n", MyCommandRun, {"lg0", "ly0"});  // a small case in one step
 ///   why = CheckUnchanged(HostFileBytes("hk 0\n"), MyCommandRun);  // nothing to do: file kept
 /// @endcode
 ///
 /// Every check returns an empty text when it holds, else the first difference, for a test's
-/// failure message; none needs a test framework.
+/// failure message; none needs a test framework (Failures collects them in a plain program).
 ///
 /// Code page 932: a host file without a byte-order mark is in the ANSI code page, which for the
 /// host is code page 932 (Japanese Windows). The Linux build always uses 932. Under Wine the code
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -265,5 +267,57 @@ inline std::string CheckUnchanged(std::string_view hostBytes, const CommandCore&
     const std::string why = CompareAnswer(RunOnHostFile(hostBytes, core), hostBytes);
     return why.empty() ? why : "the host's file was changed: " + why;
 }
+
+/// A small case in one step: runs `core` on the host file made of `text` (HostFileBytes()) and
+/// compares the answer byte for byte with these records (AnswerBytes(), the same encoding). No
+/// records, which no answer can be (an empty one is "hq"), means that the host's file must stay
+/// as it was (CheckUnchanged()).
+inline std::string CompareRun(std::string_view text, const CommandCore& core,
+                              const std::vector<std::string>& want,
+                              HostEncoding enc = HostEncoding::Utf8Bom) {
+    const std::string host = HostFileBytes(text, enc);
+    if (want.empty()) return CheckUnchanged(host, core);
+    return CompareAnswer(RunOnHostFile(host, core), AnswerBytes(want, enc));
+}
+
+/// CheckUnchanged() with the Escape key held down through the whole run: S_EntAll() and
+/// S_EntAllp() are broken off at once and return false, and a command that then does not save
+/// leaves the host's file as it was.
+inline std::string CheckUnchangedOnEscape(std::string_view hostBytes, const CommandCore& core) {
+    struct Held {
+        Held() { platform::SetEscapeKeyHook([] { return true; }); }
+        ~Held() { platform::SetEscapeKeyHook(nullptr); }
+    } held;
+    return CheckUnchanged(hostBytes, core);
+}
+
+/// The checks of a test program without a test framework: a failed check (a text that is not
+/// empty) is written to standard error after its name and counted.
+/// @code
+///   Failures f;
+///   f.Check("golden", CompareGolden(data, MyCommandRun));
+///   return f.ExitStatus("mycommand");   // 0, and "mycommand: ok", when every check held
+/// @endcode
+class Failures {
+public:
+    /// Reports and counts `why` under `what`, unless it is empty (the check held).
+    void Check(std::string_view what, std::string_view why) {
+        if (why.empty()) return;
+        std::cerr << what << ": " << why << '\n';
+        ++count_;
+    }
+    /// Number of failed checks.
+    int Count() const { return count_; }
+    /// The program's exit status: 0 when every check held (and "<name>: ok" on standard
+    /// output), else 1.
+    int ExitStatus(std::string_view name) const {
+        if (count_ != 0) return 1;
+        std::cout << name << ": ok\n";
+        return 0;
+    }
+
+private:
+    int count_ = 0;
+};
 
 }  // namespace leadernote::testing
