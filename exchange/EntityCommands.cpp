@@ -1,5 +1,6 @@
 // Entity output commands: one entity as the host's record lines. Degenerate
 // shapes are dropped without a word; texts are written as single lines.
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -37,7 +38,9 @@ bool shapes::CircleKept(double r) { return !(r <= kTol); }
 bool shapes::ArcKept(double r, double h) { return !(r <= kTol || Zero(h)); }
 
 bool shapes::TextKept(double x2, double y2, const std::u16string& m) {
-    return !(Zero(x2) && Zero(y2)) && !StripSpaces(m).empty();
+    // Not blank: some character that StripSpaces keeps (asked without making the copy).
+    return !(Zero(x2) && Zero(y2)) &&
+           std::any_of(m.begin(), m.end(), [](char16_t c) { return c > u' ' && c != u'\u3000'; });
 }
 
 bool shapes::DimKept(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
