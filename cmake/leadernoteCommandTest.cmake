@@ -6,7 +6,26 @@
 # the program is started there without arguments from another folder (through
 # CMAKE_CROSSCOMPILING_EMULATOR, such as Wine, when cross-compiling), and the
 # file it leaves must equal EXPECTED byte for byte. Relative paths are taken
-# from the current source folder. Part of the leadernote package.
+# from the current source folder. Under Wine the test gets the Japanese locale
+# (leadernote_set_test_locale). Part of the leadernote package.
+#
+# leadernote_set_test_locale(<test>...)
+#
+# When the tests run under Wine (CMAKE_CROSSCOMPILING_EMULATOR names wine),
+# gives them LC_ALL=ja_JP.UTF-8: Wine takes the ANSI code page from LC_ALL
+# (LANG is not enough), and only then is it 932, as on the host's Japanese
+# Windows. A host file without a byte-order mark is read in that code page.
+# Elsewhere nothing changes: the Linux build always uses code page 932.
+function(leadernote_set_test_locale)
+  foreach(part IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+    get_filename_component(name "${part}" NAME)
+    if(name MATCHES "^wine")
+      set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT LC_ALL=ja_JP.UTF-8)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 function(leadernote_add_command_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;HOST;EXPECTED" "")
   foreach(key NAME TARGET HOST EXPECTED)
@@ -21,4 +40,5 @@ function(leadernote_add_command_test)
     "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}"
     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
     -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/leadernoteRunCommand.cmake")
+  leadernote_set_test_locale(${arg_NAME})
 endfunction()

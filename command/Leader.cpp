@@ -9,19 +9,10 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
 
-TTextStyleChoice ChooseTextStyle(const TJGdata& jg, int32_t index) {
-    int32_t s = 0;
-    if (index >= 1 && index <= 10) {
-        s = index;
-    } else if (jg.CurMjs == 0) {
-        return {0, jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC};
-    } else if (jg.CurMjs >= 1 && jg.CurMjs <= 10) {
-        s = jg.CurMjs;
-    } else {
-        s = 1;  // the host named no style we know
-    }
-    const TCadMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(s)];
-    return {s, m.W, m.H, m.D, m.C};
+TCadTextStyle ChooseTextStyle(const TJGdata& jg, int32_t index) {
+    if (index < 1 || index > 10) return jg.CurTextStyle();
+    const TCadMojisyu& m = jg.Mojisyu[static_cast<std::size_t>(index)];
+    return {index, m.W, m.H, m.D, m.C};
 }
 
 TLeaderRefusal CheckLeaderValues(const TLeaderValues& v) {
@@ -57,7 +48,7 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     jg.S_Mark(p1.x, p1.y, v.markScale, a, v.markCode);
 
     // Shoulder line along the axis, as long as the text's estimated width.
-    const TTextStyleChoice st = ChooseTextStyle(jg, v.styleIndex);
+    const TCadTextStyle st = ChooseTextStyle(jg, v.styleIndex);
     const bool toLeft = v.direction == 1;
     // Measured on the text as it is written: without its control characters.
     const std::u16string text = TJGdata::OneLine(v.text);
@@ -71,7 +62,7 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
 
     // Text above the shoulder line, starting at its far end when it runs left.
     const auto [ox, oy] = RotatePoint(toLeft ? -w : 0.0, v.distance, 0.0, 0.0, theta);
-    jg.S_Mjs(st.s, st.W, st.H, st.D, st.C, 0);
+    jg.S_Mjs(st.cn, st.W, st.H, st.D, st.C, 0);
     jg.S_Mbs(0);
     jg.S_Attr(4);
     jg.S_Text(0, p2.x + ox, p2.y + oy, 10.0 * ux, 10.0 * uy, text);

@@ -7,17 +7,10 @@
 
 #include <leadernote/CadGaibu.h>
 
-// A text style as the leader uses it: number s (0: free size) and its values.
-struct TTextStyleChoice {
-    int32_t s = 1;
-    double W = 0.0, H = 0.0, D = 0.0;
-    int32_t C = 0;
-};
-
 // The style of text-style list item `index`: 1..10 the numbered styles;
-// 0 the host's current style (style 1 when the host's number names none).
-// Any other index (-1: nothing selected) takes item 0's rule.
-TTextStyleChoice ChooseTextStyle(const TJGdata& jg, int32_t index);
+// 0 the host's current style (TJGdata::CurTextStyle: style 1 when the host's
+// number names none). Any other index (-1: nothing selected) takes item 0's rule.
+TCadTextStyle ChooseTextStyle(const TJGdata& jg, int32_t index);
 
 // The dialog's values at confirmation.
 struct TLeaderValues {

@@ -160,10 +160,10 @@ void TForm1::WriteLeader() { BuildLeader(*JG, DialogValues(), AppPath + kTempFil
 void TForm1::FillComboBox1() {
     TComboBoxControl& cb = view_.ComboBox1();
     cb.Clear();
-    const TTextStyleChoice cur = ChooseTextStyle(*JG, 0);
+    const TCadTextStyle cur = JG->CurTextStyle();
     const std::u16string item0 =
         u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(" +
-        (cur.s == 0 ? u"Free:" : u"No" + IntStr(cur.s) + u":") + StyleValues(cur.W, cur.H, cur.D) + u")";
+        (cur.cn == 0 ? u"Free:" : u"No" + IntStr(cur.cn) + u":") + StyleValues(cur.W, cur.H, cur.D) + u")";
     cb.Add(item0);
     cb.SetHint(item0);
     for (int32_t i = 1; i <= 10; ++i) {

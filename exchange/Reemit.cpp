@@ -199,15 +199,17 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a
 
 // ---- the passes ----
 
-void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+bool TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
+    bool aborted = false;
     for (int32_t i = 0; i < count; ++i) {
         // Escape is polled before every hundredth entity; a press drops
         // everything queued so far.
         if (i % 100 == 0 && EscPressed()) {
             StopCadGaibu();
+            aborted = true;
             break;
         }
         const TCadEntNo en = EntNo[static_cast<std::size_t>(i)];
@@ -215,9 +217,10 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     }
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
+    return !aborted;
 }
 
-void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                         int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
@@ -267,4 +270,5 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     if (aborted) StopCadGaibu();
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
+    return !aborted;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the examples' fixture runs with exview and photographs them in headless
-# Chromium for the README: docs/example-relayer.png (the host's entities, then
-# the answer) and docs/example-numberpoints.png (the answer over the host's
-# drawing). Needs build/bin/exview (cmake --build build --target exview).
+# Chromium for the README: docs/example-relayer.png and docs/example-restyle.png
+# (the host's entities, then the answer) and docs/example-numberpoints.png (the
+# answer over the host's drawing). Needs build/bin/exview (cmake --build build
+# --target exview).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exview=build/bin/exview
@@ -19,16 +20,20 @@ shot() {
     >/dev/null 2>&1
 }
 
-data=examples/relayer/data
-"$exview" "$data/host.txt" -o "$work/relayer-host.svg"
-"$exview" "$data/expected.txt" -o "$work/relayer-answer.svg"
-shot "$work/relayer-host.svg" "$work/relayer-host.png"
-shot "$work/relayer-answer.svg" "$work/relayer-answer.png"
-convert "$work/relayer-host.png" "$work/relayer-answer.png" -resize 50% +append \
-  docs/example-relayer.png
+# side NAME: the host's entities and the answer side by side, half size.
+side() {
+  local data=examples/$1/data
+  "$exview" "$data/host.txt" -o "$work/$1-host.svg"
+  "$exview" "$data/expected.txt" -o "$work/$1-answer.svg"
+  shot "$work/$1-host.svg" "$work/$1-host.png"
+  shot "$work/$1-answer.svg" "$work/$1-answer.png"
+  convert "$work/$1-host.png" "$work/$1-answer.png" -resize 50% +append "docs/example-$1.png"
+}
+side relayer
+side restyle
 
 data=examples/numberpoints/data
 "$exview" --overlay "$data/host.txt" "$data/expected.txt" -o "$work/numberpoints.svg"
 shot "$work/numberpoints.svg" "$work/numberpoints.png"
 convert "$work/numberpoints.png" -resize 60% docs/example-numberpoints.png
-echo "docs/example-relayer.png docs/example-numberpoints.png"
+echo "docs/example-relayer.png docs/example-restyle.png docs/example-numberpoints.png"

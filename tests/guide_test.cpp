@@ -119,10 +119,11 @@ TEST(Guide, ControlsAndKeysAsTheDialogHasThem) {
     EXPECT_TRUE(Has(Item(usage, Shown(DialogControl("Label5"))),
                     std::to_string(text.maxLength) + "文字まで"));
 
-    // Alt+F4 is Windows' own; every other Alt key belongs to a control.
+    // Alt+F4 (close) and Alt+↓ (open a drop-down list) are Windows' own; every
+    // other Alt key belongs to a control.
     for (std::size_t i = guide.find("Alt+"); i != std::string::npos; i = guide.find("Alt+", i + 1)) {
         const std::string key = guide.substr(i, 6);
-        if (key == "Alt+F4") continue;
+        if (key == "Alt+F4" || StartsWith(guide.substr(i), "Alt+\u2193")) continue;
         bool found = false;
         for (const TControlDesc& c : kDialogControls)
             found = found || (c.accelerator != 0 && StartsWith(key, AltKey(c.accelerator)));

@@ -383,6 +383,11 @@ TEST(Reader, Entities) {
              EXPECT_EQ(std::vector<double>({a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka}),
                        std::vector<double>({1, 2, 3, 4, 5, 0.5, 7}));
          }},
+        // A flatness of 0 is kept as the host wrote it (re-emission then leaves the arc out).
+        {{"ci 0 0 5 0 90 0 0"}, [](TJGdata& g) {
+             ASSERT_EQ(g.EntArcN, 1);
+             EXPECT_EQ(g.EntArc[0].he, 0.0);
+         }},
         {{"ci 1 2 3 4 5", "ci 1 2 3 4 5 6", "pt 1 2 3 4", "sl 1 2 3 4 5 6 7", "BL 1 2"},
          [](TJGdata& g) { EXPECT_EQ(g.EntN, 0); }},
         // Three values after "pt": four tokens, a line.

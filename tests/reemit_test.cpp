@@ -69,6 +69,25 @@ void AddBlock(TJGdata& g) {
     b.px = 1;
 }
 
+constexpr std::array<int32_t, 8> kKeep = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+// What `add` stores after StandardAttrs, with the host's current layer group 3
+// and layer 4, written back by each pass with the overrides `a`.
+void ExpectBothPasses(const std::string& what, const std::function<void(TJGdata&)>& add,
+                      const std::array<int32_t, 8>& a, const std::string& want) {
+    for (bool polylines : {false, true}) {
+        EscapeScript esc;
+        TJGdata g;
+        StandardAttrs(g);
+        g.CurLGrp = 3;
+        g.CurLay = 4;
+        add(g);
+        if (polylines) g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        else g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        EXPECT_EQ(Joined(g), want) << what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
+    }
+}
+
 }  // namespace
 
 TEST(ReemitTest, EmptyStore) {
@@ -93,7 +112,7 @@ TEST(ReemitTest, EmptyStore) {
 // overrides given. The host's current layer is group 3, layer 4, so the
 // closing records add nothing unless an override changed them.
 TEST(ReemitTest, PerKindRecordsAndOverrides) {
-    const std::array<int32_t, 8> keep = {-1, -1, -1, -1, -1, -1, -1, -1};
+    const std::array<int32_t, 8> keep = kKeep;
     struct Case {
         const char* what;
         std::function<void(TJGdata&)> add;
@@ -152,20 +171,7 @@ TEST(ReemitTest, PerKindRecordsAndOverrides) {
              P::AddEntNo(g, -1, 0);
          }, keep, "lg3|ly4"},
     };
-    for (const Case& c : cases) {
-        for (bool polylines : {false, true}) {
-            EscapeScript esc;
-            TJGdata g;
-            StandardAttrs(g);
-            g.CurLGrp = 3;
-            g.CurLay = 4;
-            c.add(g);
-            const auto& a = c.a;
-            if (polylines) g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            else g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            EXPECT_EQ(Joined(g), c.want) << c.what << (polylines ? " (S_EntAllp)" : " (S_EntAll)");
-        }
-    }
+    for (const Case& c : cases) ExpectBothPasses(c.what, c.add, c.a, c.want);
 }
 
 namespace {
@@ -245,6 +251,126 @@ TEST(ReemitTest, AttributesInsideAPolyline) {
     EXPECT_EQ(Joined(g), "lg0|ly0|lc1|lt1|pl|z1|0 0 1 0|lc2|1 0 1 1|#");
 }
 
+// Editing the store between reading and re-emission: each pass writes the
+// entities as they then are. Both passes give the same records here.
+TEST(ReemitTest, EditedStoreIsWrittenAsEdited) {
+    struct Case {
+        const char* what;
+        std::function<void(TJGdata&)> edit;
+        const char* want;
+    };
+    auto text = [](TJGdata& g) -> TCadEntText& {
+        g.A_Text(0, 0, 0, 1, 0, u"ab");
+        return g.EntText[0];
+    };
+    const Case cases[] = {
+        {"text to numbered style 7, with that style's values", [&](TJGdata& g) {
+             TCadEntText& t = text(g);
+             const TCadMojisyu& m = g.Mojisyu[7];
+             t.cn = 7, t.mw = m.W, t.mh = m.H, t.md = m.D, t.att.Col = m.C;
+         }, "lg3|ly4|cn7|cc2|cn\"$<F>|z3|ch 0 0 1 0 \"ab"},
+        {"text to the free size", [&](TJGdata& g) {
+             TCadEntText& t = text(g);
+             t.cn = 0, t.mw = 2.5, t.mh = 3, t.md = 0.25, t.att.Col = 4;
+         }, "lg3|ly4|cn0 2.5 3 0.25 4|cc2|cn\"$<F>|z3|ch 0 0 1 0 \"ab"},
+        {"text kind, base point, font and content", [&](TJGdata& g) {
+             TCadEntText& t = text(g);
+             t.no = 1, t.cc = 5, t.fo = u"<G>", t.st = u"注 記";
+         }, "lg3|ly4|cn3|cc5|cn\"$<G>|z3|cv 0 0 1 0 \"注 記"},
+        {"line moved to another layer, other attribute bits", [](TJGdata& g) {
+             g.A_Line(1, 2, 3, 4);
+             TCadEntLine& e = g.EntLine[0];
+             e.x1 = 10, e.att.LGrp = 1, e.att.Lay = 15, e.att.Attr = 1 | 16;
+         }, "lg1|lyF|lc5|lt6|lw7|z1|z5|10 2 3 4|lg3|ly4"},
+        {"circle: colour, line type, width, radius", [](TJGdata& g) {
+             g.A_Circle(0, 0, 1);
+             TCadEntCircle& e = g.EntCirc[0];
+             e.att.Col = 2, e.att.Ltp = 3, e.att.Wid = 0, e.cr = 2;
+         }, "lg3|ly4|lc2|lt3|lw0|z3|ci 0 0 2"},
+        {"mark kind and angle", [](TJGdata& g) {
+             g.A_Mark(1, 2, 2, 90, 3);
+             g.EntMark[0].cod = 5, g.EntMark[0].ang = 45;
+         }, "lg3|ly4|pn8|lw7|z3|pt 1 2 2 45 5"},
+        {"solid's RGB colour", [](TJGdata& g) {
+             g.A_Col(10, 0);
+             g.A_Solid2(0, 0, 1, 1);
+             g.EntSld2[0].Color = 65280;
+         }, "lg3|ly4|lc10 65280|lw7|z3|sl 0 0 1 1"},
+        {"dimension text", [](TJGdata& g) {
+             g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"");
+             g.EntDim[0].txt.st = std::u16string(u"L");  // moved in: mingw g++ 12 warns wrongly on the literal
+         }, "lg3|ly4|lc5|lt6|lw7|cn3|cc2|cn\"$<F>|z3|msg|0 0 3 4|cs 0 0 1 0 \"L"},
+    };
+    for (const Case& c : cases) ExpectBothPasses(c.what, c.edit, kKeep, c.want);
+}
+
+// A stored entity that its entity command drops (read so, or edited so)
+// writes its attribute records but no record of its own: the point after it
+// is the only entity record of the pass.
+TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
+    struct Case {
+        const char* what;
+        std::function<void(TJGdata&)> add;
+    };
+    const Case cases[] = {
+        {"arc of flatness 0, as read", [](TJGdata& g) {
+             g.ReadTempLine(u"ci 0 0 5 0 90 0 0");
+             g.A_Attr(4);  // the reader has set the bits back to 0 after the arc
+         }},
+        {"arc of radius 0", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 1, 0); g.EntArc[0].cr = 0; }},
+        {"line of length 0", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); g.EntLine[0].x1 = 3, g.EntLine[0].y1 = 4; }},
+        {"circle of radius 1e-10", [](TJGdata& g) { g.A_Circle(0, 0, 1); g.EntCirc[0].cr = 1e-10; }},
+        {"text of spaces", [](TJGdata& g) { g.A_Text(0, 0, 0, 1, 0, u"a"); g.EntText[0].st = u" 　"; }},
+        {"text without direction", [](TJGdata& g) { g.A_Text(0, 0, 0, 1, 0, u"a"); g.EntText[0].x2 = 0; }},
+        {"dimension line of length 0", [](TJGdata& g) {
+             g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"");
+             g.EntDim[0].lin.x2 = 0, g.EntDim[0].lin.y2 = 0;
+         }},
+        {"2-point solid", [](TJGdata& g) { g.A_Solid2(0, 0, 1, 1); g.EntSld2[0].x2 = 0, g.EntSld2[0].y2 = 0; }},
+        {"3-point solid", [](TJGdata& g) { g.A_Solid3(0, 0, 1, 0, 0, 1); g.EntSld3[0].x3 = 1, g.EntSld3[0].y3 = 0; }},
+        {"4-point solid, opposite corners meet", [](TJGdata& g) {
+             g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1);
+             g.EntSld4[0].x3 = 0, g.EntSld4[0].y3 = 0;
+         }},
+        {"4-point solid whose three corners left are two", [](TJGdata& g) {
+             g.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1);
+             TCadEntSld4& e = g.EntSld4[0];
+             e.x2 = 0, e.y2 = 0, e.x4 = 1, e.y4 = 1;  // corners 1 = 2 and 3 = 4
+         }},
+        {"sc of kind 7", [](TJGdata& g) { g.A_SolidC(0, 0, 1, 1, 2, 3, 4, 5); g.EntSldC[0].fl = 7; }},
+        {"se of kind 5", [](TJGdata& g) { g.A_SolidD(0, 0, 1, 1, 2, 3, 4, 100); g.EntSldE[0].fl = 5; }},
+        {"so with the inner radius not inside", [](TJGdata& g) {
+             g.A_SolidO(0, 0, 2, 1, 2, 3, 4, 1);
+             g.EntSldO[0].ri = 2;
+         }},
+        {"sg of flatness 0", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 2, 3, 4, 1); g.EntSldG[0].he = 0; }},
+    };
+    // The records that only set the host's current values.
+    auto isAttribute = [](const std::string& r) {
+        for (const char* k : {"lg", "ly", "lc", "lt", "lw", "pn", "cn", "cc", "z", "bz"})
+            if (r.rfind(k, 0) == 0) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        for (bool polylines : {false, true}) {
+            EscapeScript esc;
+            TJGdata g;
+            StandardAttrs(g);
+            c.add(g);
+            EXPECT_EQ(g.EntN, 1) << c.what << ": not stored";
+            g.A_Ten(1, 2);
+            if (polylines) g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+            else g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+            std::vector<std::string> entities;
+            for (int32_t i = 0; i < g.t_MemN; ++i) {
+                const std::string r = platform::Utf16ToUtf8(g.t_Mem[i]);
+                if (!isAttribute(r)) entities.push_back(r);
+            }
+            EXPECT_EQ(entities, std::vector<std::string>{"pt 1 2"}) << c.what << (polylines ? " (S_EntAllp)" : "");
+        }
+    }
+}
+
 TEST(ReemitTest, EscapeAborts) {
     // Held down from the start: everything queued before is dropped too.
     for (bool polylines : {false, true}) {
@@ -257,8 +383,9 @@ TEST(ReemitTest, EscapeAborts) {
         g.S_LGrp(0);
         g.S_Lay(0);
         Store(g, {1, 0, 0});
-        if (polylines) g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-        else g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        const bool done = polylines ? g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1)
+                                    : g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_FALSE(done) << polylines;
         EXPECT_EQ(g.t_MemN, 0) << polylines;
         EXPECT_EQ(esc.polls, 1) << polylines;
     }
@@ -270,13 +397,13 @@ TEST(ReemitTest, EscapeAborts) {
         TJGdata g;
         g.S_Init();
         for (int k = 0; k < 250; ++k) g.A_Circle(k, 0, 1);
-        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_TRUE(g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1));
         EXPECT_EQ(esc.polls, 3);
         EXPECT_EQ(g.t_MemN, 4 + 250);
         Restart(g);
         esc.polls = 0;
         esc.downAt = {2};
-        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_FALSE(g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1));
         EXPECT_EQ(esc.polls, 3);
         EXPECT_EQ(Joined(g), "");  // layer group and layer were written before
     }
@@ -290,12 +417,12 @@ TEST(ReemitTest, EscapeAborts) {
         g.S_Init();
         g.CurLGrp = 5;
         Store(g, {kCircle, 3, 6});
-        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_TRUE(g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1));
         EXPECT_EQ(esc.polls, 1 + 2);
         Restart(g);
         esc.polls = 0;
         esc.downAt = {2};  // before curve 6, after curve 3 was written
-        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        EXPECT_FALSE(g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1));
         EXPECT_EQ(esc.polls, 3);
         EXPECT_EQ(Joined(g), "lg5|ly0");
     }
@@ -336,7 +463,7 @@ void LookAheadLine(TJGdata& g, int32_t no, int32_t p, int32_t& o, int32_t lg, in
 // The polyline pass as plainly stated: the second pass scans the whole index
 // once per curve number that a line carries (polling Escape before it) and
 // searches forward from every member for the next one of its curve.
-void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+bool PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8) {
     if (g.Zusun) g.SendMem(u"bz");
     auto curveAt = [&](int32_t i) {
@@ -387,6 +514,7 @@ void PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
     if (aborted) g.StopCadGaibu();
     g.S_LGrp(g.CurLGrp);
     g.S_Lay(g.CurLay);
+    return !aborted;
 }
 
 // A random store, the same for the same seed.
@@ -421,7 +549,7 @@ void RandomStore(TJGdata& g, uint32_t seed) {
             int32_t& c = g.EntLine[static_cast<std::size_t>(g.EntLineN) - 1].CrvNo;
             const int pick = r(0, 9);
             c = pick < 2 ? 0 : pick == 2 ? -1 : r(1, sparse && r(0, 1) ? maxCurve : std::min(maxCurve, 6));
-            if (r(0, 9) == 0) {  // zero length: only its attribute records are written
+            if (r(0, 9) == 0) {  // zero length: nothing is written for it
                 TCadEntLine& l = g.EntLine[static_cast<std::size_t>(g.EntLineN) - 1];
                 l.x2 = l.x1;
                 l.y2 = l.y1;
@@ -472,15 +600,16 @@ TEST(ReemitTest, LinearPolylinePassWritesWhatThePlainScanWrites) {
         RandomStore(plain, seed);
         EscapeScript escPlain;
         escPlain.downAt = downAt;
-        PlainEntAllp(plain, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        const bool plainDone = PlainEntAllp(plain, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
         const int plainPolls = escPlain.polls;
 
         TJGdata linear;
         RandomStore(linear, seed);
         EscapeScript esc;
         esc.downAt = downAt;
-        linear.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        const bool done = linear.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 
+        ASSERT_EQ(done, plainDone) << "seed " << seed;
         ASSERT_EQ(QueuedLines(linear), QueuedLines(plain)) << "seed " << seed;
         ASSERT_EQ(esc.polls, plainPolls) << "seed " << seed;
         ASSERT_EQ(P::w_Col(linear), P::w_Col(plain)) << "seed " << seed;

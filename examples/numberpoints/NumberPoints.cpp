@@ -16,14 +16,14 @@ void NumberPointsRun(const std::u16string& tempFile) {
     g.A_LGrp(g.CurLGrp);
     g.A_Lay(g.CurLay);
     g.A_PCol(g.CurCol, 0);
-    g.A_Mjs(-1, 0, 0, 0, 0, 0);  // out of range: the host's current text style
+    const TCadTextStyle style = g.CurTextStyle();  // the host's current text style
+    g.A_Mjs(style.cn, style.W, style.H, style.D, style.C, 0);
     if (!g.CurFont.empty()) g.A_Font(g.CurFont);  // else the default font stays
     g.A_Mbs(0);
 
     // The number sits up and to the right of its point, half a character
     // height away in drawing units (the style's height is in paper mm).
-    const int32_t style = g.CurMjs;
-    const double height = (style >= 1 && style <= 10) ? g.Mojisyu[style].H : g.CurMjsH;
+    const double height = style.H;
     const double scale = g.LGrpScale[static_cast<std::size_t>(g.CurLGrp & 15)];
     const auto [dx, dy] = RotatePoint(height * scale / 2, height * scale / 2, 0, 0, g.Jikukaku);
     const auto [ux, uy] = RotatePoint(10, 0, 0, 0, g.Jikukaku);  // the text's direction
@@ -34,7 +34,8 @@ void NumberPointsRun(const std::u16string& tempFile) {
         g.A_Mark(p.x, p.y, 1.0, g.Jikukaku, 1);
         g.A_Text(0, p.x + dx, p.y + dy, ux, uy, IntStr(k));
     }
-    // Everything in the store, the host's entities first, as stored.
-    g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    // Everything in the store, the host's entities first, as stored. Broken
+    // off by Escape: the host's file stays as it was.
+    if (!g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1)) return;
     g.SaveTempFile(tempFile);
 }

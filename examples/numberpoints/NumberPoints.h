@@ -7,6 +7,6 @@
 #include <string>
 
 // Reads the exchange file `tempFile` and, when the user indicated any point,
-// writes the answer over it. Without indicated points the file is left as the
-// host wrote it.
+// writes the answer over it. Without indicated points, or when Escape breaks
+// the pass off, the file is left as the host wrote it.
 void NumberPointsRun(const std::u16string& tempFile);

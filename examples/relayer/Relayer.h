@@ -6,6 +6,6 @@
 #include <string>
 
 // Reads the exchange file `tempFile` and, when the host handed over any
-// entity, writes them all back over it. With nothing handed over the file is
-// left as the host wrote it.
+// entity, writes them all back over it. With nothing handed over, or when
+// Escape breaks the pass off, the file is left as the host wrote it.
 void RelayerRun(const std::u16string& tempFile);

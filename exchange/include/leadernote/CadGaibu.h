@@ -90,8 +90,9 @@ struct TCadEntArc {
     ///@{
     double cx = 0.0, cy = 0.0, cr = 0.0;
     ///@}
-    /// Start angle sa and end angle ea (degrees), flatness he (1 for a circular arc, never 0),
-    /// tilt angle ka (degrees).
+    /// Start angle sa and end angle ea (degrees), flatness he (1 for a circular arc; the reader
+    /// keeps what the host wrote, so it can be 0, and such an arc is not written back), tilt angle
+    /// ka (degrees).
     ///@{
     double sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
     ///@}
@@ -251,6 +252,19 @@ struct TCadMojisyu {
     int32_t C = 0;
 };
 
+/// A text style resolved to what a text is written with (TJGdata::CurTextStyle()): the style
+/// number and the sizes and colour that go with it.
+struct TCadTextStyle {
+    /// Style number: 1 to 10 a numbered style of TJGdata::Mojisyu, 0 the free size.
+    int32_t cn = 1;
+    /// Character width W, height H and spacing D, paper millimetres.
+    ///@{
+    double W = 0.0, H = 0.0, D = 0.0;
+    ///@}
+    /// Text colour number.
+    int32_t C = 0;
+};
+
 /// Entity kind codes (TCadEntNo::yn): line, circle, arc, text, point, point mark,
 /// dimension, block, solids of 2, 3 and 4 points, the arc solids "sc", "se", "so", "sg".
 enum : int32_t {
@@ -372,7 +386,28 @@ private:
 /// records with the S_ output commands (or append entities with the A_ adders
 /// and write them back with S_EntAll() / S_EntAllp()), and SaveTempFile().
 /// Nothing reaches the disk before SaveTempFile(). The fields are public and
-/// read directly; the reader fills them, the command only reads them.
+/// read directly; the reader and the A_ adders fill them.
+///
+/// Editing the store before re-emission: between OpenTempFile() and S_EntAll() /
+/// S_EntAllp() a command may change the stored entities in place, and the pass
+/// writes them as they then are. What may change and what must stay:
+/// - May change: every coordinate, size and angle (x1 .. y4, cx, cy, cr, sa, ea, he, ka,
+///   bai, ang, da, ri); the attributes att.LGrp, att.Lay (0 to 15), att.Col, att.Ltp,
+///   att.Wid, att.Attr; a text's kind no, base point cc, style cn with mw, mh, md and
+///   att.Col, font fo and content st (also a dimension's txt and lin); a mark's cod, a
+///   solid's Color, an arc solid's fl.
+/// - A numbered style (cn 1 to 10) is written as "cn" and its number alone, so the host
+///   draws the text in its own sizes and colour of that style: give the text that
+///   style's values (Mojisyu[cn], or CurTextStyle()) so that the store says what the host
+///   will draw. The free size (cn 0) is written with mw, mh, md and att.Col.
+/// - Must stay: the counts (EntN, EntLineN, ...), the index EntNo (its order is the order
+///   of writing, and each entry names an element below its kind's count) and the curve
+///   numbers CrvNo (a polyline's lines). Add entities only through the A_ adders, which
+///   keep the three in step; there is no removing one.
+/// - A value that makes the entity command drop the shape (a zero-length line, a radius or
+///   flatness of 0, a blank text) leaves the entity's record out; the attribute records
+///   written before it stay (they set the host's current values and draw nothing).
+/// - att.IPNo is never written.
 class TJGdata {
     // Tests inspect the attribute-stream state through this peer.
     friend struct TJGdataTestPeer;
@@ -710,13 +745,20 @@ public:
     /// circles, arcs, solids and dimension lines, point colour of points and marks), `a4` line
     /// type, `a5` width, `a6` text colour (the text is then written in the free style 0 with its
     /// own sizes), `a7` base point code, each unless -1; `a8` the solid RGB colour when `a3` is 10.
+    /// There is no override of a text's style, sizes or font: edit the store instead (see
+    /// TJGdata). An entity that its entity command drops (a zero-length line, a radius or
+    /// flatness of 0, a blank text) writes its attribute records but no entity record.
     /// Escape held down (polled every 100 entities) empties the buffer and ends the pass.
-    void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+    /// @return true when every entity was written; false when Escape broke the pass off. The
+    ///   buffer then holds at most the closing layer group and layer records: do not call
+    ///   SaveTempFile(), so that the host's file stays as it was.
+    bool S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
     /// As S_EntAll(), but the lines of each polyline (same CrvNo) are written together as "pl", the
     /// lines, "#": first every entity that is not a polyline member, in EntNo order, then one
     /// polyline per curve number, in ascending order.
-    void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+    /// @return as S_EntAll(): false when Escape broke the pass off.
+    bool S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                    int32_t a5, int32_t a6, int32_t a7, int32_t a8);
 
     // ---- appending (Append.cpp) ----
@@ -817,6 +859,13 @@ public:
     void A_SolidG(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, double ari);
     ///@}
+
+    // ---- the host's current text style (TextStyle.cpp) ----
+    /// The host's current text style as a text is written with it: CurMjs 1 to 10 gives that
+    /// numbered style with the sizes and colour of Mojisyu; CurMjs 0 the free size CurMjsW,
+    /// CurMjsH, CurMjsD with colour CurMjsC; any other number (no style of the drawing) style 1.
+    /// Text sizes are paper millimetres: times LGrpScale of the layer group for drawing units.
+    TCadTextStyle CurTextStyle() const;
 
 private:
     // ---- store primitives (CadGaibu.cpp) ----

@@ -9,11 +9,29 @@
 ///       MyCommandRun(file);   // opens, writes and saves file
 ///   });
 ///   // a.lines == {"lg0", "ly0", ...}; CompareLines(a.lines, want) is "" when equal
+///   std::string why = CompareGolden("data", MyCommandRun);    // host.txt in, expected.txt out
+///   why = CompareAnswer(a, AnswerBytes({"lg0", "ly0"}));      // every byte of an answer
+///   why = CompareRun("hp1 1 2\n", MyCommandRun, {"lg0", "ly0"});  // a small case in one step
+///   why = CheckUnchanged(HostFileBytes("hk 0\n"), MyCommandRun);  // nothing to do: file kept
 /// @endcode
+///
+/// Every check returns an empty text when it holds, else the first difference, for a test's
+/// failure message; none needs a test framework (Failures collects them in a plain program).
+///
+/// Code page 932: a host file without a byte-order mark is in the ANSI code page, which for the
+/// host is code page 932 (Japanese Windows). The Linux build always uses 932. Under Wine the code
+/// page follows the locale: run the tests with LC_ALL=ja_JP.UTF-8 (LANG is not enough), as
+/// leadernote_add_command_test() does for its test and leadernote_set_test_locale() does for
+/// tests of your own. Under another code page most of code page 932's bytes still come back as
+/// they went in, so a fixture could pass without being read as the host means it;
+/// CompareGolden() therefore refuses a fixture without a byte-order mark unless the code page is
+/// 932 (CheckCodePage932()).
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -150,6 +168,20 @@ inline Answer RunCommand(std::string_view text, const CommandCore& core,
     return RunOnHostFile(HostFileBytes(text, enc), core);
 }
 
+/// The bytes SaveTempFile() writes for these records (UTF-8 texts, no line breaks in them):
+/// each followed by CR LF, after the UTF-8 byte-order mark or in the ANSI code page. The inverse
+/// of ParseAnswer(), for the expected answer of a small case. An empty list gives the mark alone;
+/// a command's empty answer is the single record "hq".
+inline std::string AnswerBytes(const std::vector<std::string>& lines,
+                               HostEncoding enc = HostEncoding::Utf8Bom) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return HostFileBytes(text, enc);
+}
+
 /// Empty when the two lists of records are equal; otherwise a short report of
 /// the first difference and both lengths, for a test's failure message.
 inline std::string CompareLines(const std::vector<std::string>& got,
@@ -173,5 +205,119 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
     platform::ReadWholeFile(path.u16string(), bytes);
     return bytes;
 }
+
+/// Empty when the command left exactly `wantBytes`; otherwise the first difference: the file is
+/// missing, the first record that differs (CompareLines()), or, with the same records, the first
+/// byte that differs (byte-order mark, encoding or line ends).
+inline std::string CompareAnswer(const Answer& got, std::string_view wantBytes) {
+    if (!got.exists) return "the file is missing (the command deleted it)";
+    if (got.bytes == wantBytes) return {};
+    std::string why = CompareLines(got.lines, ParseAnswer(std::string(wantBytes)).lines);
+    if (!why.empty()) return why;
+    const std::size_t n = std::min(got.bytes.size(), wantBytes.size());
+    std::size_t i = 0;
+    while (i < n && got.bytes[i] == wantBytes[i]) ++i;
+    auto byteAt = [](std::string_view b, std::size_t k) {
+        if (k >= b.size()) return std::string("the end");
+        const char* const digits = "0123456789ABCDEF";
+        const unsigned char c = static_cast<unsigned char>(b[k]);
+        return std::string{digits[c >> 4], digits[c & 15]};
+    };
+    return "same records, other bytes from byte " + std::to_string(i) + ": got " +
+           byteAt(got.bytes, i) + ", want " + byteAt(wantBytes, i) +
+           " (byte-order mark, encoding or line ends)";
+}
+
+/// Empty when the ANSI code page is 932, as on the host's Japanese Windows (always in the Linux
+/// build); otherwise a message that says how to get it under Wine.
+inline std::string CheckCodePage932() {
+    // U+6CE8 is 92 8D in code page 932 and has no byte in the Western code pages.
+    if (platform::Utf16ToAnsi(u"\u6CE8") == "\x92\x8D") return {};
+    return "the ANSI code page is not 932; under Wine run with LC_ALL=ja_JP.UTF-8 "
+           "(leadernote_set_test_locale)";
+}
+
+/// A golden test in one step: runs `core` on `folder`/`host` and compares the file it leaves
+/// with `folder`/`expected` byte for byte (CompareAnswer()). Empty when they agree; otherwise
+/// the first difference, or which fixture cannot be read. A host file without a byte-order mark
+/// is in code page 932: it is refused unless the ANSI code page is 932 (CheckCodePage932()).
+inline std::string CompareGolden(const std::filesystem::path& folder, const CommandCore& core,
+                                 const std::filesystem::path& host = "host.txt",
+                                 const std::filesystem::path& expected = "expected.txt") {
+    std::string hostBytes, wantBytes, unread;
+    auto read = [&unread](const std::filesystem::path& name, std::string& bytes) {
+        if (!platform::ReadWholeFile(name.u16string(), bytes))
+            unread = "cannot read " + platform::Utf16ToUtf8(name.u16string());
+        return unread.empty();
+    };
+    if (!read(folder / host, hostBytes) || !read(folder / expected, wantBytes)) return unread;
+    platform::TextEncoding enc{};
+    platform::DecodeText(hostBytes, enc);
+    if (enc == platform::TextEncoding::Ansi) {
+        const std::string why = CheckCodePage932();
+        if (!why.empty())
+            return platform::Utf16ToUtf8(host.u16string()) + " has no byte-order mark and " + why;
+    }
+    return CompareAnswer(RunOnHostFile(hostBytes, core), wantBytes);
+}
+
+/// Runs `core` on a host file of these bytes; empty when the command leaves the file byte for
+/// byte as it was (nothing to do, cancelled, broken off by Escape), else what became of it.
+inline std::string CheckUnchanged(std::string_view hostBytes, const CommandCore& core) {
+    const std::string why = CompareAnswer(RunOnHostFile(hostBytes, core), hostBytes);
+    return why.empty() ? why : "the host's file was changed: " + why;
+}
+
+/// A small case in one step: runs `core` on the host file made of `text` (HostFileBytes()) and
+/// compares the answer byte for byte with these records (AnswerBytes(), the same encoding). No
+/// records, which no answer can be (an empty one is "hq"), means that the host's file must stay
+/// as it was (CheckUnchanged()).
+inline std::string CompareRun(std::string_view text, const CommandCore& core,
+                              const std::vector<std::string>& want,
+                              HostEncoding enc = HostEncoding::Utf8Bom) {
+    const std::string host = HostFileBytes(text, enc);
+    if (want.empty()) return CheckUnchanged(host, core);
+    return CompareAnswer(RunOnHostFile(host, core), AnswerBytes(want, enc));
+}
+
+/// CheckUnchanged() with the Escape key held down through the whole run: S_EntAll() and
+/// S_EntAllp() are broken off at once and return false, and a command that then does not save
+/// leaves the host's file as it was.
+inline std::string CheckUnchangedOnEscape(std::string_view hostBytes, const CommandCore& core) {
+    struct Held {
+        Held() { platform::SetEscapeKeyHook([] { return true; }); }
+        ~Held() { platform::SetEscapeKeyHook(nullptr); }
+    } held;
+    return CheckUnchanged(hostBytes, core);
+}
+
+/// The checks of a test program without a test framework: a failed check (a text that is not
+/// empty) is written to standard error after its name and counted.
+/// @code
+///   Failures f;
+///   f.Check("golden", CompareGolden(data, MyCommandRun));
+///   return f.ExitStatus("mycommand");   // 0, and "mycommand: ok", when every check held
+/// @endcode
+class Failures {
+public:
+    /// Reports and counts `why` under `what`, unless it is empty (the check held).
+    void Check(std::string_view what, std::string_view why) {
+        if (why.empty()) return;
+        std::cerr << what << ": " << why << '\n';
+        ++count_;
+    }
+    /// Number of failed checks.
+    int Count() const { return count_; }
+    /// The program's exit status: 0 when every check held (and "<name>: ok" on standard
+    /// output), else 1.
+    int ExitStatus(std::string_view name) const {
+        if (count_ != 0) return 1;
+        std::cout << name << ": ok\n";
+        return 0;
+    }
+
+private:
+    int count_ = 0;
+};
 
 }  // namespace leadernote::testing

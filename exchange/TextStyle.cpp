@@ -1,0 +1,10 @@
+// The host's current text style, resolved to what a text is written with.
+#include <leadernote/CadGaibu.h>
+
+TCadTextStyle TJGdata::CurTextStyle() const {
+    if (CurMjs == 0) return {0, CurMjsW, CurMjsH, CurMjsD, CurMjsC};
+    // A number that names no style of the drawing counts as style 1.
+    const int32_t s = CurMjs >= 1 && CurMjs <= 10 ? CurMjs : 1;
+    const TCadMojisyu& m = Mojisyu[static_cast<std::size_t>(s)];
+    return {s, m.W, m.H, m.D, m.C};
+}
