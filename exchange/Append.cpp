@@ -5,6 +5,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "Store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
-#include "NumberText.h"
+#include "Store.h"
 
 namespace {
 constexpr double kTol = 1e-10;
@@ -51,8 +51,7 @@ void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, s
     char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
-    t_Mem.Append(std::u16string_view(buf, len), tail);
-    t_MemN = static_cast<int32_t>(t_Mem.count());
+    QueueLine(t_Mem, t_MemN, std::u16string_view(buf, len), tail);
 }
 
 std::u16string TJGdata::OneLine(const std::u16string& s) {

@@ -2,15 +2,13 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include "Store.h"
 
 namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 }
 
-void TJGdata::SendMem(const std::u16string& s) {
-    t_Mem.Append(s);
-    t_MemN = static_cast<int32_t>(t_Mem.count());
-}
+void TJGdata::SendMem(const std::u16string& s) { QueueLine(t_Mem, t_MemN, s); }
 
 void TJGdata::StopCadGaibu() {
     t_Mem.Clear();
