@@ -33,17 +33,19 @@ void TLineBuffer::Clear() {
     length_ = 0;
 }
 
-void TLineBuffer::Resize(std::size_t n) {
-    while (starts_.size() < n) Append(std::u16string_view());
-    if (starts_.size() == n) return;
-    // The line n and everything after it go: its block ends where it began,
-    // and the blocks after that one are released.
-    const std::uint64_t cut = starts_[n];
-    const std::size_t k = BlockOf(cut);
-    blocks_[k].used = static_cast<std::size_t>(cut - blocks_[k].base);
-    blocks_.resize(k + 1);
-    starts_.resize(n);
-    while (!exact_.empty() && exact_.back().first >= n) exact_.pop_back();
+void TLineBuffer::PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail) {
+    while (starts_.size() < at) Append(std::u16string_view());
+    if (starts_.size() > at) {
+        // The line `at` and everything after it go: its block ends where it
+        // began, and the blocks after that one are released.
+        const std::uint64_t cut = starts_[at];
+        const std::size_t k = BlockOf(cut);
+        blocks_[k].used = static_cast<std::size_t>(cut - blocks_[k].base);
+        blocks_.resize(k + 1);
+        starts_.resize(at);
+        while (!exact_.empty() && exact_.back().first >= at) exact_.pop_back();
+    }
+    Append(head, tail);
 }
 
 std::size_t TLineBuffer::BlockOf(std::uint64_t pos) const {

@@ -1,12 +1,11 @@
-// The store's growth and the queueing of output lines, shared by the sources
-// of the exchange library. Private to exchange/: not installed.
+// The growth of the store's arrays, shared by the sources of the exchange
+// library. Private to exchange/: not installed.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <string_view>
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
@@ -46,13 +45,4 @@ T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
     T& e = GrowAppend(arr, count);  // spare elements are fresh and zeroed
     GetEntAttr(e.att);
     return e;
-}
-
-/// Queues head + tail as line `count` of `mem` and counts it: the next line
-/// goes to mem[count] even when the count was changed by hand.
-inline void QueueLine(TLineBuffer& mem, int32_t& count, std::u16string_view head, std::u16string_view tail = {}) {
-    const std::size_t at = count > 0 ? static_cast<std::size_t>(count) : 0;
-    if (at != mem.count()) mem.Resize(at);
-    mem.Append(head, tail);
-    count = static_cast<int32_t>(mem.count());
 }

@@ -295,9 +295,23 @@ public:
     void Append(std::u16string_view line);
     /// Queues one line made of head followed by tail.
     void Append(std::u16string_view head, std::u16string_view tail);
-    /// Makes the count n: the lines from n on are dropped, or empty lines are
-    /// queued up to n. The length is not lowered.
-    void Resize(std::size_t n);
+    /// Queues one line as line `at`, so that the count becomes at + 1: the lines from `at` on
+    /// are dropped first, or a gap up to `at` is filled with empty lines (the length is not
+    /// lowered).
+    ///@{
+    void Put(std::size_t at, std::u16string_view line) {
+        if (at == count()) [[likely]]
+            Append(line);
+        else
+            PutElsewhere(at, line, {});
+    }
+    void Put(std::size_t at, std::u16string_view head, std::u16string_view tail) {
+        if (at == count()) [[likely]]
+            Append(head, tail);
+        else
+            PutElsewhere(at, head, tail);
+    }
+    ///@}
     /// Empties the buffer and releases its storage: count and length 0.
     void Clear();
 
@@ -318,6 +332,9 @@ private:
     char* Room(std::size_t most);                 // room for a line of at most `most` bytes
     void Close(char* end, std::u16string_view head, std::u16string_view tail);  // ends the line at `end`
     std::size_t BlockOf(std::uint64_t pos) const;
+    // Put() when the count is not `at`: drops the lines from `at` on, or
+    // adds empty ones up to `at`, then appends.
+    void PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail);
 
     std::vector<Block> blocks_;
     std::vector<std::uint64_t> starts_;           // where each line begins
