@@ -78,7 +78,8 @@ void BM_SendMemSameLines(benchmark::State& state) {
     g.StopCadGaibu();
     g.S_Init();
     g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-    const std::vector<std::u16string> lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+    std::vector<std::u16string> lines(g.t_Mem.count());
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = g.t_Mem[i];
     TJGdata out;
     for (auto _ : state) {
         out.StopCadGaibu();

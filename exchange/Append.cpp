@@ -6,6 +6,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include "Geometry.h"
+#include "Store.h"
 
 using cadgaibu::Coincide;
 using cadgaibu::kTol;

@@ -1,12 +1,12 @@
 // Entity output commands: one entity as the host's record lines. Degenerate
 // shapes are dropped without a word; texts are written as single lines.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include "Geometry.h"
-#include "NumberText.h"
 
 using cadgaibu::Coincide;
 using cadgaibu::kTol;
@@ -48,7 +48,8 @@ void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, s
     char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
-    t_Mem.Append(std::u16string_view(buf, len), tail);
+    // As in SendMem: the line goes to t_Mem[t_MemN].
+    t_Mem.Put(static_cast<std::size_t>(std::max(t_MemN, 0)), std::u16string_view(buf, len), tail);
     t_MemN = static_cast<int32_t>(t_Mem.count());
 }
 

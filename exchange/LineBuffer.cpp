@@ -1,9 +1,11 @@
 // The output buffer: queued lines as their UTF-8 bytes with CR LF, in blocks.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "Store.h"
 
 namespace {
 constexpr std::size_t kFirstBlock = 4096;       // an ordinary answer fits in one
@@ -23,66 +25,27 @@ bool HasLoneSurrogate(std::u16string_view s) {
 }
 }  // namespace
 
-TLineBuffer::TLineBuffer() = default;
-
-TLineBuffer::~TLineBuffer() { FreeBlocks(); }
-
-TLineBuffer::TLineBuffer(TLineBuffer&& o) noexcept
-    : blocks_(std::move(o.blocks_)), starts_(std::move(o.starts_)), exact_(std::move(o.exact_)),
-      length_(o.length_) {
-    o.blocks_.clear();
-    o.starts_.clear();
-    o.exact_.clear();
-    o.length_ = 0;
-}
-
-TLineBuffer& TLineBuffer::operator=(TLineBuffer&& o) noexcept {
-    if (this != &o) {
-        FreeBlocks();
-        blocks_ = std::move(o.blocks_);
-        starts_ = std::move(o.starts_);
-        exact_ = std::move(o.exact_);
-        length_ = o.length_;
-        o.blocks_.clear();
-        o.starts_.clear();
-        o.exact_.clear();
-        o.length_ = 0;
-    }
-    return *this;
-}
-
-TLineBuffer::TLineBuffer(const TLineBuffer& o) : starts_(o.starts_), exact_(o.exact_), length_(o.length_) {
-    blocks_.reserve(o.blocks_.size());
-    try {
-        for (const Block& b : o.blocks_) {
-            Block c = b;
-            c.data = new char[b.cap];
-            std::memcpy(c.data, b.data, b.used);
-            blocks_.push_back(c);
-        }
-    } catch (...) {
-        FreeBlocks();
-        throw;
-    }
-}
-
-TLineBuffer& TLineBuffer::operator=(const TLineBuffer& o) {
-    if (this != &o) *this = TLineBuffer(o);
-    return *this;
-}
-
-void TLineBuffer::FreeBlocks() {
-    for (Block& b : blocks_) delete[] b.data;
-    blocks_.clear();
-}
-
 void TLineBuffer::Clear() {
-    FreeBlocks();
     std::vector<Block>().swap(blocks_);
     std::vector<std::uint64_t>().swap(starts_);
     exact_.clear();
     exact_.shrink_to_fit();
     length_ = 0;
+}
+
+void TLineBuffer::PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail) {
+    while (starts_.size() < at) Append(std::u16string_view());
+    if (starts_.size() > at) {
+        // The line `at` and everything after it go: its block ends where it
+        // began, and the blocks after that one are released.
+        const std::uint64_t cut = starts_[at];
+        const std::size_t k = BlockOf(cut);
+        blocks_[k].used = static_cast<std::size_t>(cut - blocks_[k].base);
+        blocks_.resize(k + 1);
+        starts_.resize(at);
+        while (!exact_.empty() && exact_.back().first >= at) exact_.pop_back();
+    }
+    Append(head, tail);
 }
 
 std::size_t TLineBuffer::BlockOf(std::uint64_t pos) const {
@@ -97,7 +60,7 @@ std::string_view TLineBuffer::Utf8(std::size_t i) const {
     const Block& b = blocks_[BlockOf(start)];
     const std::uint64_t blockEnd = b.base + b.used;
     const std::uint64_t end = i + 1 < starts_.size() && starts_[i + 1] < blockEnd ? starts_[i + 1] : blockEnd;
-    return {b.data + (start - b.base), static_cast<std::size_t>(end - start - 2)};   // without CR LF
+    return {b.data.get() + (start - b.base), static_cast<std::size_t>(end - start - 2)};   // without CR LF
 }
 
 std::u16string TLineBuffer::operator[](std::size_t i) const {
@@ -117,17 +80,17 @@ char* TLineBuffer::Room(std::size_t most) {
         b.cap = std::max(next, most);
         b.base = blocks_.empty() ? 0 : blocks_.back().base + blocks_.back().cap;
         blocks_.reserve(blocks_.size() + 1);
-        b.data = new char[b.cap];
-        platform::AdviseLargeBlock(b.data, b.cap);
-        blocks_.push_back(b);
+        b.data = std::make_unique_for_overwrite<char[]>(b.cap);
+        platform::AdviseLargeBlock(b.data.get(), b.cap);
+        blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
-    return b.data + b.used;
+    return b.data.get() + b.used;
 }
 
 void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view tail) {
     Block& blk = blocks_.back();
-    char* const start = blk.data + blk.used;
+    char* const start = blk.data.get() + blk.used;
     end[0] = '\r';
     end[1] = '\n';
     const std::size_t index = starts_.size();
@@ -135,7 +98,7 @@ void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view
     // of it keep queueing fast.
     if (index == starts_.capacity()) GrowStorage(starts_, 2 * index + 1024);
     starts_.push_back(blk.base + blk.used);
-    blk.used = static_cast<std::size_t>(end + 2 - blk.data);
+    blk.used = static_cast<std::size_t>(end + 2 - blk.data.get());
     if (starts_.size() % 1000 == 1) length_ = starts_.size() + 999;
     // A lone surrogate is written as U+FFFD (EF BF BD); such a line keeps its
     // exact text beside the bytes. (A line of ASCII has a byte per unit.)

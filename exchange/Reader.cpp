@@ -19,7 +19,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
-#include "NumberText.h"
+#include "Store.h"
 
 struct TJGdata::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.
@@ -94,10 +94,10 @@ struct TJGdata::TempReader {
             if (k < 0 || k >= n) return {};
             return {chars_.get() + start_[k], start_[k + 1] - start_[k]};
         }
-        double Num(int k) const { return StrToFloatView((*this)[k]); }
-        int32_t Int(int k) const { return StrToIntView((*this)[k]); }
-        static double NumOf(std::u16string_view s) { return StrToFloatView(s); }
-        static int32_t IntOf(std::u16string_view s) { return StrToIntView(s); }
+        double Num(int k) const { return StrToFloatZ((*this)[k]); }
+        int32_t Int(int k) const { return StrToIntZ((*this)[k]); }
+        static double NumOf(std::u16string_view s) { return StrToFloatZ(s); }
+        static int32_t IntOf(std::u16string_view s) { return StrToIntZ(s); }
 
     private:
         static constexpr std::size_t kKeepChars = 1 << 16;

@@ -6,6 +6,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "Store.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Queueing and discarding records, the switch of the attribute state to
 // writing, and saving the exchange file. The buffer that holds the queued
 // lines (TLineBuffer) is in LineBuffer.cpp.
+#include <algorithm>
+
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
@@ -9,8 +11,9 @@ namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 }
 
+// The next line goes to t_Mem[t_MemN], also when the count was set by hand.
 void TJGdata::SendMem(const std::u16string& s) {
-    t_Mem.Append(s);
+    t_Mem.Put(static_cast<std::size_t>(std::max(t_MemN, 0)), s);
     t_MemN = static_cast<int32_t>(t_Mem.count());
 }
 

@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CheckStore(g);                                // the passes only read the store
 
     // The buffer: counted right, grown in blocks of 1000, one record per line.
-    FUZZ_CHECK(g.t_MemN >= 0 && static_cast<std::size_t>(g.t_MemN) <= g.t_Mem.size());
-    if (g.t_MemN > 0) FUZZ_CHECK(g.t_Mem.size() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
+    FUZZ_CHECK(g.t_MemN >= 0 && static_cast<std::size_t>(g.t_MemN) <= g.t_Mem.length());
+    if (g.t_MemN > 0) FUZZ_CHECK(g.t_Mem.length() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
     std::vector<std::u16string> queued = QueuedLines(g);
     for (const std::u16string& line : queued) FUZZ_CHECK(!HasLineBreak(line));
     if (queued.empty()) queued.push_back(u"hq");

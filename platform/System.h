@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform::system {
 
@@ -23,6 +24,28 @@ public:
     std::size_t SizeHint() const;
     // Reads up to n bytes at p: how many, 0 at the end, -1 on a failure.
     std::ptrdiff_t Read(char* p, std::size_t n);
+
+private:
+    std::intptr_t handle_ = -1;
+};
+
+// A file created or emptied for writing (on Windows no one else may open it
+// while it is written). The rule that a write stopped early leaves the file
+// empty is common.cpp's; this gives the steps.
+class FileWriter {
+public:
+    FileWriter() = default;
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();   // closes a file still open
+    // Creates the file or cuts it to zero length; false when it cannot.
+    bool Open(const std::u16string& path);
+    // Writes all of the bytes; false when the system refuses some.
+    bool Write(std::string_view bytes);
+    // Cuts the file back to zero length through the open handle, then closes it.
+    void Discard();
+    // Closes the file; false when the system reports a failure on closing.
+    bool Close();
 
 private:
     std::intptr_t handle_ = -1;

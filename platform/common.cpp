@@ -423,6 +423,28 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
     return lines;
 }
 
+bool WriteWholeFileFrom(const std::u16string& path,
+                        const std::function<bool(std::string_view& piece)>& next) {
+    system::FileWriter file;
+    if (!file.Open(path)) return false;
+    // Whatever stops the writing early, the file keeps none of the bytes: it
+    // is emptied while still open, since deleting it afterwards may be denied.
+    bool ok = true;
+    try {
+        std::string_view piece;
+        while ((ok = next(piece)) && !piece.empty() && (ok = file.Write(piece))) {
+        }
+    } catch (...) {
+        file.Discard();
+        throw;
+    }
+    if (!ok) {
+        file.Discard();
+        return false;
+    }
+    return file.Close();
+}
+
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
     bool given = false;
     return WriteWholeFileFrom(path, [&](std::string_view& piece) {

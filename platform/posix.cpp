@@ -117,19 +117,6 @@ private:
     unsigned char escape_ = 0;
 };
 
-// Writes all of bytes, going on after short writes and interruptions.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::u16string AnsiToUtf16(std::string_view bytes) {
@@ -216,35 +203,6 @@ void AdviseLargeBlock(void* p, std::size_t n) {
     (void)p;
     (void)n;
 #endif
-}
-
-bool WriteWholeFileFrom(const std::u16string& path,
-                        const std::function<bool(std::string_view& piece)>& next) {
-    std::string p;
-    if (!ToNativePath(path, p)) return false;
-    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    // Whatever stops the writing early, the file keeps none of the bytes: it
-    // is emptied while still open, since deleting it afterwards may be denied.
-    auto discard = [fd] {
-        while (ftruncate(fd, 0) != 0 && errno == EINTR) {
-        }
-        close(fd);
-    };
-    bool ok = true;
-    try {
-        std::string_view piece;
-        while ((ok = next(piece)) && !piece.empty() && (ok = WriteAll(fd, piece))) {
-        }
-    } catch (...) {
-        discard();
-        throw;
-    }
-    if (!ok) {
-        discard();
-        return false;
-    }
-    return close(fd) == 0;
 }
 
 bool FileExists(const std::u16string& path) {
@@ -334,6 +292,44 @@ std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
         const ssize_t got = read(static_cast<int>(handle_), p, n);
         if (got >= 0 || errno != EINTR) return got;
     }
+}
+
+FileWriter::~FileWriter() {
+    if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool FileWriter::Open(const std::u16string& path) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    handle_ = fd;
+    return true;
+}
+
+// Goes on after short writes and interruptions.
+bool FileWriter::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void FileWriter::Discard() {
+    while (ftruncate(static_cast<int>(handle_), 0) != 0 && errno == EINTR) {
+    }
+    Close();
+}
+
+bool FileWriter::Close() {
+    const int fd = static_cast<int>(handle_);
+    handle_ = -1;
+    return close(fd) == 0;
 }
 
 

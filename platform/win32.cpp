@@ -26,18 +26,6 @@ bool ValidPath(const std::u16string& path) {
 // The conversion APIs take int lengths: longer texts go in pieces.
 constexpr std::size_t kChunk = 1u << 28;
 
-// Writes all of bytes, in pieces the API's DWORD length can hold.
-bool WriteAll(HANDLE h, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD ask = bytes.size() > kChunk ? static_cast<DWORD>(kChunk)
-                                                : static_cast<DWORD>(bytes.size());
-        DWORD done = 0;
-        if (!WriteFile(h, bytes.data(), ask, &done, nullptr) || done == 0) return false;
-        bytes.remove_prefix(done);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::u16string PathFromArgument(std::string_view arg) { return AnsiToUtf16(arg); }
@@ -88,35 +76,6 @@ bool AnsiCodePageIsUtf8() { return GetACP() == CP_UTF8; }
 
 // Large pages on Windows need a privilege that ordinary users lack: no advice.
 void AdviseLargeBlock(void*, std::size_t) {}
-
-bool WriteWholeFileFrom(const std::u16string& path,
-                        const std::function<bool(std::string_view& piece)>& next) {
-    if (!ValidPath(path)) return false;
-    const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    // Whatever stops the writing early, the file keeps none of the bytes: it
-    // is emptied while still open, since deleting it afterwards may be denied.
-    auto discard = [h] {
-        LARGE_INTEGER start{};
-        if (SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) SetEndOfFile(h);
-        CloseHandle(h);
-    };
-    bool ok = true;
-    try {
-        std::string_view piece;
-        while ((ok = next(piece)) && !piece.empty() && (ok = WriteAll(h, piece))) {
-        }
-    } catch (...) {
-        discard();
-        throw;
-    }
-    if (!ok) {
-        discard();
-        return false;
-    }
-    return CloseHandle(h) != 0;
-}
 
 bool FileExists(const std::u16string& path) {
     if (!ValidPath(path)) return false;
@@ -187,6 +146,45 @@ std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
     DWORD got = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(handle_), p, ask, &got, nullptr)) return -1;
     return static_cast<std::ptrdiff_t>(got);
+}
+
+FileWriter::~FileWriter() {
+    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool FileWriter::Open(const std::u16string& path) {
+    if (!ValidPath(path)) return false;
+    const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<std::intptr_t>(h);
+    return true;
+}
+
+// In pieces the API's DWORD length can hold.
+bool FileWriter::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD ask = bytes.size() > kChunk ? static_cast<DWORD>(kChunk)
+                                                : static_cast<DWORD>(bytes.size());
+        DWORD done = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(handle_), bytes.data(), ask, &done, nullptr) || done == 0)
+            return false;
+        bytes.remove_prefix(done);
+    }
+    return true;
+}
+
+void FileWriter::Discard() {
+    LARGE_INTEGER start{};
+    const auto h = reinterpret_cast<HANDLE>(handle_);
+    if (SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) SetEndOfFile(h);
+    Close();
+}
+
+bool FileWriter::Close() {
+    const auto h = reinterpret_cast<HANDLE>(handle_);
+    handle_ = -1;
+    return CloseHandle(h) != 0;
 }
 
 

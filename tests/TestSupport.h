@@ -57,7 +57,9 @@ struct TJGdataTestPeer {
 
 // The queued output lines, t_Mem[0 .. t_MemN).
 inline std::vector<std::u16string> QueuedLines(const TJGdata& g) {
-    return {g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN};
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < g.t_MemN; ++i) lines.push_back(g.t_Mem[static_cast<std::size_t>(i)]);
+    return lines;
 }
 
 // UTF-8 for failure messages.

@@ -58,7 +58,7 @@ void ExpectDefaults(TJGdata& g) {
                 g.EntText.empty() && g.EntPnt.empty() && g.EntMark.empty() && g.EntDim.empty() &&
                 g.EntBlk.empty() && g.EntSld2.empty() && g.EntSld3.empty() && g.EntSld4.empty() &&
                 g.EntSldC.empty() && g.EntSldE.empty() && g.EntSldO.empty() && g.EntSldG.empty() &&
-                g.t_Mem.empty() && g.t_PLine.empty());
+                g.t_Mem.length() == 0 && g.t_PLine.empty());
 
     const TCadEntLine& s = g.EntSunLine;
     EXPECT_EQ(std::vector<int>({s.att.IPNo, s.att.LGrp, s.att.Lay, s.att.Col, s.att.Ltp, s.att.Wid, s.att.Attr,
@@ -116,7 +116,7 @@ TEST(Context, GrowthInBlocksOf1000) {
         EXPECT_EQ(g.EntN, n);
         EXPECT_EQ(g.EntNo.size(), s.length);
         EXPECT_EQ(g.t_MemN, n);
-        EXPECT_EQ(g.t_Mem.size(), s.length);
+        EXPECT_EQ(g.t_Mem.length(), s.length);
         EXPECT_EQ(read.EntCircN, n);
         EXPECT_EQ(read.EntCirc.size(), s.length);
         EXPECT_EQ(read.EntN, n);
@@ -138,10 +138,10 @@ TEST(Context, StopCadGaibuStartsAFreshBlock) {
     for (int i = 0; i < 1500; ++i) g.SendMem(u"line");
     g.StopCadGaibu();
     EXPECT_EQ(g.t_MemN, 0);
-    EXPECT_EQ(g.t_Mem.size(), 0u);
+    EXPECT_EQ(g.t_Mem.length(), 0u);
     g.SendMem(u"again");
     EXPECT_EQ(g.t_MemN, 1);
-    EXPECT_EQ(g.t_Mem.size(), 1000u);
+    EXPECT_EQ(g.t_Mem.length(), 1000u);
     EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"again"}));
     EXPECT_TRUE(g.t_Mem[1].empty());
 }
@@ -158,7 +158,7 @@ TEST(Context, DataFreeReleasesStorageAndResetsCounts) {
     g.DataFree();
     EXPECT_TRUE(g.IPoints.empty() && g.LGrpStat.empty() && g.LGrpName.empty() && g.LayStat.empty() &&
                 g.LayName.empty() && g.EntNo.empty() && g.EntLine.empty() && g.EntCirc.empty() &&
-                g.t_Mem.empty() && g.t_PLine.empty());
+                g.t_Mem.length() == 0 && g.t_PLine.empty());
     EXPECT_EQ(std::vector<int>({g.IPointN, g.EntN, g.EntLineN, g.EntCircN, g.t_MemN, g.t_PLineN}),
               std::vector<int>({0, 0, 0, 0, 0, 0}));
     g.SendMem(u"y");

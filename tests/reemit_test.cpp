@@ -65,8 +65,8 @@ void Restart(TJGdata& g) {
 
 void AddBlock(TJGdata& g) {
     P::AddEntNo(g, kEntBlk, g.EntBlkN);
-    TCadEntBlk& b = GrowAppend(g.EntBlk, g.EntBlkN);
-    b.px = 1;
+    g.EntBlk.resize(static_cast<std::size_t>(++g.EntBlkN));
+    g.EntBlk.back().px = 1;
 }
 
 constexpr std::array<int32_t, 8> kKeep = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,69 @@ TEST(Writer, SaveTempFileWritesTheCountedLines) {
     EXPECT_EQ(Bytes(fn), kBom + "lg0\r\nly1\r\n");
 }
 
+// The next line goes to t_Mem[t_MemN] whatever set the count: a count lowered
+// by hand drops the lines after it, one raised leaves empty lines between.
+// Saved in UTF-8 (the buffer's blocks as they stand) and in the code page.
+TEST(Writer, NextLineGoesToTheCountedPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(TJGdata&)> run;
+        std::vector<std::u16string> lines;
+    };
+    auto send = [](TJGdata& g, std::initializer_list<const char16_t*> ls) {
+        for (const char16_t* l : ls) g.SendMem(l);
+    };
+    std::vector<std::u16string> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(u"line " + IntStr(i));
+    std::vector<std::u16string> firstTen(many.begin(), many.begin() + 10);
+    firstTen.push_back(u"C");
+    firstTen.push_back(u"D");
+    const std::vector<Case> cases = {
+        {"lowered to 1", [&](TJGdata& g) { send(g, {u"A", u"B"}); g.t_MemN = 1; send(g, {u"C"}); },
+         {u"A", u"C"}},
+        {"lowered to 0", [&](TJGdata& g) { send(g, {u"A", u"B"}); g.t_MemN = 0; send(g, {u"C", u"D"}); },
+         {u"C", u"D"}},
+        {"negative", [&](TJGdata& g) { send(g, {u"A"}); g.t_MemN = -5; send(g, {u"C"}); }, {u"C"}},
+        {"an output command after lowering", [&](TJGdata& g) {
+             send(g, {u"A", u"B"});
+             g.t_MemN = 1;
+             g.S_Line(1, 2, 3, 4);
+         }, {u"A", u"1 2 3 4"}},
+        {"the dropped line held a lone surrogate", [&](TJGdata& g) {
+             send(g, {u"A", u"\xD800"});
+             g.t_MemN = 1;
+             send(g, {u"B"});
+         }, {u"A", u"B"}},
+        {"lowered into an earlier block", [&](TJGdata& g) {
+             for (const std::u16string& l : many) g.SendMem(l);
+             g.t_MemN = 10;
+             send(g, {u"C", u"D"});
+         }, firstTen},
+        {"raised", [&](TJGdata& g) { send(g, {u"A", u"B"}); g.t_MemN = 4; send(g, {u"C"}); },
+         {u"A", u"B", u"", u"", u"C"}},
+    };
+    TempDir dir;
+    const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        g.S_Init();
+        c.run(g);
+        EXPECT_EQ(g.t_MemN, static_cast<int32_t>(c.lines.size()));
+        EXPECT_TRUE(QueuedLines(g) == c.lines);
+        EXPECT_TRUE(g.t_Mem[c.lines.size()].empty());
+        // The lines are ASCII: the same bytes in UTF-8 and in the code page.
+        std::string whole;
+        for (const std::u16string& l : c.lines) whole.append(l.begin(), l.end()).append("\r\n");
+        g.MojiCode = true;
+        g.SaveTempFile(fn);
+        EXPECT_TRUE(Bytes(fn) == kBom + whole);
+        g.MojiCode = false;
+        g.SaveTempFile(fn);
+        EXPECT_TRUE(Bytes(fn) == whole);
+    }
+}
+
 // A large buffer is encoded piece by piece: lines across the pieces, and one
 // line longer than any piece, come out exactly as one conversion of the whole.
 TEST(Writer, SaveTempFileLargeBuffer) {
@@ -148,10 +212,8 @@ TEST(Writer, SaveTempFileLargeBuffer) {
         whole.append(line).append(u"\r\n");
         lines.push_back(std::move(line));
     }
-    // Every line reads back as queued, from the buffer and from a copy of it.
+    // Every line reads back as queued.
     EXPECT_TRUE(QueuedLines(g) == lines);
-    const TLineBuffer copy = g.t_Mem;
-    EXPECT_TRUE(std::vector<std::u16string>(copy.begin(), copy.begin() + g.t_MemN) == lines);
     for (bool moji : {true, false}) {
         SCOPED_TRACE(moji);
         g.MojiCode = moji;

@@ -2,7 +2,6 @@
 // here, which hands what its short paths do not take to std::to_chars and
 // std::from_chars; never with the locale-dependent C functions.
 #include <leadernote/MyFunc.h>
-#include "NumberText.h"
 
 #include <algorithm>
 #include <bit>
@@ -61,9 +60,7 @@ constexpr int HexValue(char16_t c)
 
 // --- text and numbers ---
 
-int32_t StrToIntZ(const std::u16string& s) { return StrToIntView(s); }
-
-int32_t StrToIntView(std::u16string_view s)
+int32_t StrToIntZ(std::u16string_view s)
 {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
@@ -119,9 +116,7 @@ std::u16string IntStr(int32_t v)
     return std::u16string(static_cast<const char*>(buf), end);
 }
 
-double StrToFloatZ(const std::u16string& s) { return StrToFloatView(s); }
-
-double StrToFloatView(std::u16string_view s)
+double StrToFloatZ(std::u16string_view s)
 {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();

@@ -10,18 +10,15 @@
 /// RGB (r + 256·g + 65536·b). Texts are UTF-16.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <compare>
 #include <cstddef>
-#include <iterator>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <leadernote/Platform.h>
 
 /// One point the user indicated in the host (an "hp" record).
 struct TCadIndPoint {
@@ -279,42 +276,63 @@ enum : int32_t {
 /// value that A_Col(), A_PCol() and A_Mjs() leave in TJGdata::aCol.
 int32_t PenRGB(int32_t col);
 
-/// The output buffer's lines (TJGdata::t_Mem): an array of strings whose
-/// length follows the growth rule (a multiple of 1000 once a line is queued;
-/// lines past the count read as empty). The lines are kept as the bytes the
-/// exchange file gets in UTF-8, each with its CR LF, in a few large blocks:
-/// no heap block per line, about half the memory of UTF-16 strings, and
-/// saving in UTF-8 writes the blocks as they are. Reading a line gives back
-/// exactly the UTF-16 text that was queued.
+/// The output buffer's lines (TJGdata::t_Mem).
+///
+/// Count and length: count() lines are queued, t_Mem[0 .. count()); the
+/// length() follows the growth rule of the store: 0 while nothing was ever
+/// queued, and when a line makes the count leave 1 on division by 1000, the
+/// length becomes the count + 999 (1000, 2000, ...). Reading a line at or past
+/// the count gives an empty line. TJGdata::t_MemN is the count its commands
+/// keep; the answer file is t_Mem[0 .. t_MemN).
+///
+/// The lines are kept as the bytes the exchange file gets in UTF-8, each with
+/// its CR LF, in a few large blocks: no heap block per line, about half the
+/// memory of UTF-16 strings, and saving in UTF-8 writes the blocks as they
+/// are. Reading a line gives back exactly the UTF-16 text that was queued.
+/// One buffer belongs to one context: it is not copied.
 class TLineBuffer {
 public:
-    /// Construction, copies (of every line) and moves.
+    /// An empty buffer: count and length 0.
+    TLineBuffer() = default;
+    /// Not copyable.
     ///@{
-    TLineBuffer();
-    ~TLineBuffer();
-    TLineBuffer(TLineBuffer&&) noexcept;
-    TLineBuffer& operator=(TLineBuffer&&) noexcept;
-    TLineBuffer(const TLineBuffer&);
-    TLineBuffer& operator=(const TLineBuffer&);
+    TLineBuffer(const TLineBuffer&) = delete;
+    TLineBuffer& operator=(const TLineBuffer&) = delete;
     ///@}
 
-    /// The length: the count rounded up to a multiple of 1000, 0 when empty.
-    std::size_t size() const { return length_; }
-    /// No line is queued.
-    bool empty() const { return length_ == 0; }
     /// Number of queued lines.
     std::size_t count() const { return starts_.size(); }
-    /// Line i as queued; empty for i at or past count().
+    /// The length under the growth rule: a multiple of 1000 at or above the count, 0 before the
+    /// first line.
+    std::size_t length() const { return length_; }
+    /// Line i as queued, for i below count(); an empty line for i at or past count().
     std::u16string operator[](std::size_t i) const;
     /// Line i as it is written in UTF-8, without its CR LF (a lone surrogate
     /// reads as U+FFFD here); empty for i at or past count().
     std::string_view Utf8(std::size_t i) const;
 
-    /// Queues one line.
+    /// Queues one line after the last. It must be one line: no CR or LF.
     void Append(std::u16string_view line);
     /// Queues one line made of head followed by tail.
     void Append(std::u16string_view head, std::u16string_view tail);
-    /// Empties the buffer and releases its storage.
+    /// Queues one line as line `at`, so that the count becomes at + 1: the lines from `at` on
+    /// are dropped first, or a gap up to `at` is filled with empty lines (the length is not
+    /// lowered).
+    ///@{
+    void Put(std::size_t at, std::u16string_view line) {
+        if (at == count()) [[likely]]
+            Append(line);
+        else
+            PutElsewhere(at, line, {});
+    }
+    void Put(std::size_t at, std::u16string_view head, std::u16string_view tail) {
+        if (at == count()) [[likely]]
+            Append(head, tail);
+        else
+            PutElsewhere(at, head, tail);
+    }
+    ///@}
+    /// Empties the buffer and releases its storage: count and length 0.
     void Clear();
 
     /// The UTF-8 bytes of every line with its CR LF, a block at a time, in
@@ -322,57 +340,21 @@ public:
     template <typename Take>
     void ForEachBlock(Take&& take) const {
         for (const Block& b : blocks_)
-            if (b.used) take(std::string_view(b.data, b.used));
+            if (b.used) take(std::string_view(b.data.get(), b.used));
     }
-
-    /// Read-only iterator over [0, size()), giving each line by value.
-    class const_iterator {
-    public:
-        /// A random-access iterator whose elements are made on reading.
-        ///@{
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::u16string;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::u16string;
-        const_iterator() = default;
-        const_iterator(const TLineBuffer* b, std::size_t i) : b_(b), i_(i) {}
-        std::u16string operator*() const { return (*b_)[i_]; }
-        std::u16string operator[](difference_type n) const { return (*b_)[i_ + n]; }
-        const_iterator& operator++() { ++i_; return *this; }
-        const_iterator operator++(int) { auto t = *this; ++i_; return t; }
-        const_iterator& operator--() { --i_; return *this; }
-        const_iterator operator--(int) { auto t = *this; --i_; return t; }
-        const_iterator& operator+=(difference_type n) { i_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { i_ -= n; return *this; }
-        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-            return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
-        ///@}
-    private:
-        const TLineBuffer* b_ = nullptr;
-        std::size_t i_ = 0;
-    };
-    /// First line.
-    const_iterator begin() const { return {this, 0}; }
-    /// Past the last entry of the length (not of the count).
-    const_iterator end() const { return {this, length_}; }
 
 private:
     struct Block {
-        char* data = nullptr;
+        std::unique_ptr<char[]> data;
         std::size_t cap = 0, used = 0;
         std::uint64_t base = 0;   // position of data[0] among all blocks
     };
     char* Room(std::size_t most);                 // room for a line of at most `most` bytes
     void Close(char* end, std::u16string_view head, std::u16string_view tail);  // ends the line at `end`
     std::size_t BlockOf(std::uint64_t pos) const;
-    void FreeBlocks();
+    // Put() when the count is not `at`: drops the lines from `at` on, or
+    // adds empty ones up to `at`, then appends.
+    void PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail);
 
     std::vector<Block> blocks_;
     std::vector<std::uint64_t> starts_;           // where each line begins
@@ -409,7 +391,8 @@ private:
 ///   written before it stay (they set the host's current values and draw nothing).
 /// - att.IPNo is never written.
 class TJGdata {
-    // Tests inspect the attribute-stream state through this peer.
+    // The tests reach the attribute-stream state and the private helpers
+    // through this peer (tests/TestSupport.h); it is no part of the interface.
     friend struct TJGdataTestPeer;
 
     // ---- attribute-stream state: reading state, then change tracking ----
@@ -561,7 +544,9 @@ public:
 
     // ---- output ----
     /// The output buffer: the records queued for the exchange file,
-    /// t_Mem[0 .. t_MemN), oldest first, without line ends.
+    /// t_Mem[0 .. t_MemN), oldest first, without line ends. The commands keep t_MemN equal to
+    /// t_Mem.count(); a count lowered by hand leaves out the lines from there on when saving, and
+    /// the next queued line takes their place.
     ///@{
     int32_t t_MemN = 0;        TLineBuffer t_Mem;
     ///@}
@@ -606,7 +591,9 @@ public:
     void ReadTempLine(std::u16string_view line);
 
     // ---- output buffer and file (Writer.cpp) ----
-    /// Queues `s` unchanged as the next record. It must be one line: no CR or LF.
+    /// Queues `s` unchanged as the record t_Mem[t_MemN] and counts it: the lines from t_MemN on
+    /// are dropped first (a gap up to t_MemN is filled with empty lines). It must be one line: no
+    /// CR or LF.
     void SendMem(const std::u16string& s);
     /// Queues the comment record "h#" followed by `s` without its control characters (OneLine()).
     void S_Comment(const std::u16string& s);
@@ -873,6 +860,7 @@ private:
     void GetEntAttr(TCadEntAttr& at) const;
     // Registers a new entity of kind yn in EntNo, grows its array and returns
     // the new element with the current attributes; the caller fills the rest.
+    // Defined in exchange/Store.h.
     template <typename T>
     T& AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count);
     // A text's base point, style number, sizes, text colour and font from the
@@ -900,10 +888,7 @@ private:
 
     // Further private helpers: declare them below, in the section of the file
     // that defines them.
-    // [reader helpers]
     struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
-    // [writer helpers]
-    // [output command helpers]
     // Normalisations shared by the attribute commands and the A_ setters.
     int32_t WidNo(int32_t wid) const;  // -1: the host's width; outside 0..30000: 0
     // Colour mapping for mode 1, and a style outside 0..10 replaced by the
@@ -916,48 +901,11 @@ private:
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
     // Queues NumRec(key, nums) followed by tail, made in place (one string per line).
     void SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail = {});
-    // [re-emission helpers]
     void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
     void S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
                   int32_t ltp, int32_t wid);
     void S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs);
-    // [appending helpers]
     template <typename T, typename F>
     void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
-
-/// Makes room for at least `need` elements: the storage grows by at least half, and
-/// a large new block is advised to the system before the elements move in
-/// (platform::AdviseLargeBlock), so that a large store fills with few page faults.
-template <typename T>
-void GrowStorage(std::vector<T>& arr, std::size_t need) {
-    if (need <= arr.capacity()) return;
-    std::vector<T> bigger;
-    bigger.reserve(std::max(need, arr.capacity() + arr.capacity() / 2));
-    platform::AdviseLargeBlock(bigger.data(), bigger.capacity() * sizeof(T));
-    bigger.insert(bigger.end(), std::make_move_iterator(arr.begin()), std::make_move_iterator(arr.end()));
-    arr.swap(bigger);
-}
-
-/// Growth rule of the store: the count rises by one and, when the new count
-/// leaves 1 on division by 1000, the length becomes count + 999.
-/// Returns the new element.
-template <typename T>
-T& GrowAppend(std::vector<T>& arr, int32_t& count) {
-    ++count;
-    if (count % 1000 == 1) {
-        const std::size_t length = static_cast<std::size_t>(count) + 999;
-        GrowStorage(arr, length);
-        arr.resize(length);
-    }
-    return arr[static_cast<std::size_t>(count) - 1];
-}
-
-template <typename T>
-T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
-    AddEntNo(yn, count);
-    T& e = GrowAppend(arr, count);  // spare elements are fresh and zeroed
-    GetEntAttr(e.att);
-    return e;
-}

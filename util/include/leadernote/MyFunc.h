@@ -6,19 +6,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 /// Whole text as one 32-bit integer (decimal, or "$"/"x"/"0x" hexadecimal);
 /// anything malformed gives 0. Leading spaces are allowed, trailing ones are not.
-int32_t StrToIntZ(const std::u16string& s);
+int32_t StrToIntZ(std::u16string_view s);
 /// Decimal digits of `v`, "-" before a negative value: the form of every written integer.
 std::u16string IntStr(int32_t v);
 
 /// Whole text as one real with "." as decimal point; anything malformed gives 0.
-double StrToFloatZ(const std::u16string& s);
+double StrToFloatZ(std::u16string_view s);
 /// General format, 15 significant digits, the user's decimal separator: the form of
 /// every written real ("0.5", "12", "1E-5", "1.23456789012346E15").
 std::u16string FloatStr(double v);
+/// Writes FloatStr(v) at `o`, which has room for 32 units, and returns the end: for records
+/// built in place, without a string per number.
+char16_t* FloatStrTo(char16_t* o, double v);
 
 /// Turns (px, py) about (cx, cy) by angle degrees; returns (rx, ry).
 std::pair<double, double> RotatePoint(double px, double py, double cx, double cy, double angle);
@@ -55,6 +59,9 @@ int SurrogateKind(const std::u16string& c);
 /// The code unit is a high surrogate (1), a low surrogate (2) or neither (0).
 int SurrogateKind(char16_t c);
 
+// The file and key queries below are thin wrappers of the platform layer
+// (platform::FileExists, RemoveFile, EscapeKeyDown). They stay here because
+// they are names of this unit, the ones that commands call.
 /// A file (not a folder) of that name exists; false for "".
 bool FileExistsZ(const std::u16string& fn);
 /// Deletes the file; false for "", a missing file, denied access or a file held open.
