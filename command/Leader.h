@@ -29,6 +29,10 @@ struct TLeaderValues {
     std::u16string text;       // annotation text as typed
 };
 
+// The end mark's angle in degrees, [0, 360), for a leader from (x1, y1) to
+// (x2, y2): the mark on the first point turns away from the second.
+double MarkAngle(double x1, double y1, double x2, double y2);
+
 // Queues the leader's records: attributes, leader line, mark, shoulder line,
 // text, and the restored text style of the host.
 void QueueLeader(TJGdata& jg, const TLeaderValues& v);

@@ -412,26 +412,6 @@ TEST(VecAngle, ZeroVectorAndNearZeroDirections)
     EXPECT_EQ(VecAngleRad(1, 1e-11), 0);
 }
 
-// The end-mark angle of a leader from P1 to P2: the direction from P2 to P1.
-std::string MarkAngle(double dx, double dy)
-{
-    double a = VecAngleDeg(dx, dy) + 180;
-    if (a >= 360) a = a - 360;
-    return F(a);
-}
-
-TEST(VecAngle, MarkAngles)
-{
-    EXPECT_EQ(MarkAngle(0, 0), "180");
-    EXPECT_EQ(MarkAngle(1, 0), "180");
-    EXPECT_EQ(MarkAngle(0, 1), "270");
-    EXPECT_EQ(MarkAngle(-1, 0), "1.70530256582424E-13");
-    EXPECT_EQ(MarkAngle(50 - 100, -0.0 - 0), "1.70530256582424E-13");  // P1 (100, 0), P2 (50, -0)
-    EXPECT_EQ(MarkAngle(0, -1), "89.9999999999999");
-    EXPECT_EQ(MarkAngle(20, 20), "225");
-    EXPECT_EQ(MarkAngle(30, 20), "213.69006752598");
-}
-
 TEST(RotatePoint, WrittenResults)
 {
     auto text = [](std::pair<double, double> p) { return F(p.first) + " " + F(p.second); };

@@ -1,12 +1,14 @@
 // The output buffer, S_Init and the writing of the exchange file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <leadernote/MyFunc.h>
 #include "TestSupport.h"
+#include "Utf8Reference.h"
 
 namespace {
 using P = TJGdataTestPeer;
@@ -156,7 +158,7 @@ TEST(Writer, SaveTempFileLargeBuffer) {
         SCOPED_TRACE(moji);
         g.MojiCode = moji;
         g.SaveTempFile(fn);
-        const std::string expected = moji ? kBom + platform::Utf16ToUtf8(whole) : platform::Utf16ToAnsi(whole);
+        const std::string expected = moji ? kBom + ReferenceUtf8(whole) : platform::Utf16ToAnsi(whole);
         EXPECT_TRUE(Bytes(fn) == expected);
     }
 }
@@ -173,25 +175,37 @@ TEST(Writer, SaveTempFileReplacesTheHostFile) {
     EXPECT_EQ(Bytes(fn), kBom + "hq\r\n");
 }
 
-// A file that cannot be written leaves nothing behind and reports nothing.
+// The names of the entries of a folder, sorted.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file that cannot be written leaves nothing behind and reports nothing;
+// the buffer stays.
 TEST(Writer, SaveTempFileFailures) {
     TempDir dir;
+    const fs::path root = fs::path(dir.File(u"x")).parent_path();
     TJGdata g;
     g.SendMem(u"lg0");
 
-    const std::u16string inMissing = dir.File(u"no_such_folder/JWC_TEMP.TXT");
-    EXPECT_FALSE(g.SaveTempFile(inMissing));
-    EXPECT_FALSE(FileExistsZ(inMissing));
-    EXPECT_FALSE(fs::exists(fs::path(dir.File(u"no_such_folder"))));
+    g.SaveTempFile(dir.File(u"no_such_folder/JWC_TEMP.TXT"));
+    EXPECT_TRUE(fs::is_empty(root));
 
     const std::u16string folder = dir.File(u"JWC_TEMP.TXT");
     fs::create_directory(fs::path(folder));
-    EXPECT_FALSE(g.SaveTempFile(folder));
+    g.SaveTempFile(folder);
     EXPECT_TRUE(fs::is_directory(fs::path(folder)));
-    EXPECT_FALSE(FileExistsZ(folder));
+    EXPECT_TRUE(fs::is_empty(fs::path(folder)));
+    EXPECT_EQ(Entries(root), std::vector<std::string>({"JWC_TEMP.TXT"}));
 
-    EXPECT_FALSE(g.SaveTempFile(u""));
-    EXPECT_EQ(g.t_MemN, 1);
+    const std::vector<std::string> here = Entries(fs::current_path());
+    g.SaveTempFile(u"");
+    EXPECT_EQ(Entries(fs::current_path()), here);
+    EXPECT_EQ(Entries(root), std::vector<std::string>({"JWC_TEMP.TXT"}));
+    EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"lg0"}));
 }
 
 }  // namespace
