@@ -162,6 +162,7 @@ TEST(StrToFloatZ, Table)
     VerifyFloat(u"\u30002.5", 0);
     VerifyFloat(u"\uFF12", 0);
     VerifyFloat(u"1.2.3", 0);
+    VerifyFloat(u"1:34", 0);   // ':' follows '9': four units that are not all digits
     VerifyFloat(u"1e", 0);
     VerifyFloat(u"1e+", 0);
     VerifyFloat(u"1e-", 0);
@@ -242,6 +243,7 @@ TEST(FloatStr, Table)
     VerifyText(-1234567.5, "-1234567.5");
     VerifyText(999999999999.875, "999999999999.875");
     VerifyText(1e12, "1000000000000");
+    VerifyText(1000000000000.125, "1000000000000.12");   // a multiple of 1/8 with 16 digits
     VerifyText(0.0, "0");
     VerifyText(-0.0, "0");
     VerifyText(kInf, "INF");

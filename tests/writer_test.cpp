@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <leadernote/MyFunc.h>
@@ -44,6 +45,12 @@ std::string Bytes(const std::u16string& fn) {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
+std::string Repeat(std::string_view s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
 TEST(Writer, SInitResetsTheChangeTracking) {
     TJGdata g;
     for (const char* l : {"lg3", "ly4", "lc5", "lt6", "lw7", "cn0 9 8 7 6", "cc4", "cn\"$F", "pn3", "lc10 77",
@@ -81,7 +88,9 @@ TEST(Writer, StopCadGaibuKeepsTheChangeTracking) {
 }
 
 // The file is the queued lines, each with CR LF, in UTF-8 with a mark or in
-// code page 932; a lone "hq" when nothing is queued.
+// code page 932; a lone "hq" when nothing is queued. Each line is queued
+// whole, and once more in two halves (the output buffer joins a record's
+// head and its text).
 TEST(Writer, SaveTempFileBytes) {
     const std::vector<std::u16string> lines = {u"lg0", u"ch 1 2 1 0 \"日本語  ｶﾅ", u"h#end\"", u"lc1"};
     struct S {
@@ -101,6 +110,12 @@ TEST(Writer, SaveTempFileBytes) {
         {{u"a\xD800" u"b", u"\xDC00", u"", std::u16string(u"x\0y", 3), u"\xD83D\xDE00\xD83D"}, true,
          kBom + "a\xEF\xBF\xBD" "b\r\n\xEF\xBF\xBD\r\n\r\n" + std::string("x\0y\r\n", 5) +
              "\xF0\x9F\x98\x80\xEF\xBF\xBD\r\n"},
+        {{u"\xDFFF"}, true, kBom + "\xEF\xBF\xBD\r\n"},   // the last of the low surrogates
+        // Halves meeting inside a surrogate pair: one character.
+        {{u"x\xDBFF\xDFFFy"}, true, kBom + "x\xF4\x8F\xBF\xBFy\r\n"},
+        // After "a", the first block (4,096 bytes) has room for 1,364 three-byte
+        // characters and a CR, not for the LF: the line goes to the next block.
+        {{u"a", std::u16string(1364, u'\u6CE8'), u"tail"}, true, kBom + "a\r\n" + Repeat("\xE6\xB3\xA8", 1364) + "\r\ntail\r\n"},
     };
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
@@ -110,15 +125,25 @@ TEST(Writer, SaveTempFileBytes) {
             ADD_FAILURE() << "the ANSI code page is not 932: run under a Japanese locale";
             continue;
         }
-        TJGdata g;
-        g.MojiCode = c.moji;
-        for (const std::u16string& l : c.lines) g.SendMem(l);
-        g.SaveTempFile(fn);
-        EXPECT_EQ(Bytes(fn), c.bytes);
-        // Saving again writes the same file; the buffer stays.
-        g.SaveTempFile(fn);
-        EXPECT_EQ(Bytes(fn), c.bytes);
-        EXPECT_EQ(QueuedLines(g), c.lines);
+        for (const bool halves : {false, true}) {
+            SCOPED_TRACE(halves ? "in halves" : "whole");
+            TJGdata g;
+            g.MojiCode = c.moji;
+            for (const std::u16string_view l : c.lines) {
+                if (halves) {
+                    g.t_Mem.Append(l.substr(0, l.size() / 2), l.substr(l.size() / 2));
+                    g.t_MemN = static_cast<int32_t>(g.t_Mem.count());
+                } else {
+                    g.SendMem(std::u16string(l));
+                }
+            }
+            g.SaveTempFile(fn);
+            EXPECT_EQ(Bytes(fn), c.bytes);
+            // Saving again writes the same file; the buffer stays.
+            g.SaveTempFile(fn);
+            EXPECT_EQ(Bytes(fn), c.bytes);
+            EXPECT_EQ(QueuedLines(g), c.lines);
+        }
     }
 }
 
