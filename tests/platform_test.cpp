@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include <leadernote/Platform.h>
 #include "TestSupport.h"
+#include "Utf8Reference.h"
 
 namespace fs = std::filesystem;
 using platform::SaveEncoding;
@@ -104,6 +106,29 @@ TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
         {u"abc\u00E9", "abc\xC3\xA9"},                                   // ASCII, then a unit of 0x80 and above
     };
     for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in), c.out);
+}
+
+// Every length up to 40 units, ASCII (0x00 to 0x7F) with one other character
+// at each position: the encoder's fast paths for ASCII runs and their ends,
+// against an encoder that goes by the definition. It writes nothing past the
+// end of what it returns.
+TEST(PlatformCodecs, EncodeUtf8AgreesWithTheDefinitionAtEveryLengthAndPosition) {
+    const std::u16string others[] = {u"\u0080", u"\u07FF", u"\u6CE8", u"\U0010FFFF", u"\xDBFF", u"\xDC00"};
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::u16string ascii(n, u'\0');
+        for (std::size_t i = 0; i < n; ++i) ascii[i] = static_cast<char16_t>((i * 37 + n) % 0x80);
+        std::vector<std::u16string> texts = {ascii};
+        for (const std::u16string& other : others)
+            for (std::size_t at = 0; at + other.size() <= n; ++at)
+                texts.push_back(std::u16string(ascii).replace(at, other.size(), other));
+        for (const std::u16string& text : texts) {
+            const std::string want = ReferenceUtf8(text);
+            const auto out = std::make_unique<char[]>(want.size());   // exactly the room needed
+            char* const end = platform::EncodeUtf8(out.get(), text);
+            ASSERT_EQ(std::string(out.get(), end), want) << n << " units: " << U8(text);
+            ASSERT_EQ(platform::Utf16ToUtf8(text), want) << n << " units: " << U8(text);
+        }
+    }
 }
 
 TEST(PlatformCodecs, DecodeTextInMemory) {
