@@ -457,13 +457,16 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
                     const std::function<void(std::u16string_view piece)>& take) {
     system::FileReader file;
     if (!file.Open(path)) return false;
+    // A block of 1 MiB at a time; a smaller file in blocks of its size (at
+    // least 4 KiB), so that a short file costs no large buffer to clear.
     constexpr std::size_t kReadBytes = 1u << 20;
+    const std::size_t block = std::clamp<std::size_t>(file.SizeHint(), 4096, kReadBytes);
     std::string buf;   // bytes read and not yet decoded
     bool end = false;
     auto more = [&] {   // the next block onto buf; false when the read fails
         const std::size_t old = buf.size();
-        buf.resize(old + kReadBytes);
-        const std::ptrdiff_t n = file.Read(buf.data() + old, kReadBytes);
+        buf.resize(old + block);
+        const std::ptrdiff_t n = file.Read(buf.data() + old, block);
         buf.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
         if (n == 0) end = true;
         return n >= 0;
