@@ -621,10 +621,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // whole lines at a time, each line parsed straight from the decoded
     // piece: neither the file's bytes nor its decoded text are ever held
     // whole, and no line becomes a string of its own. A file that cannot be
-    // opened leaves the context as it was.
-    // Reading that fails for any reason, running out of memory included,
-    // stops there and silently: what was read until then is kept (the store's
-    // counts always match its arrays) and the command goes on.
+    // opened leaves the context as it was; reading that fails later for any
+    // reason, running out of memory included, stops there and silently: what
+    // was read until then is kept (the store's counts always match its
+    // arrays) and the command goes on.
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
     try {
         platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
