@@ -907,11 +907,14 @@ T& GrowAppend(std::vector<T>& arr, int32_t& count) {
 
 template <typename T>
 T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
+    const std::size_t length = arr.size();
     T& e = GrowAppend(arr, count);  // spare elements are fresh and zeroed
     try {
         AddEntNo(yn, count - 1);
     } catch (...) {
-        --count;   // no entity without its index entry
+        // No entity without its index entry: the array stays as it was.
+        --count;
+        arr.resize(length);
         throw;
     }
     GetEntAttr(e.att);
