@@ -115,7 +115,8 @@ TEST(Writer, SaveTempFileBytes) {
         {{u"x\xDBFF\xDFFFy"}, true, kBom + "x\xF4\x8F\xBF\xBFy\r\n"},
         // After "a", the first block (4,096 bytes) has room for 1,364 three-byte
         // characters and a CR, not for the LF: the line goes to the next block.
-        {{u"a", std::u16string(1364, u'\u6CE8'), u"tail"}, true, kBom + "a\r\n" + Repeat("\xE6\xB3\xA8", 1364) + "\r\ntail\r\n"},
+        {{u"a", std::u16string(1364, u'\u6CE8'), u"tail"}, true,
+         kBom + "a\r\n" + Repeat("\xE6\xB3\xA8", 1364) + "\r\ntail\r\n"},
     };
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
