@@ -22,6 +22,11 @@ TLeaderRefusal CheckLeaderValues(const TLeaderValues& v) {
     return TLeaderRefusal::None;
 }
 
+double MarkAngle(double x1, double y1, double x2, double y2) {
+    const double a = VecAngleDeg(x2 - x1, y2 - y1) + 180.0;
+    return a >= 360.0 ? a - 360.0 : a;
+}
+
 void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     const TCadIndPoint& p1 = jg.IPoints[1];
     const TCadIndPoint& p2 = jg.IPoints[2];
@@ -42,10 +47,8 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     jg.S_Line(p1.x, p1.y, p2.x, p2.y);
 
     // End mark on P1, turned away from P2.
-    double a = VecAngleDeg(p2.x - p1.x, p2.y - p1.y) + 180.0;
-    if (a >= 360.0) a = a - 360.0;
     jg.S_Attr(4);
-    jg.S_Mark(p1.x, p1.y, v.markScale, a, v.markCode);
+    jg.S_Mark(p1.x, p1.y, v.markScale, MarkAngle(p1.x, p1.y, p2.x, p2.y), v.markCode);
 
     // Shoulder line along the axis, as long as the text's estimated width.
     const TCadTextStyle st = ChooseTextStyle(jg, v.styleIndex);

@@ -32,6 +32,10 @@ enum class TLeaderRefusal { None, Scale, Distance, Text };
 // The first thing OK would refuse in v; None when OK writes the leader.
 TLeaderRefusal CheckLeaderValues(const TLeaderValues& v);
 
+// The end mark's angle in degrees, [0, 360), for a leader from (x1, y1) to
+// (x2, y2): the mark on the first point turns away from the second.
+double MarkAngle(double x1, double y1, double x2, double y2);
+
 // Queues the leader's records: attributes, leader line, mark, shoulder line,
 // text, and the restored text style of the host.
 void QueueLeader(TJGdata& jg, const TLeaderValues& v);

@@ -34,8 +34,11 @@ struct TJGdata::TempReader {
         void Split(std::u16string_view line) {
             // A huge line must not pin its buffer for the rest of the run.
             if (cap_ < line.size() || (cap_ > kKeepChars && line.size() <= kKeepChars)) {
-                cap_ = std::max(line.size(), kKeepChars / 4);
-                chars_ = std::make_unique<char16_t[]>(cap_);
+                // The size changes only once the new buffer is there: a failed
+                // allocation leaves the old buffer and its size as they were.
+                const std::size_t cap = std::max(line.size(), kKeepChars / 4);
+                chars_ = std::make_unique<char16_t[]>(cap);
+                cap_ = cap;
             }
             char16_t* const base = chars_.get();
             char16_t* o = base;
@@ -623,11 +626,17 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // whole lines at a time, each line parsed straight from the decoded
     // piece: neither the file's bytes nor its decoded text are ever held
     // whole, and no line becomes a string of its own. A file that cannot be
-    // opened leaves the context as it was.
+    // opened leaves the context as it was; reading that fails later for any
+    // reason, running out of memory included, stops there and silently: what
+    // was read until then is kept (the store's counts always match its
+    // arrays) and the command goes on.
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
-    platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
-        platform::ForEachLine(piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
-    });
+    try {
+        platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
+            platform::ForEachLine(piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
+        });
+    } catch (...) {
+    }
     MojiCode = enc == platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result
 }

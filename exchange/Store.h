@@ -27,22 +27,30 @@ void GrowStorage(std::vector<T>& arr, std::size_t need) {
 
 /// Growth rule of the store: the count rises by one and, when the new count
 /// leaves 1 on division by 1000, the length becomes count + 999.
-/// Returns the new element.
+/// Returns the new element. When the growth fails, the count stays.
 template <typename T>
 T& GrowAppend(std::vector<T>& arr, int32_t& count) {
-    ++count;
-    if (count % 1000 == 1) {
-        const std::size_t length = static_cast<std::size_t>(count) + 999;
-        GrowStorage(arr, length);
-        arr.resize(length);
+    const std::size_t n = static_cast<std::size_t>(count) + 1;
+    if (n % 1000 == 1) {
+        GrowStorage(arr, n + 999);
+        arr.resize(n + 999);
     }
-    return arr[static_cast<std::size_t>(count) - 1];
+    count = static_cast<int32_t>(n);
+    return arr[n - 1];
 }
 
 template <typename T>
 T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
-    AddEntNo(yn, count);
+    const std::size_t length = arr.size();
     T& e = GrowAppend(arr, count);  // spare elements are fresh and zeroed
+    try {
+        AddEntNo(yn, count - 1);
+    } catch (...) {
+        // No entity without its index entry: the array stays as it was.
+        --count;
+        arr.resize(length);
+        throw;
+    }
     GetEntAttr(e.att);
     return e;
 }

@@ -5,18 +5,19 @@
 // reader. Then S_Init, both re-emission passes and SaveTempFile. Besides the
 // sanitizers, the checks catch what would hurt the host: a store whose index
 // points past its arrays, a queued line with a line break or NUL in it (the
-// host would read a record nobody wrote), and a saved file that does not load
-// back as exactly the queued lines.
+// host would read a record nobody wrote), and a saved file that is not
+// exactly the queued lines in the host's encoding (in UTF-8 compared with an
+// encoder written by the definition, not the library's).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <leadernote/CadGaibu.h>
 #include "FuzzSupport.h"
 #include <leadernote/Platform.h>
+#include "Utf8Reference.h"
 
 namespace {
 
@@ -65,12 +66,6 @@ void CheckStore(const TJGdata& g) {
     }
 }
 
-// What the host gets back when it decodes one of our lines.
-std::u16string AsSaved(const std::u16string& line, bool utf8) {
-    return utf8 ? platform::Utf8ToUtf16(platform::Utf16ToUtf8(line))
-                : platform::AnsiToUtf16(platform::Utf16ToAnsi(line));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -95,23 +90,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     g.S_EntAll(3, 16, 10, 2, 5, 4, 9, 255);        // with overrides
     CheckStore(g);                                // the passes only read the store
 
+    // Each stored text once more as a line of its own, so that for these lines
+    // what was queued is known here, not only what the buffer gives back.
+    const int32_t passed = g.t_MemN;
+    for (int32_t k = 0; k < g.EntTextN; ++k) g.SendMem(g.EntText[static_cast<std::size_t>(k)].st);
+
     // The buffer: counted right, grown in blocks of 1000, one record per line.
     FUZZ_CHECK(g.t_MemN >= 0 && static_cast<std::size_t>(g.t_MemN) <= g.t_Mem.length());
     if (g.t_MemN > 0) FUZZ_CHECK(g.t_Mem.length() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
-    std::vector<std::u16string> queued = QueuedLines(g);
-    for (const std::u16string& line : queued) FUZZ_CHECK(!HasLineBreak(line));
-    if (queued.empty()) queued.push_back(u"hq");
-
-    // The saved file reads back as exactly the queued lines, in the encoding
-    // the host's file came in.
+    // The saved file must be exactly the queued lines (a lone "hq" when there
+    // are none), each with CR LF, in the encoding the host's file came in: in
+    // UTF-8 as the definition of UTF-8 encodes each line, in the code page as
+    // it converts the lines (character by character: all at once).
+    std::string utf8;      // the lines in UTF-8, for a host file with the mark
+    std::u16string text;   // the lines for the code page
+    for (int32_t i = 0; i < g.t_MemN; ++i) {
+        const std::u16string line = g.t_Mem[static_cast<std::size_t>(i)];
+        FUZZ_CHECK(!HasLineBreak(line));
+        if (i >= passed) FUZZ_CHECK(line == g.EntText[static_cast<std::size_t>(i - passed)].st);
+        if (g.MojiCode) utf8.append(ReferenceUtf8(line)).append("\r\n");
+        else text.append(line).append(u"\r\n");
+    }
+    if (g.t_MemN == 0) {
+        utf8 = "hq\r\n";
+        text = u"hq\r\n";
+    }
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string want = g.MojiCode ? mark + utf8
+                                        : (platform::AnsiCodePageIsUtf8() ? mark : std::string()) +
+                                              platform::Utf16ToAnsi(text);
     g.SaveTempFile(out.u16string());
-    const std::string saved = ReadBytes(out);
-    FUZZ_CHECK(saved.size() >= 2 && saved.substr(saved.size() - 2) == "\r\n");
-    const bool utf8 = g.MojiCode || platform::AnsiCodePageIsUtf8();
-    FUZZ_CHECK((saved.substr(0, 3) == "\xEF\xBB\xBF") == utf8);
-    platform::TextEncoding enc{};
-    std::vector<std::u16string> back = platform::SplitLines(platform::DecodeText(saved, enc));
-    FUZZ_CHECK(back.size() == queued.size());
-    for (std::size_t i = 0; i < back.size(); ++i) FUZZ_CHECK(back[i] == AsSaved(queued[i], utf8));
+    std::string saved;
+    FUZZ_CHECK(platform::ReadWholeFile(out.u16string(), saved));
+    FUZZ_CHECK(saved == want);
     return 0;
 }

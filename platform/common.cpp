@@ -19,7 +19,6 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;   // four UTF-16 units at or above 0x80
 
 // Length of the UTF-8 form of s (lone surrogates count as U+FFFD).
 std::size_t Utf8Length(std::u16string_view s) {
@@ -48,7 +47,7 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
     const char16_t* const end = p + s.size();
     while (p < end) {
         // ASCII runs are by far the most common case: sixteen units at a
-        // time where the processor has SSE2 (every x86-64), else eight.
+        // time where the processor has SSE2 (every x86-64), else one by one.
 #if defined(__SSE2__)
         const __m128i highUnits = _mm_set1_epi16(static_cast<short>(0xFF80));
         while (end - p >= 16) {
@@ -75,32 +74,6 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
             }
         }
 #endif
-        while (std::endian::native == std::endian::little && end - p >= 8) {
-            std::uint64_t lo, hi;
-            std::memcpy(&lo, p, 8);
-            std::memcpy(&hi, p + 4, 8);
-            if ((lo | hi) & kHighUnits) break;
-            // Keep the low byte of each unit: four units of a word into four bytes.
-            lo = (lo | (lo >> 8)) & 0x0000FFFF0000FFFFull;
-            lo = (lo | (lo >> 16)) & 0x00000000FFFFFFFFull;
-            hi = (hi | (hi >> 8)) & 0x0000FFFF0000FFFFull;
-            hi = (hi | (hi >> 16)) & 0x00000000FFFFFFFFull;
-            const std::uint64_t packed = lo | (hi << 32);
-            std::memcpy(o, &packed, 8);
-            p += 8;
-            o += 8;
-        }
-        if (std::endian::native == std::endian::little && end - p >= 4) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (!(w & kHighUnits)) {
-                w = (w | (w >> 8)) & 0x0000FFFF0000FFFFull;
-                const auto packed = static_cast<std::uint32_t>(w | (w >> 16));
-                std::memcpy(o, &packed, 4);
-                p += 4;
-                o += 4;
-            }
-        }
         while (p < end && *p < 0x80) *o++ = static_cast<char>(*p++);
         // A run of other characters (Japanese text, mostly three bytes each).
         while (p < end && *p >= 0x80) {
@@ -498,13 +471,16 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
                     const std::function<void(std::u16string_view piece)>& take) {
     system::FileReader file;
     if (!file.Open(path)) return false;
+    // A block of 1 MiB at a time; a smaller file in blocks of its size (at
+    // least 4 KiB), so that a short file costs no large buffer to clear.
     constexpr std::size_t kReadBytes = 1u << 20;
+    const std::size_t block = std::clamp<std::size_t>(file.SizeHint(), 4096, kReadBytes);
     std::string buf;   // bytes read and not yet decoded
     bool end = false;
     auto more = [&] {   // the next block onto buf; false when the read fails
         const std::size_t old = buf.size();
-        buf.resize(old + kReadBytes);
-        const std::ptrdiff_t n = file.Read(buf.data() + old, kReadBytes);
+        buf.resize(old + block);
+        const std::ptrdiff_t n = file.Read(buf.data() + old, block);
         buf.resize(old + static_cast<std::size_t>(n > 0 ? n : 0));
         if (n == 0) end = true;
         return n >= 0;

@@ -1,8 +1,9 @@
 // Faults of the file system around one run of the command: a write that stops
 // early, a full disk, a read-only folder, and (on Windows) files that another
-// process holds open. Whatever happens, the command ends normally and the host
-// finds its own untouched file, the complete answer or no answer; the settings
-// file likewise is the old one, the complete new one or none.
+// process holds open; and memory running out while the host's file is read.
+// Whatever happens, the command ends normally and the host finds its own
+// untouched file, the complete answer or no answer; the settings file
+// likewise is the old one, the complete new one or none.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -346,6 +347,56 @@ TEST(FaultsLinux, ReadOnlyFolderAndFiles) {
         const Place place{Space::Plenty, c.folderWritable, c.filesWritable, c.filesPresent};
         EXPECT_EQ(RunFaulted(place, Job::Ok, u"\u6CE8\u91C8"), c.expected);
     }
+}
+
+// The address space may grow by only this much more: far less than a huge
+// line of the host's file needs to be read.
+void LimitAddressSpace(std::size_t more) {
+    std::size_t pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const auto size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit lim{size + more, size + more};
+    setrlimit(RLIMIT_AS, &lim);
+}
+
+// A host file whose last line is too long for the memory left: reading stops
+// silently with what came before that line, and the command runs on to its
+// complete answer. (AddressSanitizer reserves far more address space than it
+// uses and ends the process when an allocation fails, instead of throwing:
+// this runs in the native suite only.)
+TEST(FaultsLinux, MemoryRunningOutWhileReading) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs allocations that fail by throwing, not under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "needs allocations that fail by throwing, not under AddressSanitizer";
+#endif
+#endif
+    std::string host = kHost;
+    for (int i = 0; i < 2000; ++i) host += "0 " + std::to_string(i) + " 1 " + std::to_string(i) + "\r\n";
+    host.append(60u << 20, '7');   // 60 MB without a line end
+    const std::u16string text = u"\u6CE8\u91C8";
+    const Answer ref = Reference(Job::Ok, text);
+    TempDir dir;
+    PutHostFiles(dir);
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), host));
+    const std::string got = InChild([&] {
+        LimitAddressSpace(96u << 20);
+        std::string out;
+        {
+            TJGdata g;
+            g.OpenTempFile(dir.TempFile().u16string());
+            out = std::to_string(g.EntLineN) + " lines, " + std::to_string(g.EntN) + " entities" +
+                  (g.MojiCode ? ", UTF-8; " : "; ");
+        }
+        const FormRun r = RunForm(dir, true, text);
+        return out + (r.readTemp ? "read, " : "not read, ") + (r.closed ? "closed, " : "not closed, ") + "temp " +
+               Outcome(dir.TempFile(), host, ref.temp);
+    });
+    EXPECT_EQ(got, "2000 lines, 2000 entities, UTF-8; read, closed, temp complete");
 }
 
 #else  // _WIN32

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <leadernote/MyFunc.h>
+#include "Leader.h"
 #include "MemoryView.h"
 #include "Unit1.h"
 
@@ -50,5 +52,27 @@ TEST_P(LeaderGolden, AnswerMatchesExpectedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaderGolden, ::testing::ValuesIn(CaseNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The end mark on P1 turns away from P2: the direction from P2 to P1, as it
+// is written (0 when that is 360).
+TEST(LeaderMark, AngleFromTheSecondPointToTheFirst) {
+    struct Case {
+        double x1, y1, x2, y2;
+        const char* written;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, "180"},   // one point: the zero vector's angle is 0
+        {0, 0, 1, 0, "180"},
+        {0, 0, 0, 1, "270"},
+        {0, 0, -1, 0, "1.70530256582424E-13"},   // 180.00000000000017 + 180, less 360
+        {100, 0, 50, -0.0, "1.70530256582424E-13"},
+        {0, 0, 0, -1, "89.9999999999999"},
+        {0, 0, 20, 20, "225"},
+        {100, 50, 130, 70, "213.69006752598"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(U8(FloatStr(MarkAngle(c.x1, c.y1, c.x2, c.y2))), c.written)
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+}
 
 }  // namespace

@@ -162,6 +162,7 @@ TEST(StrToFloatZ, Table)
     VerifyFloat(u"\u30002.5", 0);
     VerifyFloat(u"\uFF12", 0);
     VerifyFloat(u"1.2.3", 0);
+    VerifyFloat(u"1:34", 0);   // ':' follows '9': four units that are not all digits
     VerifyFloat(u"1e", 0);
     VerifyFloat(u"1e+", 0);
     VerifyFloat(u"1e-", 0);
@@ -242,6 +243,7 @@ TEST(FloatStr, Table)
     VerifyText(-1234567.5, "-1234567.5");
     VerifyText(999999999999.875, "999999999999.875");
     VerifyText(1e12, "1000000000000");
+    VerifyText(1000000000000.125, "1000000000000.12");   // a multiple of 1/8 with 16 digits
     VerifyText(0.0, "0");
     VerifyText(-0.0, "0");
     VerifyText(kInf, "INF");
@@ -410,26 +412,6 @@ TEST(VecAngle, ZeroVectorAndNearZeroDirections)
     EXPECT_EQ(VecAngleDeg(-1e-14, 0), 180.00000000000017);  // 1e-14 is not below the bound
     EXPECT_EQ(VecAngleRad(1, -1e-11), 0);                     // not almost a full turn
     EXPECT_EQ(VecAngleRad(1, 1e-11), 0);
-}
-
-// The end-mark angle of a leader from P1 to P2: the direction from P2 to P1.
-std::string MarkAngle(double dx, double dy)
-{
-    double a = VecAngleDeg(dx, dy) + 180;
-    if (a >= 360) a = a - 360;
-    return F(a);
-}
-
-TEST(VecAngle, MarkAngles)
-{
-    EXPECT_EQ(MarkAngle(0, 0), "180");
-    EXPECT_EQ(MarkAngle(1, 0), "180");
-    EXPECT_EQ(MarkAngle(0, 1), "270");
-    EXPECT_EQ(MarkAngle(-1, 0), "1.70530256582424E-13");
-    EXPECT_EQ(MarkAngle(50 - 100, -0.0 - 0), "1.70530256582424E-13");  // P1 (100, 0), P2 (50, -0)
-    EXPECT_EQ(MarkAngle(0, -1), "89.9999999999999");
-    EXPECT_EQ(MarkAngle(20, 20), "225");
-    EXPECT_EQ(MarkAngle(30, 20), "213.69006752598");
 }
 
 TEST(RotatePoint, WrittenResults)

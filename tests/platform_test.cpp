@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <leadernote/Platform.h>
 #include "TestSupport.h"
+#include "Utf8Reference.h"
 
 namespace fs = std::filesystem;
 using platform::SaveEncoding;
@@ -23,6 +26,17 @@ using platform::TextEncoding;
 namespace {
 
 using Lines = std::vector<std::u16string>;
+
+std::string Repeat(std::string_view s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+std::u16string Repeat(std::u16string_view s, int n) {
+    std::u16string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
 
 std::u16string DataFile(const char* name) {
     return platform::Utf8ToUtf16(std::string(TEST_DATA_DIR) + "/platform/" + name);
@@ -90,8 +104,32 @@ TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
         {u"\u0800", "\xE0\xA0\x80"},                                     // first of three
         {std::u16string(u"a\xD842" "b"), "a\xEF\xBF\xBD" "b"},        // high alone
         {std::u16string(u"\xDFB7\xD842"), "\xEF\xBF\xBD\xEF\xBF\xBD"},  // low first, high at the end
+        {u"abc\u00E9", "abc\xC3\xA9"},                                   // ASCII, then a unit of 0x80 and above
     };
     for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in), c.out);
+}
+
+// Every length up to 40 units, ASCII (0x00 to 0x7F) with one other character
+// at each position: the encoder's fast paths for ASCII runs and their ends,
+// against an encoder that goes by the definition. It writes nothing past the
+// end of what it returns.
+TEST(PlatformCodecs, EncodeUtf8AgreesWithTheDefinitionAtEveryLengthAndPosition) {
+    const std::u16string others[] = {u"\u0080", u"\u07FF", u"\u6CE8", u"\U0010FFFF", u"\xDBFF", u"\xDC00"};
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::u16string ascii(n, u'\0');
+        for (std::size_t i = 0; i < n; ++i) ascii[i] = static_cast<char16_t>((i * 37 + n) % 0x80);
+        std::vector<std::u16string> texts = {ascii};
+        for (const std::u16string& other : others)
+            for (std::size_t at = 0; at + other.size() <= n; ++at)
+                texts.push_back(std::u16string(ascii).replace(at, other.size(), other));
+        for (const std::u16string& text : texts) {
+            const std::string want = ReferenceUtf8(text);
+            const auto out = std::make_unique<char[]>(want.size());   // exactly the room needed
+            char* const end = platform::EncodeUtf8(out.get(), text);
+            ASSERT_EQ(std::string(out.get(), end), want) << n << " units: " << U8(text);
+            ASSERT_EQ(platform::Utf16ToUtf8(text), want) << n << " units: " << U8(text);
+        }
+    }
 }
 
 TEST(PlatformCodecs, DecodeTextInMemory) {
@@ -117,6 +155,9 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
          std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\r\nB" + platform::AnsiToUtf16("\x82") + u"\r"},
         {"\x82\x82\n\x82\xA0\n", TextEncoding::Ansi, platform::AnsiToUtf16("\x82\x82") + u"\n" +
                                                        platform::AnsiToUtf16("\x82\xA0") + u"\n"},
+        // An odd byte after a text of several pieces: one replacement at its end.
+        {"\xFF\xFE" + Repeat(std::string("a\0\r\0\n\0", 6), 20000) + "x", TextEncoding::Utf16LE,
+         Repeat(u"a\r\n", 20000) + u"\uFFFD"},
     };
     for (const auto& c : cases) {
         TextEncoding enc = TextEncoding::Utf16BE;
@@ -196,6 +237,8 @@ TEST(PlatformFiles, ReadTextPiecesMatchesTheWholeFile) {
         {"LF CR across the edge", at(kEdge - 1, "\n\r")},
         {"lone CR before the edge", at(kEdge - 1, "\rx")},
         {"mark, CR LF across the edge", at(kEdge - 1, "\r\n", "\xEF\xBB\xBF")},
+        // The first decoded piece is 64 KiB after the mark; CR LF across its end.
+        {"mark, CR LF across a piece's edge", at(3 + (1u << 16) - 1, "\r\n", "\xEF\xBB\xBF")},
         {"NUL in the second block", at(kEdge + 5, "ab\0cd\r\n"s)},
         {"NUL in the first block", at(100, "\0"s)},
         {"a line of three blocks", std::string(3 * kEdge, 'y') + "\r\nz"},

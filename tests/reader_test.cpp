@@ -217,12 +217,25 @@ TEST(Reader, Tokens) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cr, 5.0);
          }},
+        {{"ci\t10\t20\t5"}, [](TJGdata& g) {
+             ASSERT_EQ(g.EntCircN, 1);
+             EXPECT_EQ(g.EntCirc[0].cr, 5.0);
+         }},
         // A trailing separator makes an empty fifth token.
         {{"ci 10 20 5 "}, [](TJGdata& g) { EXPECT_EQ(g.EntN, 0); }},
         // Control characters are dropped, inside tokens too.
         {{"c\x01i 1\x02 2 3"}, [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cx, 1.0);
+         }},
+        {{"ci 1234\x1F" "5678 2 3"}, [](TJGdata& g) {
+             ASSERT_EQ(g.EntCircN, 1);
+             EXPECT_EQ(g.EntCirc[0].cx, 12345678.0);
+         }},
+        // A line longer than the token buffer holds at first, then a short one.
+        {{std::string(20000, 'x'), "ci 1 2 3"}, [](TJGdata& g) {
+             ASSERT_EQ(g.EntCircN, 1);
+             EXPECT_EQ(g.EntCirc[0].cr, 3.0);
          }},
         // Texts keep inner and trailing runs of spaces, quotes and "=".
         {{"ch 1 2 1 0 \"a  b \"c\"=d  "}, [](TJGdata& g) {
@@ -280,6 +293,10 @@ TEST(Reader, LayerRecords) {
              EXPECT_EQ(g.LayName[3 * 16 + 4], u"");
          }},
         {{"lgF", "lyF", "lynA B C"}, [](TJGdata& g) { EXPECT_EQ(U8(g.LayName[255]), "A B C"); }},
+        // The name takes tokens 2 to 400; the line's further tokens are dropped.
+        {{Spaced("lgn", 2, 401)}, [](TJGdata& g) {
+             EXPECT_EQ(U8(g.LGrpName[0]), Spaced("", 2, 399));
+         }},
     });
 }
 

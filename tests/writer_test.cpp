@@ -1,13 +1,16 @@
 // The output buffer, S_Init and the writing of the exchange file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <leadernote/MyFunc.h>
 #include "TestSupport.h"
+#include "Utf8Reference.h"
 
 namespace {
 using P = TJGdataTestPeer;
@@ -42,6 +45,12 @@ std::string Bytes(const std::u16string& fn) {
 }
 
 const std::string kBom = "\xEF\xBB\xBF";
+
+std::string Repeat(std::string_view s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
 
 TEST(Writer, SInitResetsTheChangeTracking) {
     TJGdata g;
@@ -80,7 +89,9 @@ TEST(Writer, StopCadGaibuKeepsTheChangeTracking) {
 }
 
 // The file is the queued lines, each with CR LF, in UTF-8 with a mark or in
-// code page 932; a lone "hq" when nothing is queued.
+// code page 932; a lone "hq" when nothing is queued. Each line is queued
+// whole, and once more in two halves (the output buffer joins a record's
+// head and its text).
 TEST(Writer, SaveTempFileBytes) {
     const std::vector<std::u16string> lines = {u"lg0", u"ch 1 2 1 0 \"日本語  ｶﾅ", u"h#end\"", u"lc1"};
     struct S {
@@ -100,6 +111,13 @@ TEST(Writer, SaveTempFileBytes) {
         {{u"a\xD800" u"b", u"\xDC00", u"", std::u16string(u"x\0y", 3), u"\xD83D\xDE00\xD83D"}, true,
          kBom + "a\xEF\xBF\xBD" "b\r\n\xEF\xBF\xBD\r\n\r\n" + std::string("x\0y\r\n", 5) +
              "\xF0\x9F\x98\x80\xEF\xBF\xBD\r\n"},
+        {{u"\xDFFF"}, true, kBom + "\xEF\xBF\xBD\r\n"},   // the last of the low surrogates
+        // Halves meeting inside a surrogate pair: one character.
+        {{u"x\xDBFF\xDFFFy"}, true, kBom + "x\xF4\x8F\xBF\xBFy\r\n"},
+        // After "a", the first block (4,096 bytes) has room for 1,364 three-byte
+        // characters and a CR, not for the LF: the line goes to the next block.
+        {{u"a", std::u16string(1364, u'\u6CE8'), u"tail"}, true,
+         kBom + "a\r\n" + Repeat("\xE6\xB3\xA8", 1364) + "\r\ntail\r\n"},
     };
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
@@ -109,15 +127,25 @@ TEST(Writer, SaveTempFileBytes) {
             ADD_FAILURE() << "the ANSI code page is not 932: run under a Japanese locale";
             continue;
         }
-        TJGdata g;
-        g.MojiCode = c.moji;
-        for (const std::u16string& l : c.lines) g.SendMem(l);
-        g.SaveTempFile(fn);
-        EXPECT_EQ(Bytes(fn), c.bytes);
-        // Saving again writes the same file; the buffer stays.
-        g.SaveTempFile(fn);
-        EXPECT_EQ(Bytes(fn), c.bytes);
-        EXPECT_EQ(QueuedLines(g), c.lines);
+        for (const bool halves : {false, true}) {
+            SCOPED_TRACE(halves ? "in halves" : "whole");
+            TJGdata g;
+            g.MojiCode = c.moji;
+            for (const std::u16string_view l : c.lines) {
+                if (halves) {
+                    g.t_Mem.Append(l.substr(0, l.size() / 2), l.substr(l.size() / 2));
+                    g.t_MemN = static_cast<int32_t>(g.t_Mem.count());
+                } else {
+                    g.SendMem(std::u16string(l));
+                }
+            }
+            g.SaveTempFile(fn);
+            EXPECT_EQ(Bytes(fn), c.bytes);
+            // Saving again writes the same file; the buffer stays.
+            g.SaveTempFile(fn);
+            EXPECT_EQ(Bytes(fn), c.bytes);
+            EXPECT_EQ(QueuedLines(g), c.lines);
+        }
     }
 }
 
@@ -218,7 +246,7 @@ TEST(Writer, SaveTempFileLargeBuffer) {
         SCOPED_TRACE(moji);
         g.MojiCode = moji;
         g.SaveTempFile(fn);
-        const std::string expected = moji ? kBom + platform::Utf16ToUtf8(whole) : platform::Utf16ToAnsi(whole);
+        const std::string expected = moji ? kBom + ReferenceUtf8(whole) : platform::Utf16ToAnsi(whole);
         EXPECT_TRUE(Bytes(fn) == expected);
     }
 }
@@ -235,25 +263,37 @@ TEST(Writer, SaveTempFileReplacesTheHostFile) {
     EXPECT_EQ(Bytes(fn), kBom + "hq\r\n");
 }
 
-// A file that cannot be written leaves nothing behind and reports nothing.
+// The names of the entries of a folder, sorted.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file that cannot be written leaves nothing behind and reports nothing;
+// the buffer stays.
 TEST(Writer, SaveTempFileFailures) {
     TempDir dir;
+    const fs::path root = fs::path(dir.File(u"x")).parent_path();
     TJGdata g;
     g.SendMem(u"lg0");
 
-    const std::u16string inMissing = dir.File(u"no_such_folder/JWC_TEMP.TXT");
-    EXPECT_FALSE(g.SaveTempFile(inMissing));
-    EXPECT_FALSE(FileExistsZ(inMissing));
-    EXPECT_FALSE(fs::exists(fs::path(dir.File(u"no_such_folder"))));
+    g.SaveTempFile(dir.File(u"no_such_folder/JWC_TEMP.TXT"));
+    EXPECT_TRUE(fs::is_empty(root));
 
     const std::u16string folder = dir.File(u"JWC_TEMP.TXT");
     fs::create_directory(fs::path(folder));
-    EXPECT_FALSE(g.SaveTempFile(folder));
+    g.SaveTempFile(folder);
     EXPECT_TRUE(fs::is_directory(fs::path(folder)));
-    EXPECT_FALSE(FileExistsZ(folder));
+    EXPECT_TRUE(fs::is_empty(fs::path(folder)));
+    EXPECT_EQ(Entries(root), std::vector<std::string>({"JWC_TEMP.TXT"}));
 
-    EXPECT_FALSE(g.SaveTempFile(u""));
-    EXPECT_EQ(g.t_MemN, 1);
+    const std::vector<std::string> here = Entries(fs::current_path());
+    g.SaveTempFile(u"");
+    EXPECT_EQ(Entries(fs::current_path()), here);
+    EXPECT_EQ(Entries(root), std::vector<std::string>({"JWC_TEMP.TXT"}));
+    EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"lg0"}));
 }
 
 }  // namespace
