@@ -18,6 +18,7 @@
 #include <leadernote/Testing.h>
 
 #include "Controls.h"
+#include "Preview.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -72,6 +73,16 @@ struct MemoryLabel : TLabelControl {
     std::u16string caption = u"LabelM";
 };
 
+// Keeps what the logic handed over last and counts the hand-overs.
+struct MemoryPreview : TPreviewControl {
+    void SetVisible(bool shown) override { visible = shown; ++visibleCalls; }
+    void SetScene(TPreview p) override { last = std::move(p); ++scenes; }
+    bool visible = false;   // as designed: the window without the pane
+    int visibleCalls = 0;
+    int scenes = 0;
+    TPreview last;
+};
+
 struct MemoryWindow : TFormWindow {
     explicit MemoryWindow(MemoryView& v) : view(v) {}
     int32_t Left() const override { return left; }
@@ -96,6 +107,7 @@ struct MemoryView : TFormView {
     TTextComboControl& Edit3() override { return edit3; }
     TComboBoxControl& ComboBox1() override { return combo; }
     TLabelControl& LabelM() override { return labelM; }
+    TPreviewControl& Preview() override { return preview; }
 
     // Close() hands the close to this form, as a real view does.
     void Attach(TForm1& f) { form = &f; }
@@ -108,6 +120,7 @@ struct MemoryView : TFormView {
     MemoryTextCombo edit3{*this, "Edit3"};
     MemoryComboBox combo;
     MemoryLabel labelM;
+    MemoryPreview preview;
 
     TForm1* form = nullptr;
     std::vector<std::string> focus;   // names of the controls that got the focus, in order
@@ -132,6 +145,7 @@ struct TempDir {
     std::filesystem::path TempFile() const { return File("JWC_TEMP.TXT"); }
     std::filesystem::path DatFile() const { return File("leadernote.dat"); }
     std::filesystem::path HistFile() const { return File("leadernote.history.txt"); }
+    std::filesystem::path PaneFile() const { return File("leadernote.preview.txt"); }
 
     std::filesystem::path path = folder.Path();
 };
