@@ -93,6 +93,7 @@ private:
     const Fit& fit_;
     Canvas& canvas_;
     Box cut_;
+    std::vector<Pt> run_;
 
     Pt Px(Pt p) const { return fit_.ToPixel(p); }
     double Len(double d) const { return std::fabs(d) * fit_.k; }
@@ -111,15 +112,16 @@ private:
 void Painter::Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::span<const double> dashes) {
     double period = 0.0;
     for (double d : dashes) period += d;
-    std::vector<Pt> run;
+    std::vector<Pt>& run = run_;  // kept between calls: no allocation per line
+    run.clear();
     const auto flush = [&] {
         if (run.size() >= 2) canvas_.Line(run, rgb, width);
         run.clear();
     };
-    double along = 0.0;  // length of the line before this segment
+    double along = 0.0;  // length of the line before this segment (dashed lines only)
     for (std::size_t i = 1; i < pts.size(); ++i) {
         const Pt a = pts[i - 1], b = pts[i];
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double len = period > 0.0 ? std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) : 0.0;
         double t0 = 0.0, t1 = 0.0;
         if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, cut_, t0, t1)) {
             flush();
