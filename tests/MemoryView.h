@@ -135,6 +135,13 @@ inline void MemoryWindow::Close() {
     if (view.form) view.form->FormClose();
 }
 
+// A small host file in UTF-8: the text styles, the current attributes (text
+// style 3, which tells that it was read) and the points P1 (100, 50) and
+// P2 (130, 70).
+inline const std::string kDialogHost =
+    "\xEF\xBB\xBF" "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
+    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+
 // A fresh folder under the system's temporary folder (the harness's), removed
 // with its contents; it plays the executable's folder.
 struct TempDir {
@@ -150,3 +157,12 @@ struct TempDir {
     std::filesystem::path path = folder.Path();
 };
 
+// The dialog on the in-memory view, shown with the executable in the folder.
+struct ShownDialog {
+    explicit ShownDialog(const TempDir& dir) : form(view, dir.Exe()) {
+        view.Attach(form);
+        form.FormShow();
+    }
+    MemoryView view;
+    TForm1 form;
+};

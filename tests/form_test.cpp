@@ -19,9 +19,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 // A small host file: styles, current attributes, two points.
-const std::string kHost = kBom +
-    "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
-    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+const std::string& kHost = kDialogHost;
 
 class FormTest : public ::testing::Test {
 protected:

@@ -19,21 +19,11 @@
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
-const std::string kHost = kBom +
-    "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
-    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+const std::string& kHost = kDialogHost;
 const std::string kShownFile = kBom + "shown\r\n";
 const std::string kHiddenFile = kBom + "hidden\r\n";
 
-// One dialog over kHost in a folder of its own, shown.
-struct Dialog {
-    explicit Dialog(const TempDir& dir) : form(view, dir.Exe()) {
-        view.Attach(form);
-        form.FormShow();
-    }
-    MemoryView view;
-    TForm1 form;
-};
+using Dialog = ShownDialog;
 
 struct PaneTest : ::testing::Test {
     void SetUp() override {
