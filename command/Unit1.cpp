@@ -106,16 +106,17 @@ void TForm1::FormShow() {
     DatFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".dat");
     HistFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".history.txt");
     PaneFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".preview.txt");
+    // The pane first: the window's place on the screen is found for its shown size.
+    OpenPaneFile();
+    view_.Preview().SetVisible(PreviewShown);
     OpenDatFile();
     OpenHistFile();
-    OpenPaneFile();
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
     if (!AppPath.empty()) JG->OpenTempFile(AppPath + kTempFileName);
     JG->S_Init();
     FillComboBox1();
-    view_.Preview().SetVisible(PreviewShown);
     ready_ = true;
     ControlsChanged();
 }
