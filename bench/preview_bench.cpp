@@ -1,15 +1,31 @@
-// The dialog's preview: the model work of one redraw (the scratch records
+// The dialog's preview: the portable work of one redraw (the scratch records
 // that QueueLeader queues, read back from memory, turned into primitives,
-// fitted into the pane) for a 255-character text. Goal: well under 5 ms, a
-// frame's share, so that typing never waits for it.
+// fitted into the pane and drawn through the scene painter into a canvas
+// that only counts what it gets) for a 255-character text. Goal: well under
+// 5 ms, a frame's share, so that typing never waits for it.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <leadernote/CadGaibu.h>
+#include <leadernote/ScenePaint.h>
 #include "Preview.h"
+#include "Unit1.h"
 
 namespace {
+
+// A canvas that takes the painter's calls and keeps only their number.
+struct CountingCanvas final : scene::Canvas {
+    long calls = 0;
+    void Clip(const scene::Box*) override { ++calls; }
+    void Line(std::span<const scene::Pt>, int32_t, double) override { ++calls; }
+    void Fill(std::span<const std::vector<scene::Pt>>, int32_t) override { ++calls; }
+    void Text(std::u16string_view, scene::Pt, double, double, double, scene::Anchor, int32_t) override { ++calls; }
+};
 
 // The 255 characters the edit box takes at most, half and full width mixed.
 std::u16string LongText() {
@@ -23,9 +39,9 @@ void Redraw(benchmark::State& state, const TJGdata& host) {
     const TLeaderValues v{1, 1.0, 0, 0, 0.5, LongText()};
     for (auto _ : state) {
         const TPreview p = BuildPreview(host, v);
-        const scene::Fit f = FitPreview(p, 400, 300, 12);
-        benchmark::DoNotOptimize(p.scene.layers.data());
-        benchmark::DoNotOptimize(f.k);
+        CountingCanvas canvas;
+        PaintPreview(p, kPreviewPaneWidth, kFormClientHeight, canvas);
+        benchmark::DoNotOptimize(canvas.calls);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct TPreview;
+
 struct TEditControl {
     virtual ~TEditControl() = default;
     virtual std::u16string Text() const = 0;
@@ -51,6 +53,15 @@ struct TScreenRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;  // right/bottom exclusive
 };
 
+// The preview pane to the right of the designed controls: showing it widens
+// the window by its width, hiding it gives the designed window back.
+struct TPreviewControl {
+    virtual ~TPreviewControl() = default;
+    virtual void SetVisible(bool shown) = 0;
+    // The picture to draw from now on (Preview.h); the pane repaints.
+    virtual void SetScene(TPreview preview) = 0;
+};
+
 // The window itself.
 struct TFormWindow {
     virtual ~TFormWindow() = default;
@@ -76,4 +87,5 @@ struct TFormView {
     virtual TTextComboControl& Edit3() = 0;
     virtual TComboBoxControl& ComboBox1() = 0;
     virtual TLabelControl& LabelM() = 0;
+    virtual TPreviewControl& Preview() = 0;
 };

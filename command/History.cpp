@@ -8,6 +8,7 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
 #include "Unit1.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -78,14 +79,5 @@ bool LoadHistory(const std::u16string& path, std::vector<std::u16string>& list) 
 }
 
 bool SaveHistory(const std::u16string& path, const std::vector<std::u16string>& list) {
-    const std::u16string next = path + u".new";
-    bool ok = false;
-    try {
-        ok = platform::SaveTextLines(next, list.data(), list.size(), platform::SaveEncoding::Utf8Bom) &&
-             platform::RenameFile(next, path);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) DeleteFileZ(next);
-    return ok;
+    return SaveLinesWhole(path, list.data(), list.size());
 }

@@ -4,10 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include <leadernote/Platform.h>
 
 namespace {
+
+// The pane: the white area this far inside its edges, the reason's line
+// below it, the picture this far inside the white area.
+constexpr int32_t kPaneInset = 4;
+constexpr int32_t kReasonLine = 20;
+constexpr double kPictureMargin = 12.0;
 
 // Room around the leader and its points, a share of the larger side.
 constexpr double kRoom = 0.25;
@@ -103,4 +110,40 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
 scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
     return scene::FitBox(p.box, width, height, margin);
+}
+
+TPaneRect PreviewPictureArea(int32_t width, int32_t height) {
+    return {kPaneInset, kPaneInset, std::max(width - 2 * kPaneInset, 0),
+            std::max(height - 2 * kPaneInset - kReasonLine, 0)};
+}
+
+TPaneRect PreviewReasonLine(int32_t width, int32_t height) {
+    const TPaneRect area = PreviewPictureArea(width, height);
+    return {area.left, area.top + area.height, area.width, kReasonLine};
+}
+
+scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height) {
+    const TPaneRect area = PreviewPictureArea(width, height);
+    scene::Fit f = FitPreview(p, area.width, area.height, kPictureMargin);
+    f.left += area.left;
+    f.top += area.top;
+    return f;
+}
+
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, scene::Canvas& canvas) {
+    const TPaneRect a = PreviewPictureArea(width, height);
+    const double l = a.left, t = a.top, r = a.left + a.width, b = a.top + a.height;
+    const std::vector<scene::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
+    canvas.Fill(area, kPreviewBackground);
+    const scene::Box inside{l + 1, t + 1, r - 1, b - 1};
+    scene::Paint(p.scene, FitPreviewPane(p, width, height), inside, canvas);
+    // The frame over the picture's edge, half a pixel in so that it covers whole pixels.
+    const scene::Pt frame[] = {{l + 0.5, t + 0.5}, {r - 0.5, t + 0.5}, {r - 0.5, b - 0.5}, {l + 0.5, b - 0.5},
+                               {l + 0.5, t + 0.5}};
+    canvas.Line(frame, kPreviewFrame, 1.0);
+    if (!p.reason.empty()) {
+        const TPaneRect line = PreviewReasonLine(width, height);
+        canvas.Text(p.reason, {line.left + line.width / 2.0, line.top + line.height / 2.0}, 0.0, kPreviewReasonPx, 1.0,
+                    scene::Anchor::Centre, kPreviewReason);
+    }
 }

@@ -16,10 +16,12 @@
 //   mark, and a shoulder line as wide as the blanks (none for an empty text).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Scene.h>
+#include <leadernote/ScenePaint.h>
 #include "Leader.h"
 
 struct TPreview {
@@ -44,3 +46,32 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v);
 // The preview's box fitted into a pane of width × height pixels with a
 // margin of `margin` pixels, y up, the drawing's orientation kept.
 scene::Fit FitPreview(const TPreview& p, double width, double height, double margin);
+
+// ---- the pane that shows it ----
+//
+// Pixels from the pane's top left corner: on the window's colour, a white
+// framed area with the picture, and below it the line of the reason. The
+// picture is fitted into the white area with a margin.
+
+struct TPaneRect {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// The white area of a pane of width × height pixels.
+TPaneRect PreviewPictureArea(int32_t width, int32_t height);
+// The line below it that holds the reason.
+TPaneRect PreviewReasonLine(int32_t width, int32_t height);
+// The preview fitted into the white area of a pane of width × height
+// pixels: a drawing point's pixel in the pane.
+scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height);
+
+// Colours of the pane, RGB r + 256 g + 65536 b.
+inline constexpr int32_t kPreviewBackground = 0xFFFFFF;
+inline constexpr int32_t kPreviewFrame = 0x808080;
+inline constexpr int32_t kPreviewReason = 0x0000B0;  // dark red
+// Size of the reason's text, pixels.
+inline constexpr double kPreviewReasonPx = 12.0;
+
+// Draws the pane's white area, the picture and the reason onto a canvas of
+// the pane's size that the window's colour fills already.
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, scene::Canvas& canvas);

@@ -10,6 +10,8 @@
 
 #include "History.h"
 #include "Leader.h"
+#include "Preview.h"
+#include "WholeFile.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
 
@@ -25,6 +27,11 @@ constexpr int32_t kDirectionCount = static_cast<int32_t>(std::size(kDirectionIte
 constexpr int32_t kDefaultLeft = 50;
 constexpr int32_t kDefaultTop = 50;
 const std::u16string kTempFileName = u"JWC_TEMP.TXT";
+// The pane state file's words; only the first line counts.
+const std::u16string kPaneHidden = u"hidden";
+const std::u16string kPaneShown = u"shown";
+// A state file is read this far at most: its first line is a short word.
+constexpr std::size_t kPaneFileRead = 256;
 
 bool IsDelimiter(char16_t c) { return c == u'/' || c == u'\\'; }
 
@@ -98,6 +105,10 @@ void TForm1::FormShow() {
     AppPath = FolderOf(exePath_);
     DatFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".dat");
     HistFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".history.txt");
+    PaneFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".preview.txt");
+    // The pane first: the window's place on the screen is found for its shown size.
+    OpenPaneFile();
+    view_.Preview().SetVisible(PreviewShown);
     OpenDatFile();
     OpenHistFile();
     view_.LabelM().SetCaption(u"");
@@ -106,6 +117,8 @@ void TForm1::FormShow() {
     if (!AppPath.empty()) JG->OpenTempFile(AppPath + kTempFileName);
     JG->S_Init();
     FillComboBox1();
+    ready_ = true;
+    ControlsChanged();
 }
 
 void TForm1::Button1Click() {
@@ -132,16 +145,30 @@ void TForm1::ComboBox1Select() {
     cb.SetHint(i >= 0 && i < cb.Count() ? cb.Item(i) : std::u16string());
 }
 
+void TForm1::Button3Click() {
+    PreviewShown = !PreviewShown;
+    view_.Preview().SetVisible(PreviewShown);
+    ControlsChanged();
+}
+
+void TForm1::ControlsChanged() {
+    // Hidden, the pane is brought up to date when it is shown again.
+    if (!ready_ || !PreviewShown || !JG) return;
+    view_.Preview().SetScene(BuildPreview(*JG, DialogValues()));
+}
+
 void TForm1::FormClose() {
     // Views may report the close more than once; the work is done once.
     if (closed_) return;
     closed_ = true;
+    ready_ = false;
     if (OKflag && JG && !AppPath.empty()) {
         WriteLeader();
         SaveHistFile();
     }
     JG.reset();
     SaveDatFile();
+    SavePaneFile();
 }
 
 TLeaderValues TForm1::DialogValues() {
@@ -251,4 +278,24 @@ void TForm1::SaveHistFile() {
     // A file that is there but could not be read keeps its texts.
     if (HistFile.empty() || !historyRead_) return;
     SaveHistory(HistFile, PushHistory(view_.Edit3().Text(), history_));
+}
+
+void TForm1::OpenPaneFile() {
+    PreviewShown = true;
+    if (PaneFile.empty() || !FileExistsZ(PaneFile)) return;
+    try {
+        std::string bytes;
+        bool whole = false;
+        if (!platform::ReadFileStart(PaneFile, kPaneFileRead, bytes, whole)) return;
+        platform::TextEncoding enc{};
+        const std::u16string text = platform::DecodeText(bytes, enc);
+        PreviewShown = StripSpaces(text.substr(0, text.find_first_of(u"\r\n"))) != kPaneHidden;
+    } catch (...) {
+        PreviewShown = true;
+    }
+}
+
+void TForm1::SavePaneFile() {
+    if (PaneFile.empty()) return;
+    SaveLinesWhole(PaneFile, PreviewShown ? &kPaneShown : &kPaneHidden, 1);
 }

@@ -33,10 +33,14 @@ inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"
 // Client area of the window, in pixels (designed at 96 pixels per inch).
 inline constexpr int32_t kFormClientWidth = 312;
 inline constexpr int32_t kFormClientHeight = 296;
+// The preview pane, to the right of the designed controls: shown, the client
+// area is this much wider.
+inline constexpr int32_t kPreviewPaneWidth = 280;
 
 // TextCombo: a single-line edit with a drop-down list of texts to choose from
-// (an editable combo box); ComboBox: a drop-down list without typing.
-enum class TControlKind { Panel, PushButton, RadioGroup, Edit, TextCombo, ComboBox, Label };
+// (an editable combo box); ComboBox: a drop-down list without typing; Pane: the
+// preview's picture.
+enum class TControlKind { Panel, PushButton, RadioGroup, Edit, TextCombo, ComboBox, Label, Pane };
 
 struct TControlDesc {
     const char* name;          // designer name; the views' object name
@@ -71,6 +75,10 @@ inline constexpr TControlDesc kDialogControls[] = {
     {"Button1", TControlKind::PushButton, "Panel2", u"ＯＫ (&Y)", 4, 4, 85, 35, 6, u'Y', 0, false, nullptr, 0, 0},
     {"Button2", TControlKind::PushButton, "Panel2", u"キャンセル (&N)", 100, 4, 130, 35, 7, u'N', 0, false,
      nullptr, 0, 0},
+    // Shows and hides the preview. Its caption takes two lines: on one it is
+    // wider than the room that OK and Cancel leave.
+    {"Button3", TControlKind::PushButton, "Panel2", u"プレビュー\n(&P)", 234, 4, 74, 35, 8, u'P', 0, false,
+     nullptr, 0, 0},
     {"Label1", TControlKind::Label, "Panel1", u"端点倍率", 136, 12, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
     {"Label2", TControlKind::Label, "Panel1", u"文字種", 136, 40, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
     {"Label3", TControlKind::Label, "Panel1", u"文字と水平線との距離", 136, 144, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
@@ -78,6 +86,9 @@ inline constexpr TControlDesc kDialogControls[] = {
     {"Label5", TControlKind::Label, "Panel1", u"注釈文字内容", 8, 192, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
     // The message strip along the bottom of Panel1, inside its one-pixel bevel.
     {"LabelM", TControlKind::Label, "Panel1", u"LabelM", 1, 238, 310, 16, -1, 0, 0, false, nullptr, 0, 0},
+    // The preview pane, beside the designed window and as high as it.
+    {"Preview", TControlKind::Pane, "Form1", nullptr, kFormClientWidth, 0, kPreviewPaneWidth, kFormClientHeight,
+     -1, 0, 0, false, nullptr, 0, 0},
 };
 
 // The row of the control named `name`; the views ask only for names in the table.
@@ -102,6 +113,8 @@ public:
     std::u16string AppPath;   // folder of the executable, with trailing delimiter; empty: unknown
     std::u16string DatFile;   // executable path with the extension ".dat"; empty: none
     std::u16string HistFile;  // executable path with the extension ".history.txt"; empty: none
+    std::u16string PaneFile;  // executable path with the extension ".preview.txt"; empty: none
+    bool PreviewShown = true; // the preview pane is shown
     bool OKflag = false;
     int32_t cb1 = 0;
     std::unique_ptr<TJGdata> JG;
@@ -110,6 +123,11 @@ public:
     void Button1Click();
     void Button2Click();
     void ComboBox1Select();
+    // Shows or hides the preview pane.
+    void Button3Click();
+    // A control's value has changed (a key typed, an item chosen): the
+    // preview shows what OK would write now.
+    void ControlsChanged();
     void FormClose();
 
     void OpenDatFile();
@@ -117,6 +135,10 @@ public:
     // The recent texts into Edit3's list; after OK the confirmed one first.
     void OpenHistFile();
     void SaveHistFile();
+    // Whether the preview pane is shown: a file of one line, "hidden" or
+    // "shown"; anything else or no file shows it. Written at every close.
+    void OpenPaneFile();
+    void SavePaneFile();
 
     // The leader's values as the controls hold them now: what OK checks and
     // writes, and what the preview draws.
@@ -125,6 +147,7 @@ public:
 private:
     TFormView& view_;
     std::u16string exePath_;
+    bool ready_ = false;  // shown and not yet closed: the preview follows the controls
     bool closed_ = false;
     std::vector<std::u16string> history_;  // as loaded, most recent first
     bool historyRead_ = true;              // false: a file is there that could not be read

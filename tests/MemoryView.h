@@ -18,6 +18,7 @@
 #include <leadernote/Testing.h>
 
 #include "Controls.h"
+#include "Preview.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -72,6 +73,16 @@ struct MemoryLabel : TLabelControl {
     std::u16string caption = u"LabelM";
 };
 
+// Keeps what the logic handed over last and counts the hand-overs.
+struct MemoryPreview : TPreviewControl {
+    void SetVisible(bool shown) override { visible = shown; ++visibleCalls; }
+    void SetScene(TPreview p) override { last = std::move(p); ++scenes; }
+    bool visible = false;   // as designed: the window without the pane
+    int visibleCalls = 0;
+    int scenes = 0;
+    TPreview last;
+};
+
 struct MemoryWindow : TFormWindow {
     explicit MemoryWindow(MemoryView& v) : view(v) {}
     int32_t Left() const override { return left; }
@@ -96,6 +107,7 @@ struct MemoryView : TFormView {
     TTextComboControl& Edit3() override { return edit3; }
     TComboBoxControl& ComboBox1() override { return combo; }
     TLabelControl& LabelM() override { return labelM; }
+    TPreviewControl& Preview() override { return preview; }
 
     // Close() hands the close to this form, as a real view does.
     void Attach(TForm1& f) { form = &f; }
@@ -108,6 +120,7 @@ struct MemoryView : TFormView {
     MemoryTextCombo edit3{*this, "Edit3"};
     MemoryComboBox combo;
     MemoryLabel labelM;
+    MemoryPreview preview;
 
     TForm1* form = nullptr;
     std::vector<std::string> focus;   // names of the controls that got the focus, in order
@@ -122,6 +135,13 @@ inline void MemoryWindow::Close() {
     if (view.form) view.form->FormClose();
 }
 
+// A small host file in UTF-8: the text styles, the current attributes (text
+// style 3, which tells that it was read) and the points P1 (100, 50) and
+// P2 (130, 70).
+inline const std::string kDialogHost =
+    "\xEF\xBB\xBF" "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
+    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+
 // A fresh folder under the system's temporary folder (the harness's), removed
 // with its contents; it plays the executable's folder.
 struct TempDir {
@@ -132,7 +152,17 @@ struct TempDir {
     std::filesystem::path TempFile() const { return File("JWC_TEMP.TXT"); }
     std::filesystem::path DatFile() const { return File("leadernote.dat"); }
     std::filesystem::path HistFile() const { return File("leadernote.history.txt"); }
+    std::filesystem::path PaneFile() const { return File("leadernote.preview.txt"); }
 
     std::filesystem::path path = folder.Path();
 };
 
+// The dialog on the in-memory view, shown with the executable in the folder.
+struct ShownDialog {
+    explicit ShownDialog(const TempDir& dir) : form(view, dir.Exe()) {
+        view.Attach(form);
+        form.FormShow();
+    }
+    MemoryView view;
+    TForm1 form;
+};

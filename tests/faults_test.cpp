@@ -43,9 +43,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 // The host's file: current text style 3 tells that it was read.
-const std::string kHost = kBom +
-    "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
-    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+const std::string& kHost = kDialogHost;
 // Earlier settings: the defaults but for the window position, so that the
 // answer is the same whether they are read or not, and the position tells.
 const std::string kOldSettings = kBom + "10\r\n20\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\n\r\n";

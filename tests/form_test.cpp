@@ -19,9 +19,7 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 // A small host file: styles, current attributes, two points.
-const std::string kHost = kBom +
-    "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
-    "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
+const std::string& kHost = kDialogHost;
 
 class FormTest : public ::testing::Test {
 protected:
@@ -65,7 +63,7 @@ TEST(FormPaths, FolderAndSettingsFile) {
 
 // The dialog's table, which both views build from: tab stops numbered in
 // table order, each accelerator marked in its caption, every control inside
-// its parent, parents first.
+// its parent, parents first; the preview pane beside the designed window.
 TEST(DialogTable, IsConsistent) {
     int32_t nextTab = 0;
     for (std::size_t i = 0; i < std::size(kDialogControls); ++i) {
@@ -81,7 +79,16 @@ TEST(DialogTable, IsConsistent) {
         }
         EXPECT_EQ(c.items != nullptr, c.kind == TControlKind::RadioGroup);
         const bool top = std::string_view(c.parent) == "Form1";
-        const int32_t pw = top ? kFormClientWidth : DialogControl(c.parent).width;
+        // The preview pane lies beside the designed window, as high as it; the rest inside it.
+        const bool pane = c.kind == TControlKind::Pane;
+        if (pane) {
+            EXPECT_TRUE(top);
+            EXPECT_EQ(c.left, kFormClientWidth);
+            EXPECT_EQ(c.top, 0);
+            EXPECT_EQ(c.height, kFormClientHeight);
+        }
+        const int32_t pw = pane ? kFormClientWidth + kPreviewPaneWidth
+                           : top ? kFormClientWidth : DialogControl(c.parent).width;
         const int32_t ph = top ? kFormClientHeight : DialogControl(c.parent).height;
         if (!top) {
             EXPECT_LT(&DialogControl(c.parent), &c);
@@ -91,7 +98,7 @@ TEST(DialogTable, IsConsistent) {
         EXPECT_LE(c.left + c.width, pw);
         EXPECT_LE(c.top + c.height, ph);
     }
-    EXPECT_EQ(nextTab, 8);
+    EXPECT_EQ(nextTab, 9);
 }
 
 // Without the executable's folder nothing is read from or written to the

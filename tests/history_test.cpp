@@ -173,15 +173,7 @@ TEST(HistoryParse, StartOfALongerFile) {
     }
 }
 
-// The dialog on the in-memory view, shown in the folder.
-struct Dialog {
-    explicit Dialog(const TempDir& dir) : form(view, dir.Exe()) {
-        view.Attach(form);
-        form.FormShow();
-    }
-    MemoryView view;
-    TForm1 form;
-};
+using Dialog = ShownDialog;
 
 // The list filled at show; OK puts the confirmed text first.
 TEST(FormHistory, ShownAndRecordedAfterOk) {

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -12,7 +14,9 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <span>
 #include <string_view>
+#include <utility>
 
 QString ToQString(const std::u16string& s)
 {
@@ -347,11 +351,121 @@ void TQtLabel::SetCaption(const std::u16string& s)
     setText(ToQString(s));
 }
 
-// ------------------------------------------------------------ TForm1View
+// ---------------------------------------------------------- TQtPreviewPane
 
 namespace {
 
 const QColor kMoneyGreen(192, 220, 192);
+
+QColor Colour(int32_t rgb)
+{
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// The scene's canvas on a QPainter, in the pane's pixels.
+class TQtCanvas final : public scene::Canvas {
+public:
+    explicit TQtCanvas(QPainter& p) : p_(p)
+    {
+        // The drawing's texts in a gothic face with the Japanese characters.
+        font_.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
+                           QStringLiteral("Noto Sans CJK JP")});
+        font_.setStyleStrategy(QFont::PreferAntialias);
+    }
+
+    void Clip(const scene::Box* b) override
+    {
+        if (b != nullptr)
+            p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
+        else
+            p_.setClipping(false);
+    }
+
+    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override
+    {
+        p_.setPen(QPen(Colour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawPolyline(Polygon(pts));
+    }
+
+    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override
+    {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const std::vector<scene::Pt>& c : contours) {
+            path.addPolygon(Polygon(c));
+            path.closeSubpath();
+        }
+        p_.fillPath(path, Colour(rgb));
+    }
+
+    // The font at whole pixels, scaled to the exact size and stretched.
+    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
+              scene::Anchor anchor, int32_t rgb) override
+    {
+        const int px = std::max(1, qRound(size));
+        QFont f = font_;
+        f.setPixelSize(px);
+        const QFontMetricsF m(f);
+        const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        const double x = anchor == scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
+        const double y = anchor == scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
+        p_.save();
+        p_.translate(at.x, at.y);
+        p_.rotate(-angle);
+        p_.scale(sx * size / px, size / px);
+        p_.setFont(f);
+        p_.setPen(Colour(rgb));
+        p_.drawText(QPointF(x, y), s);
+        p_.restore();
+    }
+
+private:
+    QPainter& p_;
+    QFont font_;
+
+    static QPolygonF Polygon(std::span<const scene::Pt> pts)
+    {
+        QPolygonF poly;
+        poly.reserve(static_cast<qsizetype>(pts.size()));
+        for (const scene::Pt& q : pts)
+            poly << QPointF(q.x, q.y);
+        return poly;
+    }
+};
+
+}  // namespace
+
+TQtPreviewPane::TQtPreviewPane(QWidget* parent, const TControlDesc& desc) : QWidget(parent)
+{
+    Place(this, desc);
+    hide();
+}
+
+void TQtPreviewPane::SetVisible(bool shown)
+{
+    setVisible(shown);
+    parentWidget()->setFixedSize(kFormClientWidth + (shown ? width() : 0), kFormClientHeight);
+}
+
+void TQtPreviewPane::SetScene(TPreview preview)
+{
+    preview_ = std::move(preview);
+    update();
+}
+
+void TQtPreviewPane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kMoneyGreen);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    TQtCanvas canvas(p);
+    PaintPreview(preview_, width(), height(), canvas);
+}
+
+// ------------------------------------------------------------ TForm1View
+
+namespace {
 
 QFrame* MakePanel(QWidget* parent, const TControlDesc& desc)
 {
@@ -413,6 +527,8 @@ TForm1View::TForm1View()
     button1_ = MakeButton(panel2_, DialogControl("Button1"));
     button1_->setDefault(true);
     button2_ = MakeButton(panel2_, DialogControl("Button2"));
+    button3_ = MakeButton(panel2_, DialogControl("Button3"));
+    preview_ = new TQtPreviewPane(this, DialogControl("Preview"));
 
     // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;
@@ -443,6 +559,27 @@ TForm1View::TForm1View()
         if (form_ != nullptr)
             form_->ComboBox1Select();
     });
+    connect(button3_, &QPushButton::clicked, this, [this] {
+        if (form_ != nullptr)
+            form_->Button3Click();
+    });
+
+    // Every change of a value, typed, chosen or set, reaches the preview.
+    for (TQtEdit* e : {edit1_, edit2_, edit3_->Edit()})
+        connect(e, &QLineEdit::textChanged, this, [this] { Changed(); });
+    for (TQtRadioGroup* g : {radioGroup1_, radioGroup2_})
+        for (int i = 0; i < g->Count(); ++i)
+            connect(g->Button(i), &QAbstractButton::toggled, this, [this](bool on) {
+                if (on)
+                    Changed();
+            });
+    connect(comboBox1_, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
+}
+
+void TForm1View::Changed()
+{
+    if (form_ != nullptr)
+        form_->ControlsChanged();
 }
 
 void TForm1View::PrepareProcess()

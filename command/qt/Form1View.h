@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Preview.h"
 #include "Unit1.h"
 
 class QApplication;
@@ -104,6 +105,23 @@ public:
     void SetCaption(const std::u16string& s) override;
 };
 
+// The preview pane: draws the picture that the logic hands over, antialiased.
+// Showing it widens the window by its width; hidden, the window has its
+// designed size.
+class TQtPreviewPane final : public QWidget, public TPreviewControl {
+public:
+    TQtPreviewPane(QWidget* parent, const TControlDesc& desc);
+    void SetVisible(bool shown) override;
+    void SetScene(TPreview preview) override;
+    const TPreview& Picture() const { return preview_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TPreview preview_;
+};
+
 // The dialog window. Create it, create TForm1 on it, Attach, show.
 class TForm1View final : public QDialog, public TFormView, public TFormWindow {
 public:
@@ -124,6 +142,7 @@ public:
     TTextComboControl& Edit3() override { return *edit3_; }
     TComboBoxControl& ComboBox1() override { return *comboBox1_; }
     TLabelControl& LabelM() override { return *labelM_; }
+    TPreviewControl& Preview() override { return *preview_; }
 
     // TFormWindow
     int32_t Left() const override;
@@ -143,6 +162,8 @@ private:
     TForm1* form_ = nullptr;
     bool shown_ = false;
     bool closed_ = false;
+    // A control's value changed: the logic's preview follows.
+    void Changed();
 
     QFrame* panel1_;
     QFrame* panel2_;
@@ -155,4 +176,6 @@ private:
     TQtLabel* labelM_;
     QPushButton* button1_;
     QPushButton* button2_;
+    QPushButton* button3_;
+    TQtPreviewPane* preview_;
 };

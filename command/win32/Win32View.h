@@ -19,11 +19,17 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Preview.h"
 #include "Unit1.h"
 
 namespace win32view {
 
 inline constexpr COLORREF kFormColor = RGB(192, 220, 192);  // clMoneyGreen
+// The window class of the preview pane.
+inline constexpr const wchar_t* kPreviewClass = L"LeadernotePreview";
+// Posted to the dialog when a control's value has changed but is not yet in
+// the control (a recent text chosen from the list).
+inline constexpr UINT kMsgChanged = WM_APP + 1;
 
 // Control identifiers.
 enum : int {
@@ -37,6 +43,8 @@ enum : int {
     kIdRadioGroup2Item = 131,  // 131..132
     kIdEdit2 = 140,
     kIdEdit3 = 141,
+    kIdButton3 = 145,
+    kIdPreview = 146,
     kIdLabel1 = 151,           // 151..155: Label1..Label5
     kIdLabelM = 160,
 };
@@ -101,6 +109,28 @@ public:
     void SetCaption(const std::u16string& s) override;
 };
 
+class TWin32View;
+
+// The preview pane: a child window of its own class that draws the picture
+// the logic hands over with GDI, through an off-screen bitmap so that a
+// redraw never flickers. Showing it widens the dialog by its width.
+class TWin32Preview final : public TPreviewControl {
+public:
+    HWND hwnd = nullptr;
+    TWin32View* owner = nullptr;
+    void SetVisible(bool shown) override;
+    void SetScene(TPreview preview) override;
+    const TPreview& Picture() const { return preview_; }
+    // Registers the window class once per process.
+    static bool Register(HINSTANCE instance);
+
+private:
+    TPreview preview_;
+    HFONT font_ = nullptr;  // the dialog's, for WM_GETFONT
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void Paint(HDC dc) const;
+};
+
 class TWin32View final : public TFormView, public TFormWindow {
 public:
     explicit TWin32View(HINSTANCE instance);
@@ -126,7 +156,7 @@ public:
     // The window of the control that the dialog's table names (a radio group:
     // its box); nullptr for a panel, which is drawn, not created.
     HWND ControlHandle(std::string_view name) const;
-    HWND ButtonHandle(int i) const { return i == 1 ? button1_ : button2_; }
+    HWND ButtonHandle(int i) const { return i == 1 ? button1_ : i == 2 ? button2_ : button3_; }
     HFONT Font() const { return font_; }
 
     // TFormView
@@ -138,6 +168,7 @@ public:
     TTextComboControl& Edit3() override { return edit3_; }
     TComboBoxControl& ComboBox1() override { return comboBox1_; }
     TLabelControl& LabelM() override { return labelM_; }
+    TPreviewControl& Preview() override { return preview_; }
 
     TWin32RadioGroup& RadioGroup1Win() { return radioGroup1_; }
     TWin32RadioGroup& RadioGroup2Win() { return radioGroup2_; }
@@ -146,6 +177,7 @@ public:
     TWin32TextCombo& Edit3Win() { return edit3_; }
     TWin32ComboBox& ComboBox1Win() { return comboBox1_; }
     TWin32Label& LabelMWin() { return labelM_; }
+    TWin32Preview& PreviewWin() { return preview_; }
 
     // TFormWindow
     int32_t Left() const override;
@@ -169,7 +201,10 @@ private:
     void AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int id);
     void AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id);
     void AddLabel(TWin32Label& label, const TControlDesc& c, int id);
-    void FitClientArea();
+    friend class TWin32Preview;
+    // Sizes the window to a client area of `width` × kFormClientHeight.
+    void FitClientArea(int width);
+    void Changed();
     void Paint();
     RECT WindowRect() const;
 
@@ -186,7 +221,8 @@ private:
     TWin32ComboBox comboBox1_;
     TWin32Label labels_[5];
     TWin32Label labelM_;
-    HWND button1_ = nullptr, button2_ = nullptr;
+    TWin32Preview preview_;
+    HWND button1_ = nullptr, button2_ = nullptr, button3_ = nullptr;
 };
 
 }  // namespace win32view

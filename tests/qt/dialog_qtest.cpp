@@ -15,14 +15,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QImage>
+
+#include <cmath>
 #include <memory>
+#include <variant>
 
 #include "Form1View.h"
+#include "Preview.h"
 #include "Unit1.h"
 
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+const QRgb kMoneyGreenRgb = qRgb(192, 220, 192);
 // A host file in UTF-8: the two indicated points.
 const QByteArray kHost = kBom + "hp1 100 50\r\nhp2 130 70\r\n";
 
@@ -52,14 +58,18 @@ struct Run {
     QString exchange = dir.filePath(QStringLiteral("JWC_TEMP.TXT"));
     QString settings = dir.filePath(QStringLiteral("leadernote.dat"));
     QString history = dir.filePath(QStringLiteral("leadernote.history.txt"));
+    QString paneState = dir.filePath(QStringLiteral("leadernote.preview.txt"));
 
-    explicit Run(const QByteArray& settingsBytes = {}, const QByteArray& historyBytes = {})
+    explicit Run(const QByteArray& settingsBytes = {}, const QByteArray& historyBytes = {},
+                 const QByteArray& paneBytes = {})
     {
         WriteAll(exchange, kHost);
         if (!settingsBytes.isNull())
             WriteAll(settings, settingsBytes);
         if (!historyBytes.isNull())
             WriteAll(history, historyBytes);
+        if (!paneBytes.isNull())
+            WriteAll(paneState, paneBytes);
         form = std::make_unique<TForm1>(view, FromQString(dir.filePath(QStringLiteral("leadernote"))));
         view.Attach(*form);
         view.show();
@@ -105,7 +115,26 @@ struct Run {
         }
     }
     bool Confirmed() const { return ReadAll(exchange) != kHost; }
+    TQtPreviewPane* Pane() const { return W<TQtPreviewPane>("Preview"); }
 };
+
+// The pane's picture as the screen shows it.
+QImage PaneImage(const Run& r)
+{
+    return r.Pane()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether anything but the white background lies within a pixel of (x, y).
+bool Drawn(const QImage& img, double x, double y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
+            if (img.rect().contains(p) && img.pixel(p) != qRgb(255, 255, 255))
+                return true;
+        }
+    return false;
+}
 
 QString CaptionOf(const QWidget* w)
 {
@@ -126,10 +155,12 @@ class DialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Shown with the preview pane, the window is wider by the pane; without it,
+    // it is the designed window.
     void window()
     {
         Run r;
-        const QSize client(kFormClientWidth, kFormClientHeight);
+        const QSize client(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight);
         QCOMPARE(r.view.size(), client);
         QCOMPARE(r.view.minimumSize(), client);
         QCOMPARE(r.view.maximumSize(), client);
@@ -179,7 +210,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         for (const TControlDesc& c : kDialogControls)
-            if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox)
+            if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox && c.kind != TControlKind::Pane)
                 QTest::newRow(c.name) << c.name
                                       << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
         const TControlDesc& g2 = DialogControl("RadioGroup2");
@@ -370,7 +401,7 @@ private slots:
         r.W(markStop)->setFocus();
         r.Key(Qt::Key_Down);
         QCOMPARE(r.view.RadioGroup1().ItemIndex(), mark + 1);
-        r.W("Button2")->setFocus();
+        r.W(order.back())->setFocus();
         r.Key(Qt::Key_Tab);
         QCOMPARE(r.Focus()->objectName(), QStringLiteral("RadioGroup1.%1").arg(mark + 1));
     }
@@ -605,6 +636,113 @@ private slots:
         QVERIFY(!r.view.isVisible());
         QCOMPARE(r.W<QComboBox>("Edit3")->count(), 2);
         QCOMPARE(ReadAll(r.history), ok ? kBom + "R\r\nR5\r\nR50\r\n" : history);
+    }
+
+    // Alt+P hides the pane and gives the designed window back, and shows it
+    // again; the state at the close is what the next run starts with.
+    void previewPane_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("shownAfter");
+        QTest::newRow("no file, hidden") << QByteArray() << 1 << false;
+        QTest::newRow("no file, hidden and shown") << QByteArray() << 2 << true;
+        QTest::newRow("hidden, shown") << kBom + "hidden\r\n" << 1 << true;
+    }
+
+    void previewPane()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(int, presses);
+        QFETCH(bool, shownAfter);
+        const QSize designed(kFormClientWidth, kFormClientHeight);
+        const QSize wide(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight);
+        Run r({}, {}, state);
+        bool shown = state.isNull();
+        QCOMPARE(r.Pane()->isVisible(), shown);
+        QCOMPARE(r.view.size(), shown ? wide : designed);
+        r.TypeText("Edit3", QStringLiteral("C1"));
+        for (int i = 0; i < presses; ++i) {
+            r.Key(DialogControl("Button3").accelerator, Qt::AltModifier);
+            shown = !shown;
+            QTRY_COMPARE(r.Pane()->isVisible(), shown);
+            QCOMPARE(r.view.size(), shown ? wide : designed);
+            QCOMPARE(r.view.minimumSize(), r.view.maximumSize());
+            QCOMPARE(r.FocusControl(), QStringLiteral("Edit3"));  // the text's focus stays
+        }
+        if (shown) {  // brought up to date with what was typed while hidden
+            QCOMPARE(r.Pane()->Picture().reason, std::u16string());
+        }
+        r.Key(Qt::Key_Escape);
+        QVERIFY(!r.view.isVisible());
+        QCOMPARE(ReadAll(r.paneState), kBom + (shownAfter ? "shown\r\n" : "hidden\r\n"));
+        QVERIFY(!r.Confirmed());
+    }
+
+    // The pane draws the leader where the model puts it: along the leader
+    // line from P1 to P2 the picture is drawn over, while the white area's
+    // corners stay empty; a refusal's reason fills the line below.
+    void previewPixels_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("reason");
+        const auto dat = [](const char* mark, const char* direction, const char* text) {
+            return kBom + "50\r\n50\r\n" + mark + "\r\n1\r\n0\r\n" + direction + "\r\n0.5\r\n" + text + "\r\n";
+        };
+        QTest::newRow("right") << dat("0", "0", "C1") << false;
+        QTest::newRow("left, filled mark") << dat("6", "1", "4-\xCF\x86" "6\xE3\x82\xAD\xE3\x83\xAA") << false;
+        QTest::newRow("no text") << dat("0", "0", "") << true;
+    }
+
+    void previewPixels()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, reason);
+        Run r(settings);
+        TQtPreviewPane* pane = r.Pane();
+        QVERIFY(pane->isVisible());
+        QCOMPARE(pane->Picture().reason.empty(), !reason);
+        const QImage img = PaneImage(r);
+        const scene::Fit fit = FitPreviewPane(pane->Picture(), pane->width(), pane->height());
+        const scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
+        QVERIFY(QRectF(pane->rect()).contains(QPointF(p1.x, p1.y)));
+        QVERIFY(QRectF(pane->rect()).contains(QPointF(p2.x, p2.y)));
+        for (int i = 2; i <= 8; ++i) {
+            const double t = i / 10.0;
+            QVERIFY2(Drawn(img, p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)), qPrintable(QString::number(t)));
+        }
+        const TPaneRect area = PreviewPictureArea(pane->width(), pane->height());
+        QCOMPARE(img.pixel(area.left + 3, area.top + 3), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(area.left + area.width - 4, area.top + 3), qRgb(255, 255, 255));
+        QCOMPARE(img.pixel(0, 0), kMoneyGreenRgb);
+        const TPaneRect line = PreviewReasonLine(pane->width(), pane->height());
+        int reasonPixels = 0;
+        for (int y = line.top; y < line.top + line.height; ++y)
+            for (int x = line.left; x < line.left + line.width; ++x)
+                reasonPixels += img.pixel(x, y) != kMoneyGreenRgb;
+        QCOMPARE(reasonPixels > 20, reason);
+    }
+
+    // Each keystroke in the text and each choice redraws the pane.
+    void previewFollowsChanges()
+    {
+        Run r;
+        const auto answerText = [&] {
+            for (const scene::Primitive& p : r.Pane()->Picture().scene.layers.back().items)
+                if (const auto* t = std::get_if<scene::TextRun>(&p.shape))
+                    return ToQString(t->text);
+            return QString();
+        };
+        for (const QString& text : {QStringLiteral("R"), QStringLiteral("R5")}) {
+            r.TypeText("Edit3", text);
+            QCOMPARE(answerText(), text);
+        }
+        // To the left, the shoulder line and the text move from the right of P2 to its left.
+        const double right = r.Pane()->Picture().box.x2;
+        r.W<QRadioButton>("RadioGroup2.1")->click();
+        QVERIFY(r.Pane()->Picture().box.x2 < right);
+        r.TypeText("Edit1", QStringLiteral("0"));
+        QCOMPARE(r.Pane()->Picture().reason, RefusalReason(TLeaderRefusal::Scale));
     }
 
     // The window goes where the settings put it, and its position at close

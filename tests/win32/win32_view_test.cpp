@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <imm.h>
 
+#include <cmath>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <leadernote/Platform.h>
+#include "Preview.h"
 #include "Unit1.h"
 
 using win32view::TWin32View;
@@ -54,22 +58,81 @@ bool FileThere(const std::wstring& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string ReadFileBytes(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A host file with the indicated points P1 (100, 50) and P2 (130, 70).
+const std::string kHost = "\xEF\xBB\xBFhp1 100 50\r\nhp2 130 70\r\n";
+
+// The pixels of a window's client area as PrintWindow draws them, row by row.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<COLORREF> rgb;
+    COLORREF At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+    // Whether anything but white lies within a pixel of (x, y).
+    bool Drawn(double x, double y) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = static_cast<int>(std::lround(x)) + dx, py = static_cast<int>(std::lround(y)) + dy;
+                if (px >= 0 && py >= 0 && px < w && py < h && At(px, py) != RGB(255, 255, 255)) return true;
+            }
+        return false;
+    }
+};
+Pixels Print(HWND hwnd) {
+    Pixels p;
+    RECT rc = {};
+    GetClientRect(hwnd, &rc);
+    p.w = rc.right;
+    p.h = rc.bottom;
+    HDC dc = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = p.w;
+    bi.bmiHeader.biHeight = -p.h;  // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    PrintWindow(hwnd, mem, PW_CLIENTONLY);
+    GdiFlush();
+    const auto* px = static_cast<const uint32_t*>(bits);
+    for (int i = 0; i < p.w * p.h; ++i)  // 0x00RRGGBB
+        p.rgb.push_back(RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF));
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, dc);
+    return p;
+}
+
+int ClientWidth(HWND hwnd) {
+    RECT rc = {};
+    GetClientRect(hwnd, &rc);
+    return rc.right;
+}
+
 // A shown dialog whose executable path lies in a fresh temporary folder.
 class Win32ViewTest : public ::testing::Test {
 protected:
     void SetUp() override { Open(); }
     void TearDown() override { Shut(); }
 
-    // history: the bytes of a history file beside the executable; empty: none.
-    void Open(const std::string& history = {}) {
+    // history, host, pane: the bytes of the history file, the exchange file
+    // and the preview's state file beside the executable; empty: none.
+    void Open(const std::string& history = {}, const std::string& host = {}, const std::string& pane = {}) {
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
         dir_ = std::wstring(tmp) + L"leadernote-view-" + std::to_wstring(GetCurrentProcessId()) +
                L"-" + std::to_wstring(++counter_) + L"\\";
         CreateDirectoryW(dir_.c_str(), nullptr);
-        if (!history.empty()) {
-            std::ofstream(std::filesystem::path(dir_ + kHistory), std::ios::binary) << history;
-        }
+        for (const auto& [name, bytes] : {std::pair{kHistory, &history}, {L"JWC_TEMP.TXT", &host}, {kPane, &pane}})
+            if (!bytes->empty()) std::ofstream(std::filesystem::path(dir_ + name), std::ios::binary) << *bytes;
         view_ = std::make_unique<TWin32View>(GetModuleHandleW(nullptr));
         ASSERT_TRUE(view_->Create());
         std::wstring exe = dir_ + L"leadernote.exe";
@@ -84,7 +147,7 @@ protected:
         for (int i = 0; i < 100 && view_ && view_->PumpPending(); ++i) Sleep(1);
         form_.reset();
         view_.reset();
-        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory}) DeleteFileW((dir_ + f).c_str());
+        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory, kPane}) DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
 
@@ -98,6 +161,7 @@ protected:
     }
 
     static constexpr const wchar_t* kHistory = L"leadernote.history.txt";
+    static constexpr const wchar_t* kPane = L"leadernote.preview.txt";
     static inline int counter_ = 0;
     std::wstring dir_;
     std::unique_ptr<TWin32View> view_;
@@ -109,7 +173,7 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
     EXPECT_EQ(Text(dlg_), Ws(kAppTitle));
     RECT rc;
     GetClientRect(dlg_, &rc);
-    EXPECT_EQ(rc.right, kFormClientWidth);
+    EXPECT_EQ(rc.right, kFormClientWidth + kPreviewPaneWidth);  // with the preview pane
     EXPECT_EQ(rc.bottom, kFormClientHeight);
     LONG_PTR s = Style(dlg_);
     EXPECT_TRUE(s & WS_SYSMENU);
@@ -148,7 +212,7 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
         EXPECT_EQ(lf.lfHeight, -13);
         EXPECT_STREQ(lf.lfFaceName, L"Tahoma");
     }
-    EXPECT_EQ(children, 1 + 11 + 1 + 1 + 1 + 2 + 1 + 1 + 2 + 5 + 1);
+    EXPECT_EQ(children, 1 + 11 + 1 + 1 + 1 + 2 + 1 + 1 + 3 + 1 + 5 + 1);
 }
 
 TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
@@ -166,15 +230,17 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
                              : c.kind == TControlKind::ComboBox || c.kind == TControlKind::TextCombo
                                  ? L"ComboBox"
                              : c.kind == TControlKind::Label    ? L"Static"
+                             : c.kind == TControlKind::Pane     ? win32view::kPreviewClass
                                                                 : L"Button";
         EXPECT_STREQ(ClassOf(h).c_str(), cls);
-        if (c.kind != TControlKind::ComboBox) {
+        if (c.kind != TControlKind::ComboBox && c.kind != TControlKind::Pane) {
             EXPECT_EQ(Text(h), std::string_view(c.name) == "LabelM" ? L"" : Ws(c.caption));  // LabelM: emptied
         }
-        const TControlDesc& panel = DialogControl(c.parent);
+        const bool top = std::string_view(c.parent) == "Form1";
+        const int panelLeft = top ? 0 : DialogControl(c.parent).left, panelTop = top ? 0 : DialogControl(c.parent).top;
         Box b = BoxOf(h);
-        EXPECT_EQ(b.x, panel.left + c.left);
-        EXPECT_EQ(b.y, panel.top + c.top);
+        EXPECT_EQ(b.x, panelLeft + c.left);
+        EXPECT_EQ(b.y, panelTop + c.top);
         if (c.width > 0) {
             EXPECT_EQ(b.w, c.width);
             EXPECT_EQ(b.h, c.height);
@@ -183,6 +249,7 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
             EXPECT_GE(b.h, 13);
             EXPECT_LE(b.x + b.w, kFormClientWidth);
         }
+        EXPECT_TRUE(IsWindowVisible(h)) << "shown with the dialog";
     }
     EXPECT_TRUE(Style(view_->LabelMWin().hwnd) & SS_CENTER);
 
@@ -550,6 +617,121 @@ TEST_F(Win32ViewTest, EnterPressesTheFocusedButton) {
         EXPECT_EQ(FileThere(dir_ + L"JWC_TEMP.TXT"), !toCancel);
         EXPECT_EQ(form_->OKflag, !toCancel);
     }
+}
+
+// Alt+P hides the preview pane and gives the designed client area back, and
+// shows it again; the window keeps its place. The state at the close is
+// in the state file, and the next dialog starts with it.
+TEST_F(Win32ViewTest, PreviewPaneShownAndHidden) {
+    HWND pane = view_->ControlHandle("Preview");
+    EXPECT_TRUE(IsWindowVisible(pane));
+    EXPECT_EQ(ClientWidth(dlg_), kFormClientWidth + kPreviewPaneWidth);
+    const RECT before = [&] { RECT r; GetWindowRect(dlg_, &r); return r; }();
+    view_->Edit3().SetFocus();
+    view_->PumpPending();
+    const wchar_t p = towlower(DialogControl("Button3").accelerator);
+    for (const bool shown : {false, true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        Key(WM_SYSCHAR, p, 1 << 29);
+        EXPECT_EQ(IsWindowVisible(pane) != FALSE, shown);
+        EXPECT_EQ(ClientWidth(dlg_), shown ? kFormClientWidth + kPreviewPaneWidth : kFormClientWidth);
+        RECT r;
+        GetClientRect(dlg_, &r);
+        EXPECT_EQ(r.bottom, kFormClientHeight);
+        GetWindowRect(dlg_, &r);
+        EXPECT_EQ(r.left, before.left);  // it widens to the right
+        EXPECT_EQ(r.top, before.top);
+        EXPECT_FALSE(view_->Closed());
+    }
+    Key(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_TRUE(view_->Closed());
+    EXPECT_EQ(ReadFileBytes(dir_ + kPane), "\xEF\xBB\xBFhidden\r\n");
+    const std::string state = ReadFileBytes(dir_ + kPane);
+    Shut();
+    Open({}, {}, state);
+    EXPECT_FALSE(IsWindowVisible(view_->ControlHandle("Preview")));
+    EXPECT_EQ(ClientWidth(dlg_), kFormClientWidth);
+}
+
+// The pane draws the leader where the model puts it: along the leader line
+// from P1 to P2 the picture is drawn over, the white area's corners stay
+// white; a refusal's reason fills the line below the picture.
+TEST_F(Win32ViewTest, PreviewPanePixels) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        int mark, direction;
+    } cases[] = {
+        {"right", u"C1", 0, 0},
+        {"left, Japanese text", u"4-\u03C66\u30AD\u30EA", 6, 1},
+        {"no text", u"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shut();
+        Open({}, kHost);
+        view_->RadioGroup1().SetItemIndex(c.mark);
+        view_->RadioGroup2().SetItemIndex(c.direction);
+        view_->Edit3().SetText(c.text);
+        form_->ControlsChanged();  // as the controls report a change by the user
+        view_->PumpPending();
+        const TPreview& picture = view_->PreviewWin().Picture();
+        EXPECT_EQ(picture.reason.empty(), !c.text.empty());
+        HWND pane = view_->ControlHandle("Preview");
+        const Pixels px = Print(pane);
+        ASSERT_EQ(px.w, kPreviewPaneWidth);
+        ASSERT_EQ(px.h, kFormClientHeight);
+        const scene::Fit fit = FitPreviewPane(picture, px.w, px.h);
+        const scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
+        for (int i = 2; i <= 8; ++i) {
+            const double t = i / 10.0;
+            EXPECT_TRUE(px.Drawn(p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y))) << t;
+        }
+        const TPaneRect area = PreviewPictureArea(px.w, px.h);
+        EXPECT_EQ(px.At(area.left + 3, area.top + 3), RGB(255, 255, 255));
+        EXPECT_EQ(px.At(area.left + area.width - 4, area.top + 3), RGB(255, 255, 255));
+        EXPECT_EQ(px.At(0, 0), win32view::kFormColor);
+        const TPaneRect line = PreviewReasonLine(px.w, px.h);
+        int reasonPixels = 0;
+        for (int y = line.top; y < line.top + line.height; ++y)
+            for (int x = line.left; x < line.left + line.width; ++x) reasonPixels += px.At(x, y) != win32view::kFormColor;
+        EXPECT_EQ(reasonPixels > 20, c.text.empty()) << reasonPixels;
+    }
+}
+
+// Typing, a recent text chosen from the list and a choice in a group each
+// redraw the pane with the values as they stand.
+TEST_F(Win32ViewTest, PreviewFollowsChanges) {
+    std::string history = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(u"R5\r\n\u6CE8\u8A18\r\n");
+    Shut();
+    Open(history, kHost);
+    const auto answerText = [&] {
+        for (const scene::Primitive& p : view_->PreviewWin().Picture().scene.layers.back().items)
+            if (const auto* t = std::get_if<scene::TextRun>(&p.shape)) return t->text;
+        return std::u16string();
+    };
+    view_->Edit3().SetFocus();
+    view_->PumpPending();
+    for (const wchar_t c : {L'C', L'1'}) Key(WM_CHAR, c);
+    EXPECT_EQ(answerText(), u"C1");
+    EXPECT_TRUE(view_->PreviewWin().Picture().reason.empty());
+
+    Key(WM_KEYDOWN, VK_F4);
+    for (int i = 0; i < 3 && SendMessageW(view_->Edit3Win().combo, CB_GETCURSEL, 0, 0) != 1; ++i) Key(WM_KEYDOWN, VK_DOWN);
+    Key(WM_KEYDOWN, VK_RETURN);
+    view_->PumpPending();
+    EXPECT_EQ(view_->Edit3().Text(), u"\u6CE8\u8A18");
+    EXPECT_EQ(answerText(), u"\u6CE8\u8A18");
+
+    const double right = view_->PreviewWin().Picture().box.x2;
+    SendMessageW(view_->RadioGroup2Win().items[1], BM_CLICK, 0, 0);
+    view_->PumpPending();
+    EXPECT_LT(view_->PreviewWin().Picture().box.x2, right);  // the text now left of P2
+
+    view_->Edit1().SetFocus();
+    view_->PumpPending();
+    Key(WM_CHAR, L'0');  // the scale's text selected by the focus: now "0"
+    EXPECT_EQ(view_->PreviewWin().Picture().reason, RefusalReason(TLeaderRefusal::Scale));
 }
 
 }  // namespace

@@ -1,0 +1,317 @@
+// ScenePaint: the scene's primitives as pixel lines, fills and texts.
+#include <leadernote/ScenePaint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace scene {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Lines are cut this far outside the clip box, so that their ends stay out of sight.
+constexpr double kCutMarginPx = 8.0;
+// A curve becomes pieces of about this length, in at least 8 and at most kMaxSteps pieces.
+constexpr double kStepPx = 3.0;
+constexpr double kMaxSteps = 2048.0;
+// Texts smaller than this are not legible and not drawn; larger ones would
+// only make a canvas build a huge font.
+constexpr double kMinTextPx = 1.0;
+constexpr double kMaxTextPx = 10000.0;
+
+bool Finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+Pt Along(Pt a, Pt b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
+
+// The part of the segment a-b inside the box, as parameters t0 <= t1 of
+// a + t (b - a) (Liang-Barsky); false when nothing of it is inside.
+bool ClipSegment(Pt a, Pt b, const Box& box, double& t0, double& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// A closed contour cut to the box, one side of the box after the other
+// (Sutherland-Hodgman). Even-odd filling of contours cut one by one covers
+// the same pixels inside the box as of the whole contours.
+std::vector<Pt> ClipContour(std::vector<Pt> pts, const Box& box) {
+    for (int side = 0; side < 4 && !pts.empty(); ++side) {
+        const auto over = [&](Pt p) {  // how far inside this side, negative outside
+            switch (side) {
+                case 0: return p.x - box.x1;
+                case 1: return box.x2 - p.x;
+                case 2: return p.y - box.y1;
+                default: return box.y2 - p.y;
+            }
+        };
+        std::vector<Pt> out;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const Pt a = pts[i], b = pts[(i + 1) % pts.size()];
+            const double da = over(a), db = over(b);
+            if (da >= 0.0) out.push_back(a);
+            if ((da >= 0.0) != (db >= 0.0)) out.push_back(Along(a, b, da / (da - db)));
+        }
+        pts = std::move(out);
+    }
+    return pts;
+}
+
+bool Meets(const Box& a, const Box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
+
+// A box of `reach` pixels around a point.
+Box Around(Pt p, double reach) { return Box{p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
+
+class Painter {
+public:
+    Painter(const Fit& fit, const Box& clip, Canvas& canvas)
+        : fit_(fit),
+          canvas_(canvas),
+          cut_{clip.x1 - kCutMarginPx, clip.y1 - kCutMarginPx, clip.x2 + kCutMarginPx, clip.y2 + kCutMarginPx} {}
+
+    void Draw(const Primitive& p, double strokePx);
+    void Indicated(const IndicatedPoint& ip);
+
+private:
+    const Fit& fit_;
+    Canvas& canvas_;
+    Box cut_;
+    std::vector<Pt> run_;
+
+    Pt Px(Pt p) const { return fit_.ToPixel(p); }
+    double Len(double d) const { return std::fabs(d) * fit_.k; }
+    bool Near(Pt px, double reach) const { return Finite(px) && Meets(Around(px, reach), cut_); }
+
+    void Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::span<const double> dashes = {});
+    void FillContours(std::vector<std::vector<Pt>> contours, int32_t rgb);
+    std::vector<Pt> Curve(Pt centre, double r, double he, double ka, double from, double span) const;
+    std::vector<Pt> Disc(Pt px, double r) const;
+    void Text(const TextRun& t, int32_t rgb);
+    void Mark(const MarkGlyph& m, int32_t rgb, double strokePx);
+};
+
+// A line through the pixel points, cut to the box, dashed by the pattern
+// (pixels on, off, on, ...) along its whole length.
+void Painter::Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::span<const double> dashes) {
+    double period = 0.0;
+    for (double d : dashes) period += d;
+    std::vector<Pt>& run = run_;  // kept between calls: no allocation per line
+    run.clear();
+    const auto flush = [&] {
+        if (run.size() >= 2) canvas_.Line(run, rgb, width);
+        run.clear();
+    };
+    double along = 0.0;  // length of the line before this segment (dashed lines only)
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const Pt a = pts[i - 1], b = pts[i];
+        const double len = period > 0.0 ? std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) : 0.0;
+        double t0 = 0.0, t1 = 0.0;
+        if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, cut_, t0, t1)) {
+            flush();
+            if (std::isfinite(len)) along += len;
+            continue;
+        }
+        if (t0 > 0.0) flush();
+        if (period <= 0.0 || len == 0.0) {
+            if (run.empty()) run.push_back(Along(a, b, t0));
+            run.push_back(Along(a, b, t1));
+        } else {
+            // The pattern's piece k at the start of the visible part, and how much of it is used.
+            double s = t0 * len;
+            const double end = t1 * len;
+            double phase = std::fmod(along + s, period);
+            std::size_t k = 0;
+            while (k + 1 < dashes.size() && phase >= dashes[k]) phase -= dashes[k++];
+            while (s < end) {
+                const double left = dashes[k] - phase;
+                const bool whole = left <= end - s;
+                const double next = whole ? s + left : end;
+                if (k % 2 == 0) {
+                    if (run.empty()) run.push_back(Along(a, b, s / len));
+                    run.push_back(Along(a, b, next / len));
+                }
+                if (whole) {
+                    if (k % 2 == 0) flush();
+                    k = (k + 1) % dashes.size();
+                    phase = 0.0;
+                } else {
+                    phase += next - s;
+                }
+                s = next;
+            }
+        }
+        if (t1 < 1.0) flush();
+        along += len;
+    }
+    flush();
+}
+
+void Painter::FillContours(std::vector<std::vector<Pt>> contours, int32_t rgb) {
+    std::vector<std::vector<Pt>> cut;
+    for (std::vector<Pt>& c : contours) {
+        if (!std::all_of(c.begin(), c.end(), Finite)) continue;
+        std::vector<Pt> part = ClipContour(std::move(c), cut_);
+        if (part.size() >= 3) cut.push_back(std::move(part));
+    }
+    if (!cut.empty()) canvas_.Fill(cut, rgb);
+}
+
+// The pixel points of an arc (see Scene.h) from the angle `from` over `span`
+// degrees (negative: clockwise); none when it lies wholly outside the box.
+std::vector<Pt> Painter::Curve(Pt centre, double r, double he, double ka, double from, double span) const {
+    const double size = Len(r) * std::max(1.0, std::fabs(he));
+    if (!Near(Px(centre), size)) return {};
+    const double pieces = std::fabs(span) / 360.0 * 2.0 * kPi * size / kStepPx;
+    const int n = static_cast<int>(std::isfinite(pieces) ? std::clamp(std::ceil(pieces), 8.0, kMaxSteps) : kMaxSteps);
+    std::vector<Pt> pts;
+    pts.reserve(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) pts.push_back(Px(EllipsePoint(centre.x, centre.y, r, he, ka, from + span * i / n)));
+    return pts;
+}
+
+// A small round spot of radius r pixels around a pixel point.
+std::vector<Pt> Painter::Disc(Pt px, double r) const {
+    std::vector<Pt> pts;
+    for (int i = 0; i < 16; ++i) pts.push_back({px.x + r * std::cos(i * kPi / 8), px.y + r * std::sin(i * kPi / 8)});
+    return pts;
+}
+
+// Each character at its place in the text's frame, upright in it.
+void Painter::Text(const TextRun& t, int32_t rgb) {
+    const double size = Len(t.height);
+    if (!(size >= kMinTextPx && size <= kMaxTextPx)) return;
+    const double reach = size * (1.0 + std::fabs(t.sx));
+    for (const TextChar& c : t.chars) {
+        const Pt at = Px(t.FramePoint(c.x, c.y));
+        if (!Near(at, reach)) continue;
+        canvas_.Text(t.Char(c), at, t.angle, size, t.sx, t.vertical ? Anchor::BaseCentre : Anchor::BaseLeft, rgb);
+    }
+}
+
+// A mark's character centred on its point; a cross where it has none.
+void Painter::Mark(const MarkGlyph& m, int32_t rgb, double strokePx) {
+    const double size = Len(m.size);
+    const Pt at = Px(m.at);
+    if (!Near(at, size)) return;
+    if (!m.glyph.empty()) {
+        if (size >= kMinTextPx && size <= kMaxTextPx) canvas_.Text(m.glyph, at, m.glyphAngle, size, 1.0, Anchor::Centre, rgb);
+        return;
+    }
+    const double h = m.size / 2, a = m.angle * kPi / 180.0;
+    const double c = h * std::cos(a), s = h * std::sin(a);
+    const Pt along[2] = {Px({m.at.x - c, m.at.y - s}), Px({m.at.x + c, m.at.y + s})};
+    const Pt across[2] = {Px({m.at.x + s, m.at.y - c}), Px({m.at.x - s, m.at.y + c})};
+    Stroke(along, rgb, strokePx);
+    Stroke(across, rgb, strokePx);
+}
+
+void Painter::Draw(const Primitive& p, double strokePx) {
+    const std::span<const double> dashes = DashPattern(p.lineType);
+    const auto px = [&](std::span<const Pt> pts) {
+        std::vector<Pt> out;
+        out.reserve(pts.size());
+        for (Pt q : pts) out.push_back(Px(q));
+        return out;
+    };
+    if (auto* s = std::get_if<Segment>(&p.shape)) {
+        const Pt pts[2] = {Px(s->a), Px(s->b)};
+        Stroke(pts, p.rgb, strokePx, dashes);
+    } else if (auto* pl = std::get_if<Polyline>(&p.shape)) {
+        for (const std::vector<Pt>& r : pl->runs) Stroke(px(r), p.rgb, strokePx, dashes);
+    } else if (auto* c = std::get_if<Circle>(&p.shape)) {
+        Stroke(Curve(c->centre, c->r, 1.0, 0.0, 0.0, 360.0), p.rgb, strokePx, dashes);
+    } else if (auto* e = std::get_if<EllipseArc>(&p.shape)) {
+        Stroke(Curve(e->centre, e->r, e->he, e->ka, e->from, e->span), p.rgb, strokePx, dashes);
+    } else if (auto* t = std::get_if<TextRun>(&p.shape)) {
+        Text(*t, p.rgb);
+    } else if (auto* m = std::get_if<MarkGlyph>(&p.shape)) {
+        Mark(*m, p.rgb, strokePx);
+    } else if (auto* d = std::get_if<Dot>(&p.shape)) {
+        const Pt at = Px(d->at);
+        if (Near(at, kDotRadiusPx)) FillContours({Disc(at, kDotRadiusPx)}, p.rgb);
+    } else if (auto* b = std::get_if<BlockInsert>(&p.shape)) {
+        const Pt at = Px(b->at);
+        if (!Near(at, kBlockMarkPx)) return;
+        const double h = kBlockMarkPx;
+        const Pt diamond[5] = {{at.x - h, at.y}, {at.x, at.y - h}, {at.x + h, at.y}, {at.x, at.y + h}, {at.x - h, at.y}};
+        Stroke(diamond, p.rgb, strokePx, dashes);
+        canvas_.Text(b->name, {at.x + 1.4 * h, at.y - 1.4 * h}, 0.0, kBlockNamePx, 1.0, Anchor::BaseLeft, p.rgb);
+    } else if (auto* s2 = std::get_if<SolidLine>(&p.shape)) {
+        const Pt pts[2] = {Px(s2->a), Px(s2->b)};
+        Stroke(pts, p.rgb, kSolidLinePx);
+    } else if (auto* pg = std::get_if<Polygon>(&p.shape)) {
+        FillContours({px(pg->pts)}, p.rgb);
+    } else if (auto* sc = std::get_if<Sector>(&p.shape)) {
+        std::vector<Pt> contour;
+        if (!sc->chord && sc->span < 360.0) contour.push_back(Px(sc->centre));
+        const std::vector<Pt> arc = Curve(sc->centre, sc->r, sc->he, sc->ka, sc->from, sc->span);
+        if (arc.empty()) return;
+        contour.insert(contour.end(), arc.begin(), arc.end());
+        FillContours({std::move(contour)}, p.rgb);
+    } else if (auto* r = std::get_if<Ring>(&p.shape)) {
+        std::vector<Pt> outer = Curve(r->centre, r->r, r->he, r->ka, r->from, r->span);
+        if (outer.empty()) return;
+        std::vector<Pt> inner = Curve(r->centre, r->ri, r->he, r->ka, r->from + r->span, -r->span);
+        if (r->span >= 360.0) {
+            FillContours({std::move(outer), std::move(inner)}, p.rgb);
+        } else {
+            outer.insert(outer.end(), inner.begin(), inner.end());
+            FillContours({std::move(outer)}, p.rgb);
+        }
+    }
+}
+
+// A ring with four ticks that leave the point itself free, and its label below.
+void Painter::Indicated(const IndicatedPoint& ip) {
+    if (!Drawable(ip.at)) return;
+    const Pt at = Px(ip.at);
+    if (!Near(at, kIndicatedTickPx + 2 * kIndicatedLabelPx)) return;
+    std::vector<Pt> ring = Disc(at, kIndicatedRingPx);
+    ring.push_back(ring.front());
+    Stroke(ring, kIndicatedRGB, 1.5);
+    for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}}) {
+        const Pt tick[2] = {{at.x + dir.x * kIndicatedRingPx, at.y + dir.y * kIndicatedRingPx},
+                            {at.x + dir.x * kIndicatedTickPx, at.y + dir.y * kIndicatedTickPx}};
+        Stroke(tick, kIndicatedRGB, 1.0);
+    }
+    const std::string no = std::to_string(ip.no);
+    std::u16string label = u"P";
+    label.append(no.begin(), no.end());
+    canvas_.Text(label, {at.x, at.y + kIndicatedTickPx + kIndicatedLabelPx}, 0.0, kIndicatedLabelPx, 1.0,
+                 Anchor::BaseCentre, kIndicatedRGB);
+}
+
+}  // namespace
+
+void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas) {
+    canvas.Clip(&clip);
+    Painter painter(fit, clip, canvas);
+    const auto points = [&] {
+        for (const IndicatedPoint& ip : sc.points) painter.Indicated(ip);
+    };
+    for (const Layer& l : sc.layers) {
+        if (l.role == Role::Answer) points();
+        for (const Primitive& p : l.items) painter.Draw(p, l.strokePx);
+    }
+    if (sc.layers.empty() || sc.layers.back().role != Role::Answer) points();
+    canvas.Clip(nullptr);
+}
+
+}  // namespace scene

@@ -1,0 +1,248 @@
+// The dialog's preview pane through the in-memory view: shown by default,
+// Button3 shows and hides it, its state file, the picture handed over on
+// every change, and that previewing writes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "MemoryView.h"
+#include "Preview.h"
+#include "TestSupport.h"
+#include "Unit1.h"
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string& kHost = kDialogHost;
+const std::string kShownFile = kBom + "shown\r\n";
+const std::string kHiddenFile = kBom + "hidden\r\n";
+
+using Dialog = ShownDialog;
+
+struct PaneTest : ::testing::Test {
+    void SetUp() override {
+        platform::OverrideDecimalSeparator(u'.');
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
+    }
+    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    TempDir dir;
+};
+
+// The text runs of the leader's layer, in order.
+std::vector<std::u16string> AnswerTexts(const TPreview& p) {
+    std::vector<std::u16string> texts;
+    for (const scene::Layer& l : p.scene.layers)
+        if (l.role == scene::Role::Answer)
+            for (const scene::Primitive& q : l.items)
+                if (const auto* t = std::get_if<scene::TextRun>(&q.shape)) texts.push_back(t->text);
+    return texts;
+}
+
+// The picture handed over is the model's for the controls as they stand.
+void ExpectCurrent(Dialog& d) {
+    const TPreview want = BuildPreview(*d.form.JG, d.form.DialogValues());
+    const TPreview& got = d.view.preview.last;
+    EXPECT_EQ(U8(got.reason), U8(want.reason));
+    EXPECT_EQ(got.box.x1, want.box.x1);
+    EXPECT_EQ(got.box.y1, want.box.y1);
+    EXPECT_EQ(got.box.x2, want.box.x2);
+    EXPECT_EQ(got.box.y2, want.box.y2);
+    ASSERT_EQ(got.scene.layers.size(), want.scene.layers.size());
+    for (std::size_t i = 0; i < want.scene.layers.size(); ++i)
+        EXPECT_EQ(got.scene.layers[i].items.size(), want.scene.layers[i].items.size());
+    EXPECT_EQ(AnswerTexts(got), AnswerTexts(want));
+}
+
+// Without a state file the pane is shown and gets the picture of the
+// settings' values; Button3 hides it and shows it again, each time with the
+// window's size following.
+TEST_F(PaneTest, ShownByDefaultAndToggled) {
+    Dialog d(dir);
+    EXPECT_TRUE(d.form.PreviewShown);
+    EXPECT_TRUE(d.view.preview.visible);
+    ASSERT_EQ(d.view.preview.scenes, 1);
+    EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(TLeaderRefusal::Text)));  // no text yet
+    ExpectCurrent(d);
+
+    d.form.Button3Click();
+    EXPECT_FALSE(d.form.PreviewShown);
+    EXPECT_FALSE(d.view.preview.visible);
+    // Hidden, changes hand nothing over; shown again, the picture is brought up to date.
+    d.view.edit3.text = u"C1";
+    d.form.ControlsChanged();
+    EXPECT_EQ(d.view.preview.scenes, 1);
+    d.form.Button3Click();
+    EXPECT_TRUE(d.view.preview.visible);
+    EXPECT_EQ(d.view.preview.scenes, 2);
+    EXPECT_EQ(AnswerTexts(d.view.preview.last), std::vector<std::u16string>{u"C1"});
+    ExpectCurrent(d);
+}
+
+// Every change of a control that the views report hands over the picture of
+// the values as they stand now: what OK would write, or why it would refuse.
+TEST_F(PaneTest, PictureFollowsEveryChange) {
+    Dialog d(dir);
+    struct Change {
+        const char* what;
+        void (*apply)(MemoryView&);
+        TLeaderRefusal reason;
+    };
+    const Change changes[] = {
+        {"a key in the text", [](MemoryView& v) { v.edit3.text = u"C"; }, TLeaderRefusal::None},
+        {"the next key", [](MemoryView& v) { v.edit3.text = u"C1"; }, TLeaderRefusal::None},
+        {"a recent text chosen", [](MemoryView& v) { v.edit3.text = u"4-\u03C66\u30AD\u30EA"; }, TLeaderRefusal::None},
+        {"another mark", [](MemoryView& v) { v.radio1.index = 8; }, TLeaderRefusal::None},
+        {"the other direction", [](MemoryView& v) { v.radio2.index = 1; }, TLeaderRefusal::None},
+        {"another style", [](MemoryView& v) { v.combo.index = 4; }, TLeaderRefusal::None},
+        {"a distance", [](MemoryView& v) { v.edit2.text = u"2"; }, TLeaderRefusal::None},
+        {"a scale of 0", [](MemoryView& v) { v.edit1.text = u"0"; }, TLeaderRefusal::Scale},
+        {"the scale typed on", [](MemoryView& v) { v.edit1.text = u"0.5"; }, TLeaderRefusal::None},
+        {"a distance too large", [](MemoryView& v) { v.edit2.text = u"1e999"; }, TLeaderRefusal::Distance},
+        {"the text emptied", [](MemoryView& v) { v.edit2.text = u"1"; v.edit3.text = u" "; }, TLeaderRefusal::Text},
+    };
+    int scenes = d.view.preview.scenes;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply(d.view);
+        d.form.ControlsChanged();
+        EXPECT_EQ(d.view.preview.scenes, ++scenes);
+        EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(c.reason)));
+        ExpectCurrent(d);
+    }
+    // After the close nothing more is handed over.
+    d.form.Button2Click();
+    d.form.ControlsChanged();
+    EXPECT_EQ(d.view.preview.scenes, scenes);
+}
+
+// The state file: written at every close, shown or hidden as the pane was;
+// read at the next show. A missing or unreadable file shows the pane.
+TEST_F(PaneTest, StateFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // before the run; none: no file
+        bool shownAtStart;
+        int clicks;                       // of Button3
+        bool ok;
+        bool shownAfter;
+    };
+    const std::string huge(1 << 20, 'x');
+    const Case cases[] = {
+        {"no file", std::nullopt, true, 0, false, true},
+        {"no file, hidden", std::nullopt, true, 1, false, false},
+        {"no file, hidden, OK", std::nullopt, true, 1, true, false},
+        {"shown", kShownFile, true, 0, true, true},
+        {"hidden", kHiddenFile, false, 0, false, false},
+        {"hidden, shown again", kHiddenFile, false, 1, true, true},
+        {"hidden, clicked twice", kHiddenFile, false, 2, false, false},
+        {"without byte-order mark or line end", "hidden", false, 0, false, false},
+        {"blanks around", " hidden\t\r\nshown\r\n", false, 0, false, false},
+        {"UTF-16", std::string("\xFF\xFEh\0i\0d\0d\0e\0n\0", 14), false, 0, false, false},
+        {"a longer file", "hidden\r\n" + huge, false, 0, false, false},
+        {"empty", "", true, 0, false, true},
+        {"another word", "Hidden\r\n", true, 0, false, true},
+        {"a number", "0\r\n", true, 0, false, true},
+        {"hidden on the second line", "\r\nhidden\r\n", true, 0, false, true},
+        {"binary", std::string("\0\xFF\x01hidden", 10), true, 0, false, true},
+        {"huge, no line end", huge, true, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
+        if (c.file) {
+            ASSERT_TRUE(WriteBytes(dir.PaneFile(), *c.file));
+        }
+        {
+            Dialog d(dir);
+            EXPECT_EQ(U8(d.form.PaneFile), U8(dir.PaneFile().u16string()));
+            EXPECT_EQ(d.view.preview.visible, c.shownAtStart);
+            EXPECT_EQ(d.view.preview.scenes, c.shownAtStart ? 1 : 0);
+            for (int i = 0; i < c.clicks; ++i) d.form.Button3Click();
+            d.view.edit3.text = u"C1";
+            if (c.ok) d.form.Button1Click(); else d.form.Button2Click();
+            EXPECT_EQ(d.form.OKflag, c.ok);
+        }
+        EXPECT_EQ(ReadBytes(dir.PaneFile()), c.shownAfter ? kShownFile : kHiddenFile);
+        EXPECT_FALSE(std::filesystem::exists(dir.File("leadernote.preview.txt.new")));
+        Dialog next(dir);
+        EXPECT_EQ(next.view.preview.visible, c.shownAfter);
+    }
+}
+
+// A state file that cannot be written is skipped: the dialog closes as
+// ever, an old file stays as it was and nothing is left beside it.
+TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
+    for (const std::string blocked : {"leadernote.preview.txt.new", "leadernote.preview.txt"}) {
+        SCOPED_TRACE(blocked);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
+        const bool oldFile = blocked != "leadernote.preview.txt";
+        if (oldFile) {
+            ASSERT_TRUE(WriteBytes(dir.PaneFile(), kShownFile));
+        }
+        std::filesystem::create_directory(dir.File(blocked));
+        Dialog d(dir);
+        EXPECT_TRUE(d.view.preview.visible);
+        d.form.Button3Click();
+        d.view.edit3.text = u"C1";
+        d.form.Button1Click();
+        EXPECT_TRUE(d.form.OKflag);
+        EXPECT_NE(ReadBytes(dir.TempFile()).find("C1"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(dir.DatFile()));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
+        if (oldFile) {
+            EXPECT_EQ(ReadBytes(dir.PaneFile()), kShownFile);
+        }
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("leadernote.preview.txt.new")));
+    }
+}
+
+// Previewing writes nothing: until the close no file appears or changes,
+// the host's context queues nothing, and the settings file then holds the
+// same eight lines as after a run without the pane.
+TEST_F(PaneTest, PreviewingSavesNothing) {
+    const std::string dat = kBom + "20\r\n30\r\n4\r\n2\r\n0\r\n1\r\n0.5\r\nR5\r\n";
+    std::string datAfter[2];
+    for (const bool previewing : {false, true}) {
+        SCOPED_TRACE(previewing ? "previewing" : "without the pane");
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
+        ASSERT_TRUE(WriteBytes(dir.DatFile(), dat));
+        if (!previewing) {
+            ASSERT_TRUE(WriteBytes(dir.PaneFile(), kHiddenFile));
+        }
+        const auto before = [&] {
+            std::vector<std::pair<std::string, std::string>> files;
+            for (const auto& e : std::filesystem::directory_iterator(dir.path))
+                files.emplace_back(e.path().filename().string(), ReadBytes(e.path()));
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const auto files = before();
+        Dialog d(dir);
+        d.view.edit3.text = u"C1";
+        d.form.ControlsChanged();
+        d.view.edit1.text = u"0";
+        d.form.ControlsChanged();
+        d.form.Button3Click();
+        d.form.Button3Click();
+        d.view.edit1.text = u"3";
+        d.form.ControlsChanged();
+        EXPECT_EQ(before(), files);
+        EXPECT_EQ(d.form.JG->t_MemN, 0);
+        d.form.Button2Click();
+        EXPECT_EQ(ReadBytes(dir.TempFile()), kHost);
+        datAfter[previewing] = ReadBytes(dir.DatFile());
+    }
+    EXPECT_EQ(datAfter[true], datAfter[false]);
+    EXPECT_EQ(datAfter[true], kBom + "20\r\n30\r\n4\r\n3\r\n0\r\n1\r\n0.5\r\nC1\r\n");
+}
+
+}  // namespace

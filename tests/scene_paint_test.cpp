@@ -1,0 +1,238 @@
+// The scene painter through a recording canvas: dashes along a line and
+// across its corners, what the clip box cuts off, texts and marks with their
+// anchor, angle and size, fills, and the order of the layers and points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <leadernote/Scene.h>
+#include <leadernote/ScenePaint.h>
+#include "TestSupport.h"
+
+namespace {
+
+using scene::Pt;
+
+// Everything the painter hands over, in order.
+struct Recorder final : scene::Canvas {
+    struct Line { std::vector<Pt> pts; int32_t rgb; double width; };
+    struct Fill { std::vector<std::vector<Pt>> contours; int32_t rgb; };
+    struct Text { std::u16string text; Pt at; double angle, size, sx; scene::Anchor anchor; int32_t rgb; };
+    std::vector<Line> lines;
+    std::vector<Fill> fills;
+    std::vector<Text> texts;
+    std::vector<char> order;  // 'l', 'f', 't'
+    int clips = 0, unclips = 0;
+
+    void Clip(const scene::Box* b) override { ++(b ? clips : unclips); }
+    void Line(std::span<const Pt> pts, int32_t rgb, double width) override {
+        lines.push_back({{pts.begin(), pts.end()}, rgb, width});
+        order.push_back('l');
+    }
+    void Fill(std::span<const std::vector<Pt>> contours, int32_t rgb) override {
+        fills.push_back({{contours.begin(), contours.end()}, rgb});
+        order.push_back('f');
+    }
+    void Text(std::u16string_view text, Pt at, double angle, double size, double sx, scene::Anchor anchor,
+              int32_t rgb) override {
+        texts.push_back({std::u16string(text), at, angle, size, sx, anchor, rgb});
+        order.push_back('t');
+    }
+};
+
+double Length(const std::vector<Pt>& pts) {
+    double n = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) n += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    return n;
+}
+
+// A fit of one drawing unit per pixel, the drawing's (0, 0) at the pixel
+// (0, 100): x to the right, y up.
+scene::Fit UnitFit() {
+    scene::Fit f;
+    f.box = scene::Box{0, 0, 100, 100};
+    f.k = 1;
+    return f;
+}
+
+const scene::Box kPane{0, 0, 100, 100};
+
+scene::Scene OneLayer(std::vector<scene::Primitive> items, scene::Role role = scene::Role::File) {
+    scene::Scene sc;
+    sc.layers.push_back({});
+    sc.layers.back().role = role;
+    sc.layers.back().items = std::move(items);
+    return sc;
+}
+
+scene::Primitive Prim(scene::Shape shape, int32_t lineType = 1, int32_t rgb = 0x123456) {
+    scene::Primitive p;
+    p.shape = std::move(shape);
+    p.lineType = lineType;
+    p.rgb = rgb;
+    return p;
+}
+
+bool Within(const std::vector<Pt>& pts, double lo, double hi) {
+    for (Pt p : pts)
+        if (!(p.x >= lo && p.x <= hi && p.y >= lo && p.y <= hi)) return false;
+    return true;
+}
+
+// A dashed polyline: its pieces follow the pattern along the whole line,
+// across the corner, and a piece that spans the corner is one line through
+// it; a solid one is one line.
+TEST(ScenePaint, DashesAlongTheLine) {
+    // From (10, 50) 30 units to the right, then 30 up; line type 2 is 8 on, 4 off.
+    scene::Polyline pl;
+    pl.runs.push_back({{10, 50}, {40, 50}, {40, 80}});
+    Recorder dashed, solid;
+    scene::Paint(OneLayer({Prim(pl, 2)}), UnitFit(), kPane, dashed);
+    scene::Paint(OneLayer({Prim(pl, 1)}), UnitFit(), kPane, solid);
+    ASSERT_EQ(dashed.lines.size(), 5u);  // on at 0, 12, 24, 36, 48 of 60
+    for (std::size_t i = 0; i < dashed.lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(Length(dashed.lines[i].pts), 8, 1e-9);
+        EXPECT_EQ(dashed.lines[i].rgb, 0x123456);
+    }
+    EXPECT_NEAR(dashed.lines[0].pts.front().x, 10, 1e-9);
+    EXPECT_NEAR(dashed.lines[0].pts.front().y, 50, 1e-9);  // y up: 100 - 50
+    ASSERT_EQ(dashed.lines[2].pts.size(), 3u);            // 24..32 spans the corner at 30
+    EXPECT_NEAR(dashed.lines[2].pts[1].x, 40, 1e-9);
+    EXPECT_NEAR(dashed.lines[2].pts[1].y, 50, 1e-9);
+    EXPECT_NEAR(dashed.lines[4].pts.back().y, 50 - 26, 1e-9);  // ends at 56: 26 up the second leg
+    ASSERT_EQ(solid.lines.size(), 1u);
+    EXPECT_EQ(solid.lines[0].pts.size(), 3u);
+    EXPECT_EQ(dashed.clips, 1);
+    EXPECT_EQ(dashed.unclips, 1);
+}
+
+// Whatever the drawing's coordinates, the canvas gets only what lies near
+// the clip box: lines and fills cut a few pixels outside it, dashes only
+// there, curves and texts wholly outside left out.
+TEST(ScenePaint, ClipBoxCutsOff) {
+    scene::TextRun far;
+    far.text = u"X";
+    far.chars = {{0, 1, 0, 0}};
+    far.corner = {5000, 5000};
+    far.height = 5;
+    const scene::Primitive items[] = {
+        Prim(scene::Segment{{-1e9, 50}, {1e9, 50}}),
+        Prim(scene::Segment{{-1e9, 60}, {1e9, 60}}, 4),
+        Prim(scene::Polygon{{{-1e9, -1e9}, {50, -1e9}, {50, 50}, {-1e9, 50}}}),
+        Prim(scene::Circle{{1e6, 1e6}, 10}),
+        Prim(scene::Segment{{-1e9, 500}, {1e9, 500}}),
+        Prim(far),
+    };
+    Recorder r;
+    scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.front().pts.size(), 2u);
+    for (const auto& l : r.lines) EXPECT_TRUE(Within(l.pts, -8, 108));
+    EXPECT_LE(r.lines.size(), 1u + 116 / 5 + 1);  // line type 4: 2 on, 3 off
+    ASSERT_EQ(r.fills.size(), 1u);
+    EXPECT_TRUE(Within(r.fills[0].contours[0], -8, 108));
+    EXPECT_TRUE(r.texts.empty());
+}
+
+// Texts character by character at their frame's points, turned, sized and
+// stretched as the run says; vertical writing centred on its column; marks
+// centred on their point, a cross where the code has no character; texts
+// too small to read left out.
+TEST(ScenePaint, TextsAndMarks) {
+    scene::TextRun line;
+    line.text = u"A\u6CE8";
+    line.chars = {{0, 1, 0, 0}, {1, 1, 2.5, 0}};
+    line.corner = {20, 30};
+    line.angle = 30;
+    line.height = 5;
+    line.sx = 0.5;
+    scene::TextRun column = line;
+    column.vertical = true;
+    scene::TextRun tiny = line;
+    tiny.height = 0.4;
+    scene::MarkGlyph glyph{{50, 50}, 4, 213.7, 93.7, 1, u"\u25B3"};
+    scene::MarkGlyph cross{{60, 60}, 4, 90, 90, 12, u""};
+    Recorder r;
+    scene::Paint(OneLayer({Prim(line), Prim(column), Prim(tiny), Prim(glyph), Prim(cross)}), UnitFit(), kPane, r);
+    ASSERT_EQ(r.texts.size(), 5u);
+    const scene::Fit fit = UnitFit();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const scene::TextRun& t = i < 2 ? line : column;
+        const Pt want = fit.ToPixel(t.FramePoint(t.chars[i % 2].x, 0));
+        EXPECT_EQ(r.texts[i].text, std::u16string(1, t.text[i % 2]));
+        EXPECT_NEAR(r.texts[i].at.x, want.x, 1e-9);
+        EXPECT_NEAR(r.texts[i].at.y, want.y, 1e-9);
+        EXPECT_EQ(r.texts[i].angle, 30);
+        EXPECT_EQ(r.texts[i].size, 5);
+        EXPECT_EQ(r.texts[i].sx, 0.5);
+        EXPECT_EQ(r.texts[i].anchor, i < 2 ? scene::Anchor::BaseLeft : scene::Anchor::BaseCentre);
+    }
+    EXPECT_EQ(r.texts[4].text, u"\u25B3");
+    EXPECT_EQ(r.texts[4].anchor, scene::Anchor::Centre);
+    EXPECT_EQ(r.texts[4].angle, 93.7);
+    EXPECT_EQ(r.texts[4].size, 4);
+    EXPECT_NEAR(r.texts[4].at.y, 50, 1e-9);
+    // The cross: two strokes of the mark's size through its point, along and across its angle.
+    ASSERT_EQ(r.lines.size(), 2u);
+    for (const auto& l : r.lines) {
+        EXPECT_NEAR(Length(l.pts), 4, 1e-9);
+        EXPECT_NEAR((l.pts[0].x + l.pts[1].x) / 2, 60, 1e-9);
+        EXPECT_NEAR((l.pts[0].y + l.pts[1].y) / 2, 40, 1e-9);
+    }
+    EXPECT_NEAR(r.lines[0].pts[0].x, r.lines[0].pts[1].x, 1e-9);  // at 90 degrees: upright
+}
+
+// The host's layer first, then the indicated points (ring, ticks, label),
+// then the answer over them; the points go on top without an answer.
+TEST(ScenePaint, LayersAndPointsInOrder) {
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "host and answer" : "host only");
+        scene::Scene sc = OneLayer({Prim(scene::Segment{{0, 0}, {10, 10}}, 1, 1)}, scene::Role::Host);
+        if (answer) {
+            sc.layers.push_back({});
+            sc.layers.back().role = scene::Role::Answer;
+            sc.layers.back().items.push_back(Prim(scene::Segment{{20, 20}, {30, 30}}, 1, 2));
+        }
+        sc.points = {{1, {40, 40}}, {2, {1e308, 0}}};  // the second cannot be drawn
+        Recorder r;
+        scene::Paint(sc, UnitFit(), kPane, r);
+        const std::vector<char> want = answer ? std::vector<char>{'l', 'l', 'l', 'l', 'l', 'l', 't', 'l'}
+                                              : std::vector<char>{'l', 'l', 'l', 'l', 'l', 'l', 't'};
+        EXPECT_EQ(r.order, want);
+        EXPECT_EQ(r.lines.front().rgb, 1);
+        EXPECT_EQ(r.lines[1].rgb, scene::kIndicatedRGB);
+        ASSERT_EQ(r.texts.size(), 1u);
+        EXPECT_EQ(r.texts[0].text, u"P1");
+        EXPECT_EQ(r.texts[0].anchor, scene::Anchor::BaseCentre);
+        if (answer) {
+            EXPECT_EQ(r.lines.back().rgb, 2);
+        }
+    }
+}
+
+// Solids: a sector closed at its centre, a segment by its chord, a whole
+// ring as two contours filled even-odd, a part of one as one contour.
+TEST(ScenePaint, ArcSolids) {
+    const scene::Primitive items[] = {
+        Prim(scene::Sector{{50, 50}, 20, 1, 0, 0, 90, false}),
+        Prim(scene::Sector{{50, 50}, 20, 1, 0, 0, 90, true}),
+        Prim(scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 360}),
+        Prim(scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 90}),
+    };
+    Recorder r;
+    scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
+    ASSERT_EQ(r.fills.size(), 4u);
+    EXPECT_NEAR(r.fills[0].contours[0].front().x, 50, 1e-9);  // from the centre
+    EXPECT_NEAR(r.fills[1].contours[0].front().x, 70, 1e-9);  // from the arc's start
+    EXPECT_EQ(r.fills[2].contours.size(), 2u);
+    EXPECT_EQ(r.fills[3].contours.size(), 1u);
+    for (const auto& f : r.fills)
+        for (const auto& c : f.contours) EXPECT_TRUE(Within(c, 29.999, 70.001));
+}
+
+}  // namespace
