@@ -52,7 +52,8 @@ public:
     Generator(std::FILE* f, bool ansi, uint32_t seed) : f_(f), ansi_(ansi), rng_(seed) {
         for (const char* p : kPhrases) {
             const std::u16string u = platform::Utf8ToUtf16(p);
-            phrases_.push_back({ansi ? platform::Utf16ToAnsi(u) : std::string(p), static_cast<int64_t>(u.size())});
+            phrases_.push_back(
+                {ansi ? platform::Utf16ToAnsi(u) : std::string(p), static_cast<int64_t>(u.size())});
         }
         const std::u16string b = u"部品";
         block_ = {ansi ? platform::Utf16ToAnsi(b) : platform::Utf16ToUtf8(b), static_cast<int64_t>(b.size())};
@@ -74,9 +75,17 @@ public:
 private:
     static constexpr std::size_t kFlush = 1 << 20;
     static constexpr const char* kPhrases[] = {
-        "引出注釈", "鉄筋コンクリート造 壁厚150", "FL+1200", "既製品 ｶﾀﾛｸﾞ品番 AB-123",
-        "換気扇 φ100", "押入  中段あり", "W1800 x H2000", "天井高 CH=2400",
-        "仕上: ビニルクロス貼り", "注) 現場にて寸法確認のこと", "階段 蹴上げ 200 踏面 250",
+        "引出注釈",
+        "鉄筋コンクリート造 壁厚150",
+        "FL+1200",
+        "既製品 ｶﾀﾛｸﾞ品番 AB-123",
+        "換気扇 φ100",
+        "押入  中段あり",
+        "W1800 x H2000",
+        "天井高 CH=2400",
+        "仕上: ビニルクロス貼り",
+        "注) 現場にて寸法確認のこと",
+        "階段 蹴上げ 200 踏面 250",
         "北側斜線 制限",
     };
     struct Phrase {
@@ -158,12 +167,27 @@ private:
     }
 
     void Header() {
-        for (const char* h : {"file=C:\\図面\\大規模 図面\\総合配置図.zmn", "hk 0",
-                              "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1", "hzs 841 594",
-                              "hcw 2 2.5 3 3.5 4 5 6 7 8 10", "hch 2 2.5 3 3.5 4 5 6 7 8 10",
-                              "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2", "hcc 1 1 2 2 2 3 3 4 4 5", "bz",
-                              "hn 0 0 841 594", "lgn一般図", "lyn通り芯", "lg0", "ly0", "lc1", "lt1", "lw0",
-                              "cn3", "cn\"$<ＭＳ ゴシック>", "hp1 100 50", "hp2 130 70"}) {
+        for (const char* h : {"file=C:\\図面\\大規模 図面\\総合配置図.zmn",
+                              "hk 0",
+                              "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1",
+                              "hzs 841 594",
+                              "hcw 2 2.5 3 3.5 4 5 6 7 8 10",
+                              "hch 2 2.5 3 3.5 4 5 6 7 8 10",
+                              "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2",
+                              "hcc 1 1 2 2 2 3 3 4 4 5",
+                              "bz",
+                              "hn 0 0 841 594",
+                              "lgn一般図",
+                              "lyn通り芯",
+                              "lg0",
+                              "ly0",
+                              "lc1",
+                              "lt1",
+                              "lw0",
+                              "cn3",
+                              "cn\"$<ＭＳ ゴシック>",
+                              "hp1 100 50",
+                              "hp2 130 70"}) {
             EmitUtf8(h);
         }
     }
@@ -199,8 +223,8 @@ private:
                 Int(1 + Pick(10));
                 Emit();
             }
-            static const char* const kKeys[] = {"ch", "ch", "ch", "ch", "cv", "cs", "cr", "co",
-                                                "cp", "ct", "ck", "cz", "c2"};
+            static const char* const kKeys[] = {"ch", "ch", "ch", "ch", "cv", "cs", "cr",
+                                                "co", "cp", "ct", "ck", "cz", "c2"};
             line_ = kKeys[Pick(13)];
             Coords(2);
             Text(" 1 0 \"");
@@ -339,7 +363,8 @@ void Classify(std::string_view s, OutCounts& c) {
         if (n == 4) ++c.line4;
     } else if (key == "ci") {
         (n == 4 ? c.circle : c.arc) += 1;
-    } else if (key.size() == 2 && k0 == 'c' && std::string_view("hvsropktz2").find(key[1]) != std::string_view::npos &&
+    } else if (key.size() == 2 && k0 == 'c' &&
+               std::string_view("hvsropktz2").find(key[1]) != std::string_view::npos &&
                s.find('"') != std::string_view::npos) {
         ++c.text;
     } else if (key == "msg") {
@@ -502,7 +527,8 @@ int main(int argc, char** argv) {
     Expected exp;
     {
         std::FILE* c = std::fopen(countsFile.c_str(), "rb");
-        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && c && std::fread(&exp, sizeof exp, 1, c) == 1;
+        const bool ok =
+            WIFEXITED(status) && WEXITSTATUS(status) == 0 && c && std::fread(&exp, sizeof exp, 1, c) == 1;
         if (c) std::fclose(c);
         if (!ok) {
             std::fprintf(stderr, "large_drawing: generation failed\n");
@@ -524,7 +550,7 @@ int main(int argc, char** argv) {
     int64_t stored[16] = {};
     int64_t entN = 0, memN = 0, curves = 0;
     double tRead = 0, tInit = 0, tEmit = 0, tSave = 0;
-    double cRead = 0, cEmit = 0, cSave = 0;   // CPU time of the phases
+    double cRead = 0, cEmit = 0, cSave = 0;  // CPU time of the phases
     long hwmRead = 0, hwmEmit = 0, hwmSave = 0, rssRead = 0, rssEmit = 0;
     {
         auto g = std::make_unique<TJGdata>();
@@ -536,9 +562,10 @@ int main(int argc, char** argv) {
         rssRead = StatusKiB("VmRSS");
 
         entN = g->EntN;
-        const int32_t counts[16] = {0, g->EntLineN, g->EntCircN, g->EntArcN, g->EntTextN, g->EntPntN,
-                                    g->EntMarkN, g->EntDimN, g->EntBlkN, g->EntSld2N, g->EntSld3N,
-                                    g->EntSld4N, g->EntSldCN, g->EntSldEN, g->EntSldON, g->EntSldGN};
+        const int32_t counts[16] = {0,           g->EntLineN, g->EntCircN, g->EntArcN,
+                                    g->EntTextN, g->EntPntN,  g->EntMarkN, g->EntDimN,
+                                    g->EntBlkN,  g->EntSld2N, g->EntSld3N, g->EntSld4N,
+                                    g->EntSldCN, g->EntSldEN, g->EntSldON, g->EntSldGN};
         for (int k = 1; k <= 15; ++k) stored[k] = counts[k];
         std::vector<bool> seen;  // distinct curve numbers of the stored lines
         for (int32_t i = 0; i < g->EntLineN; ++i) {
@@ -578,9 +605,10 @@ int main(int argc, char** argv) {
         for (int k = 1; k <= 15; ++k) s += exp.kind[k];
         return s;
     }());
-    static const char* const kNames[16] = {"", "lines", "circles", "arcs", "texts", "points", "marks",
-                                           "dimensions", "blocks", "2-point solids", "3-point solids",
-                                           "4-point solids", "sc solids", "se solids", "so solids", "sg solids"};
+    static const char* const kNames[16] = {"",          "lines",          "circles",        "arcs",
+                                           "texts",     "points",         "marks",          "dimensions",
+                                           "blocks",    "2-point solids", "3-point solids", "4-point solids",
+                                           "sc solids", "se solids",      "so solids",      "sg solids"};
     for (int k = 1; k <= 15; ++k) Same(kNames[k], stored[k], exp.kind[k]);
     Same("polylines", curves, exp.curves);
 
@@ -611,17 +639,20 @@ int main(int argc, char** argv) {
     Same("written blocks", out.bl, 0);
 
     const double k = 1024.0;
-    std::printf("entities: %lld stored (%lld lines in %lld polylines among them), %lld blocks not written back\n",
-                static_cast<long long>(entN), static_cast<long long>(exp.kind[kEntLine]),
-                static_cast<long long>(exp.curves), static_cast<long long>(exp.kind[kEntBlk]));
+    std::printf(
+        "entities: %lld stored (%lld lines in %lld polylines among them), %lld blocks not written back\n",
+        static_cast<long long>(entN), static_cast<long long>(exp.kind[kEntLine]),
+        static_cast<long long>(exp.curves), static_cast<long long>(exp.kind[kEntBlk]));
     std::printf("phase            time (CPU)            VmHWM after   VmRSS after\n");
-    std::printf("OpenTempFile   %7.2f s (%6.2f s)  %8.0f MiB  %8.0f MiB\n", tRead, cRead, hwmRead / k, rssRead / k);
+    std::printf("OpenTempFile   %7.2f s (%6.2f s)  %8.0f MiB  %8.0f MiB\n", tRead, cRead, hwmRead / k,
+                rssRead / k);
     std::printf("S_Init         %7.4f s\n", tInit);
-    std::printf("S_EntAllp      %7.2f s (%6.2f s)  %8.0f MiB  %8.0f MiB   (%lld lines queued)\n", tEmit, cEmit, hwmEmit / k,
-                rssEmit / k, static_cast<long long>(memN));
+    std::printf("S_EntAllp      %7.2f s (%6.2f s)  %8.0f MiB  %8.0f MiB   (%lld lines queued)\n", tEmit,
+                cEmit, hwmEmit / k, rssEmit / k, static_cast<long long>(memN));
     std::printf("SaveTempFile   %7.2f s (%6.2f s)  %8.0f MiB\n", tSave, cSave, hwmSave / k);
-    std::printf("total          %7.2f s (%6.2f s)   (plus %.1f s generation, %.1f s checking the saved file)\n",
-                tRead + tInit + tEmit + tSave, cRead + cEmit + cSave, tGen, tScan);
+    std::printf(
+        "total          %7.2f s (%6.2f s)   (plus %.1f s generation, %.1f s checking the saved file)\n",
+        tRead + tInit + tEmit + tSave, cRead + cEmit + cSave, tGen, tScan);
     std::printf("files: read %.1f MiB, saved %.1f MiB (%lld lines)\n", MiB(static_cast<double>(inBytes)),
                 MiB(static_cast<double>(out.bytes)), static_cast<long long>(out.lines));
     std::printf("peak resident: ru_maxrss %.0f MiB (%.0f MiB at start) = %.2fx the decoded text (%.0f MiB)\n",

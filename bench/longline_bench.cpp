@@ -97,23 +97,35 @@ void BM_Tokens(benchmark::State& state) {
     const auto fn = File("tokens_" + std::to_string(n), [&] { return "hrgb" + Tokens(n, 1) + "\r\n"; });
     Read(state, fn, [](const TJGdata& g) { return g.RGB[0] == 1 && g.RGB[355] == 356; });
 }
-BENCHMARK(BM_Tokens)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Tokens)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_TokenLines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto fn = File("tokenlines_" + std::to_string(n), [&] {
         std::string s;
-        for (const char* key : {"hrgb", "lgn", "lyn", "1", "hs", "z1", "pt"}) s += key + Tokens(n, 2) + "\r\n";
+        for (const char* key : {"hrgb", "lgn", "lyn", "1", "hs", "z1", "pt"})
+            s += key + Tokens(n, 2) + "\r\n";
         s += "ch 1 2 1 0 \"" + Tokens(n, 3) + "\r\n";  // one text of n words
         return s;
     });
     Read(state, fn, [&](const TJGdata& g) {
-        return g.EntTextN == 1 && g.EntText[0].st.size() > static_cast<std::size_t>(n) && g.EntMarkN == 1 && g.EntN == 2;
+        return g.EntTextN == 1 && g.EntText[0].st.size() > static_cast<std::size_t>(n) && g.EntMarkN == 1 &&
+            g.EntN == 2;
     });
 }
-BENCHMARK(BM_TokenLines)->Arg(12500)->Arg(25000)->Arg(50000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_TokenLines)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // Sizes in bytes: 6.25, 12.5, 25 and 50 MB.
 constexpr int64_t kMB = 1000 * 1000;
@@ -137,7 +149,8 @@ BENCHMARK(BM_NoLineEnd) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(be
 
 void BM_Blanks(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
-    const auto fn = File("blanks_" + std::to_string(bytes), [&] { return Filler(bytes, "  \t ") + "\r\n1 2 3 4\r\n"; });
+    const auto fn =
+        File("blanks_" + std::to_string(bytes), [&] { return Filler(bytes, "  \t ") + "\r\n1 2 3 4\r\n"; });
     Read(state, fn, [](const TJGdata& g) { return g.EntN == 1 && g.EntLineN == 1; });
 }
 BENCHMARK(BM_Blanks) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -20,8 +20,7 @@ namespace {
 constexpr std::size_t kCount = std::size_t{1} << 20;
 
 // Fixed-seed mix: magnitudes 1e-20..1e20, integers, short decimals; half negative.
-const std::vector<double>& Values()
-{
+const std::vector<double>& Values() {
     static const std::vector<double> values = [] {
         std::mt19937_64 rng(20240601);
         std::uniform_real_distribution<double> mant(1.0, 10.0);
@@ -31,14 +30,10 @@ const std::vector<double>& Values()
         std::vector<double> v(kCount);
         for (double& x : v) {
             const int k = kind(rng);
-            if (k < 5)
-                x = mant(rng) * std::pow(10.0, expo(rng));
-            else if (k < 7)
-                x = static_cast<double>(integer(rng));
-            else if (k < 9)
-                x = static_cast<double>(integer(rng)) / 1000.0;  // e.g. 1234.567
-            else
-                x = static_cast<double>(integer(rng) % 1000) / 4.0;  // 0.25, -12.5
+            if (k < 5) x = mant(rng) * std::pow(10.0, expo(rng));
+            else if (k < 7) x = static_cast<double>(integer(rng));
+            else if (k < 9) x = static_cast<double>(integer(rng)) / 1000.0;  // e.g. 1234.567
+            else x = static_cast<double>(integer(rng) % 1000) / 4.0;         // 0.25, -12.5
             if (rng() & 1) x = -x;
         }
         return v;
@@ -52,8 +47,7 @@ struct Texts {
     std::vector<std::string> ascii;
 };
 
-const Texts& NumberTexts()
-{
+const Texts& NumberTexts() {
     static const Texts texts = [] {
         Texts t;
         t.wide.reserve(kCount);
@@ -67,8 +61,7 @@ const Texts& NumberTexts()
     return texts;
 }
 
-void BM_FloatStr(benchmark::State& state)
-{
+void BM_FloatStr(benchmark::State& state) {
     const std::vector<double>& v = Values();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -80,8 +73,7 @@ void BM_FloatStr(benchmark::State& state)
 }
 BENCHMARK(BM_FloatStr);
 
-void BM_ToChars15(benchmark::State& state)
-{
+void BM_ToChars15(benchmark::State& state) {
     const std::vector<double>& v = Values();
     std::size_t i = 0;
     char buf[32];
@@ -95,8 +87,7 @@ void BM_ToChars15(benchmark::State& state)
 }
 BENCHMARK(BM_ToChars15);
 
-void BM_StrToFloatZ(benchmark::State& state)
-{
+void BM_StrToFloatZ(benchmark::State& state) {
     const std::vector<std::u16string>& t = NumberTexts().wide;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -108,8 +99,7 @@ void BM_StrToFloatZ(benchmark::State& state)
 }
 BENCHMARK(BM_StrToFloatZ);
 
-void BM_FromChars(benchmark::State& state)
-{
+void BM_FromChars(benchmark::State& state) {
     const std::vector<std::string>& t = NumberTexts().ascii;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -126,8 +116,7 @@ BENCHMARK(BM_FromChars);
 // Console output as usual; keeps the CPU time per call of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // One run, or the median of repeated runs.
         for (const Run& r : runs)
@@ -136,8 +125,7 @@ public:
                 perCall_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
 
-    void PrintRatio(const char* name, const char* base)
-    {
+    void PrintRatio(const char* name, const char* base) {
         const auto a = perCall_.find(name);
         const auto b = perCall_.find(base);
         if (a == perCall_.end() || b == perCall_.end() || b->second <= 0) return;
@@ -152,8 +140,7 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     platform::OverrideDecimalSeparator(u'.');  // the texts must read back with from_chars
     Values();
     NumberTexts();

@@ -24,7 +24,9 @@ struct CountingCanvas final : scene::Canvas {
     void Clip(const scene::Box*) override { ++calls; }
     void Line(std::span<const scene::Pt>, int32_t, double) override { ++calls; }
     void Fill(std::span<const std::vector<scene::Pt>>, int32_t) override { ++calls; }
-    void Text(std::u16string_view, scene::Pt, double, double, double, scene::Anchor, int32_t) override { ++calls; }
+    void Text(std::u16string_view, scene::Pt, double, double, double, scene::Anchor, int32_t) override {
+        ++calls;
+    }
 };
 
 // The 255 characters the edit box takes at most, half and full width mixed.

@@ -62,16 +62,12 @@ void* operator new[](std::size_t n) { return CountedAlloc(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     try {
         return CountedAlloc(n);
-    } catch (...) {
-        return nullptr;
-    }
+    } catch (...) { return nullptr; }
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     try {
         return CountedAlloc(n);
-    } catch (...) {
-        return nullptr;
-    }
+    } catch (...) { return nullptr; }
 }
 void operator delete(void* p) noexcept { CountedFree(p); }
 void operator delete[](void* p) noexcept { CountedFree(p); }
@@ -88,10 +84,10 @@ namespace fs = std::filesystem;
 constexpr int kRecords = 1000000;
 
 fs::path gDir;
-std::u16string gReadFile;      // the generated exchange file
-std::u16string gSaveFile;      // target of the save benchmarks
+std::u16string gReadFile;               // the generated exchange file
+std::u16string gSaveFile;               // target of the save benchmarks
 std::vector<std::u16string> gOutLines;  // a million lines to save
-std::string gOutBytes;         // the bytes SaveTempFile writes for them (UTF-8)
+std::string gOutBytes;                  // the bytes SaveTempFile writes for them (UTF-8)
 
 class Generator {
 public:
@@ -101,12 +97,11 @@ public:
     std::vector<std::string> Drawing(int records) {
         std::vector<std::string> out;
         out.reserve(records + 16);
-        for (const char* h : {"file=C:\\図面\\bench\\大きな図面.zmn", "hk 0",
-                              "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1", "hzs 841 594",
-                              "hcw 2 2.5 3 3.5 4 5 6 7 8 10", "hch 2 2.5 3 3.5 4 5 6 7 8 10",
-                              "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2", "hcc 1 1 2 2 2 3 3 4 4 5", "bz",
-                              "hn 0 0 841 594", "lg0", "ly0", "lc1", "lt1", "lw0", "cn3",
-                              "cn\"$<ＭＳ ゴシック>", "hp1 100 50", "hp2 130 70"}) {
+        for (const char* h :
+             {"file=C:\\図面\\bench\\大きな図面.zmn", "hk 0", "hs 50 50 100 100 1 1 1 1 1 1 1 1 1 1 1 1",
+              "hzs 841 594", "hcw 2 2.5 3 3.5 4 5 6 7 8 10", "hch 2 2.5 3 3.5 4 5 6 7 8 10",
+              "hcd 0 0 0.5 0.5 0.5 1 1 1 1.5 2", "hcc 1 1 2 2 2 3 3 4 4 5", "bz", "hn 0 0 841 594", "lg0",
+              "ly0", "lc1", "lt1", "lw0", "cn3", "cn\"$<ＭＳ ゴシック>", "hp1 100 50", "hp2 130 70"}) {
             out.emplace_back(h);
         }
         while (static_cast<int>(out.size()) < records) Record(out);
@@ -122,7 +117,8 @@ public:
         if (r < 75) return "ch " + Coord() + " " + Coord() + " 1 0 \"" + Phrase();
         if (r < 85) return "pt " + Coord() + " " + Coord() + " 1 " + Angle() + " 3";
         if (r < 90) return "lc" + std::to_string(1 + Pick(9));
-        return "sl " + Coord() + " " + Coord() + " " + Coord() + " " + Coord() + " " + Coord() + " " + Coord();
+        return "sl " + Coord() + " " + Coord() + " " + Coord() + " " + Coord() + " " + Coord() + " " +
+            Coord();
     }
 
 private:
@@ -146,9 +142,16 @@ private:
     std::string Num4() { return Coord() + " " + Coord() + " " + Coord() + " " + Coord(); }
     std::string Phrase() {
         static const char* const kPhrases[] = {
-            "引出注釈", "鉄筋コンクリート造 壁厚150", "FL+1200", "既製品 ｶﾀﾛｸﾞ品番 AB-123",
-            "換気扇 φ100", "押入  中段あり", "W1800 x H2000", "天井高 CH=2400",
-            "仕上: ビニルクロス貼り", "注) 現場にて寸法確認のこと",
+            "引出注釈",
+            "鉄筋コンクリート造 壁厚150",
+            "FL+1200",
+            "既製品 ｶﾀﾛｸﾞ品番 AB-123",
+            "換気扇 φ100",
+            "押入  中段あり",
+            "W1800 x H2000",
+            "天井高 CH=2400",
+            "仕上: ビニルクロス貼り",
+            "注) 現場にて寸法確認のこと",
         };
         return kPhrases[Pick(10)];
     }
@@ -176,12 +179,14 @@ private:
         } else if (r < 690) {
             out.push_back("ci " + Coord() + " " + Coord() + " " + Size());
         } else if (r < 760) {
-            out.push_back("ci " + Coord() + " " + Coord() + " " + Size() + " " + Angle() + " " + Angle() + " " +
-                          (Pick(4) == 0 ? Real(0.2 + Unit() * 0.8, 15) : "1") + " " + (Pick(4) == 0 ? Angle() : "0"));
+            out.push_back("ci " + Coord() + " " + Coord() + " " + Size() + " " + Angle() + " " + Angle() +
+                          " " + (Pick(4) == 0 ? Real(0.2 + Unit() * 0.8, 15) : "1") + " " +
+                          (Pick(4) == 0 ? Angle() : "0"));
         } else if (r < 800) {
             out.push_back("pt " + Coord() + " " + Coord());
         } else if (r < 810) {
-            out.push_back("pt " + Coord() + " " + Coord() + " 1 " + Angle() + " " + std::to_string(1 + Pick(5)));
+            out.push_back("pt " + Coord() + " " + Coord() + " 1 " + Angle() + " " +
+                          std::to_string(1 + Pick(5)));
         } else if (r < 860) {  // solids
             out.push_back("lc10 " + std::to_string(rng_() & 0xFFFFFF));
             const int n = 2 + Pick(3);
@@ -190,8 +195,8 @@ private:
             out.push_back(std::move(s));
         } else if (r < 870) {
             static const char* const kKeys[] = {"sc", "se", "so", "sg"};
-            out.push_back(std::string(kKeys[Pick(4)]) + " " + Coord() + " " + Coord() + " " + Size() + " 1 0 " +
-                          Angle() + " " + Angle() + " " + std::to_string(Pick(20)));
+            out.push_back(std::string(kKeys[Pick(4)]) + " " + Coord() + " " + Coord() + " " + Size() +
+                          " 1 0 " + Angle() + " " + Angle() + " " + std::to_string(Pick(20)));
         } else if (r < 890) {  // dimension
             out.emplace_back("msg");
             out.push_back(Num4());
@@ -264,8 +269,8 @@ std::size_t ReadAndDecode(const std::string& path, bool largePages) {
             *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
         } else if (end - p >= 4) {
-            const char32_t u = (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) -
-                               0x10000;
+            const char32_t u =
+                (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) - 0x10000;
             *o++ = static_cast<char16_t>(0xD800 + (u >> 10));
             *o++ = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
             p += 4;
@@ -376,7 +381,7 @@ int main(int argc, char** argv) {
     std::size_t lineCount = lines.size();
     std::vector<std::u16string>().swap(lines);
     int entities = 0;
-    std::size_t storeBytes = 0;   // what the context holds once the file is read
+    std::size_t storeBytes = 0;  // what the context holds once the file is read
     const std::size_t readPeak = PeakDuring([&] {
         const std::size_t before = gLive;
         TJGdata g;
@@ -386,8 +391,8 @@ int main(int argc, char** argv) {
     });
 
     long hwmBefore = -1, hwmAfter = -1;
-    const std::string cmd = fs::read_symlink("/proc/self/exe").string() + " --vmhwm '" +
-                            fs::path(gReadFile).string() + "'";
+    const std::string cmd =
+        fs::read_symlink("/proc/self/exe").string() + " --vmhwm '" + fs::path(gReadFile).string() + "'";
     if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
         int n = 0;
         if (std::fscanf(p, "%ld %ld %d", &hwmBefore, &hwmAfter, &n) != 3) hwmBefore = hwmAfter = -1;
@@ -399,7 +404,8 @@ int main(int argc, char** argv) {
                 static_cast<std::size_t>(kRecords), lineCount, bytes.size() / mb, textBytes / mb, entities);
     std::printf("peak live heap: LoadTextLines %.1f MB (%.2fx text), OpenTempFile %.1f MB (%.2fx text)\n",
                 loadPeak / mb, double(loadPeak) / textBytes, readPeak / mb, double(readPeak) / textBytes);
-    std::printf("the context after reading: %.1f MB (%.2fx text)\n", storeBytes / mb, double(storeBytes) / textBytes);
+    std::printf("the context after reading: %.1f MB (%.2fx text)\n", storeBytes / mb,
+                double(storeBytes) / textBytes);
     if (hwmAfter > 0)
         std::printf("fresh process reading the file: VmHWM %.1f MB (%.1f MB before), %.2fx text\n",
                     hwmAfter / 1024.0, hwmBefore / 1024.0, (hwmAfter - hwmBefore) * 1024.0 / textBytes);
@@ -408,13 +414,15 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("OpenTempFile / (read + decode):", "BM_OpenTempFile", "BM_ReadDecodeBaseline", "<= 4");
-    reporter.PrintRatio("OpenTempFile / (same, large pages):", "BM_OpenTempFile", "BM_ReadDecodeLargePages", "-");
+    reporter.PrintRatio("OpenTempFile / (read + decode):", "BM_OpenTempFile", "BM_ReadDecodeBaseline",
+                        "<= 4");
+    reporter.PrintRatio("OpenTempFile / (same, large pages):", "BM_OpenTempFile", "BM_ReadDecodeLargePages",
+                        "-");
     reporter.PrintRatio("LoadTextLines / (read + decode):", "BM_LoadTextLines", "BM_ReadDecodeBaseline", "-");
     reporter.PrintRatio("SaveTempFile (UTF-8) / fwrite:", "BM_SaveTempFile", "BM_FwriteBaseline", "<= 1.5");
     reporter.PrintRatio("SaveTempFile (ANSI) / fwrite:", "BM_SaveTempFileAnsi", "BM_FwriteBaseline", "-");
-    std::printf("%-40s %6.2fx                    (goal <= 1.5)\n", "peak heap reading / decoded text:",
-                double(readPeak) / textBytes);
+    std::printf("%-40s %6.2fx                    (goal <= 1.5)\n",
+                "peak heap reading / decoded text:", double(readPeak) / textBytes);
     benchmark::Shutdown();
 
     std::error_code ec;

@@ -55,9 +55,7 @@ void RunEntAllp(benchmark::State& state, TJGdata& g) {
     state.counters["lines"] = g.t_MemN;
 }
 
-void BM_EntAllp(benchmark::State& state) {
-    RunEntAllp(state, Store());
-}
+void BM_EntAllp(benchmark::State& state) { RunEntAllp(state, Store()); }
 BENCHMARK(BM_EntAllp)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 void BM_EntAll(benchmark::State& state) {
@@ -130,7 +128,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("S_EntAllp / SendMem of the same lines:", "BM_EntAllp", "BM_SendMemSameLines", "<= 1.5");
+    reporter.PrintRatio("S_EntAllp / SendMem of the same lines:", "BM_EntAllp", "BM_SendMemSameLines",
+                        "<= 1.5");
     benchmark::Shutdown();
     return 0;
 }

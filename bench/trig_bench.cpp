@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::size_t kCount = 4096;
 
-const std::vector<double>& Angles()
-{
+const std::vector<double>& Angles() {
     static const std::vector<double> v = [] {
         std::mt19937_64 rng(7);
         std::uniform_real_distribution<double> d(-100.0, 100.0);
@@ -26,8 +25,7 @@ const std::vector<double>& Angles()
 }
 
 template <double (*F)(double)>
-void Unary(benchmark::State& state)
-{
+void Unary(benchmark::State& state) {
     const std::vector<double>& a = Angles();
     for (auto _ : state)
         for (double x : a) benchmark::DoNotOptimize(F(x));
@@ -35,8 +33,7 @@ void Unary(benchmark::State& state)
 }
 
 template <double (*F)(double, double)>
-void Binary(benchmark::State& state)
-{
+void Binary(benchmark::State& state) {
     const std::vector<double>& a = Angles();
     for (auto _ : state)
         for (std::size_t i = 0; i + 1 < kCount; ++i) benchmark::DoNotOptimize(F(a[i], a[i + 1]));
@@ -46,8 +43,7 @@ void Binary(benchmark::State& state)
 double LibSin(double x) { return std::sin(x); }
 double LibCos(double x) { return std::cos(x); }
 double LibAtan2(double y, double x) { return std::atan2(y, x); }
-double BothZ(double x)
-{
+double BothZ(double x) {
     double s, c;
     SinCosZ(x, s, c);
     return s + c;

@@ -26,9 +26,9 @@ struct TTextComboControl : TEditControl {
 
 struct TRadioGroupControl {
     virtual ~TRadioGroupControl() = default;
-    virtual int32_t Count() const = 0;          // number of items
-    virtual int32_t ItemIndex() const = 0;      // -1: nothing selected
-    virtual void SetItemIndex(int32_t i) = 0;   // -1 clears the selection
+    virtual int32_t Count() const = 0;         // number of items
+    virtual int32_t ItemIndex() const = 0;     // -1: nothing selected
+    virtual void SetItemIndex(int32_t i) = 0;  // -1 clears the selection
 };
 
 struct TComboBoxControl {
@@ -37,8 +37,8 @@ struct TComboBoxControl {
     virtual void Add(const std::u16string& item) = 0;
     virtual int32_t Count() const = 0;
     virtual std::u16string Item(int32_t i) const = 0;
-    virtual int32_t ItemIndex() const = 0;      // -1: nothing selected
-    virtual void SetItemIndex(int32_t i) = 0;   // outside 0..Count()-1: no selection
+    virtual int32_t ItemIndex() const = 0;     // -1: nothing selected
+    virtual void SetItemIndex(int32_t i) = 0;  // outside 0..Count()-1: no selection
     virtual void SetHint(const std::u16string& hint) = 0;
     virtual std::u16string Hint() const = 0;
 };
@@ -67,7 +67,7 @@ struct TFormWindow {
     virtual ~TFormWindow() = default;
     virtual int32_t Left() const = 0;
     virtual int32_t Top() const = 0;
-    virtual int32_t Width() const = 0;          // outer size, frame included
+    virtual int32_t Width() const = 0;  // outer size, frame included
     virtual int32_t Height() const = 0;
     virtual void SetPosition(int32_t left, int32_t top) = 0;
     // Work areas of the attached screens, in the same coordinates as Left/Top.

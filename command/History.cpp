@@ -41,8 +41,7 @@ std::u16string HistoryText(const std::u16string& text) {
     return platform::Utf8ToUtf16(platform::Utf16ToUtf8(t));
 }
 
-std::vector<std::u16string> PushHistory(const std::u16string& text,
-                                        const std::vector<std::u16string>& list) {
+std::vector<std::u16string> PushHistory(const std::u16string& text, const std::vector<std::u16string>& list) {
     std::vector<std::u16string> result;
     AddUsable(result, text);
     for (const std::u16string& s : list) AddUsable(result, s);
@@ -73,9 +72,7 @@ bool LoadHistory(const std::u16string& path, std::vector<std::u16string>& list) 
             list = ParseHistory(bytes, whole);
             if (whole || list.size() == kHistoryCount || limit >= kLastRead) return true;
         }
-    } catch (...) {
-        return false;
-    }
+    } catch (...) { return false; }
 }
 
 bool SaveHistory(const std::u16string& path, const std::vector<std::u16string>& list) {

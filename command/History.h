@@ -21,8 +21,7 @@ std::u16string HistoryText(const std::u16string& text);
 // The list after `text` has been confirmed: that text first, then the texts
 // of `list`; each as HistoryText() keeps it, blank ones and repeats left
 // out, kHistoryCount at most.
-std::vector<std::u16string> PushHistory(const std::u16string& text,
-                                        const std::vector<std::u16string>& list);
+std::vector<std::u16string> PushHistory(const std::u16string& text, const std::vector<std::u16string>& list);
 
 // The texts of a history file's bytes (any encoding the settings file may
 // have): its usable lines in order, as PushHistory() keeps them. `whole`:

@@ -14,12 +14,12 @@ TCadTextStyle ChooseTextStyle(const TJGdata& jg, int32_t index);
 
 // The dialog's values at confirmation.
 struct TLeaderValues {
-    int32_t markCode = 1;      // RadioGroup1 index + 1; 0 for none
+    int32_t markCode = 1;  // RadioGroup1 index + 1; 0 for none
     double markScale = 1.0;
-    int32_t styleIndex = 0;    // ComboBox1 index, -1 for none
-    int32_t direction = 0;     // RadioGroup2 index: 1 to the left, else to the right
-    double distance = 0.0;     // text above the shoulder line, paper millimetres
-    std::u16string text;       // annotation text as typed
+    int32_t styleIndex = 0;  // ComboBox1 index, -1 for none
+    int32_t direction = 0;   // RadioGroup2 index: 1 to the left, else to the right
+    double distance = 0.0;   // text above the shoulder line, paper millimetres
+    std::u16string text;     // annotation text as typed
 };
 
 // What OK refuses, in the order it checks: a scale that is not a finite

@@ -59,10 +59,10 @@ void CopyHostSettings(const TJGdata& host, TJGdata& g) {
 
 std::u16string RefusalReason(TLeaderRefusal r) {
     switch (r) {
-        case TLeaderRefusal::Scale: return u"端点倍率が正しくありません";
-        case TLeaderRefusal::Distance: return u"距離が正しくありません";
-        case TLeaderRefusal::Text: return u"注釈文字が空です";
-        case TLeaderRefusal::None: break;
+    case TLeaderRefusal::Scale: return u"端点倍率が正しくありません";
+    case TLeaderRefusal::Distance: return u"距離が正しくありません";
+    case TLeaderRefusal::Text: return u"注釈文字が空です";
+    case TLeaderRefusal::None: break;
     }
     return {};
 }
@@ -138,12 +138,12 @@ void PaintPreview(const TPreview& p, int32_t width, int32_t height, scene::Canva
     const scene::Box inside{l + 1, t + 1, r - 1, b - 1};
     scene::Paint(p.scene, FitPreviewPane(p, width, height), inside, canvas);
     // The frame over the picture's edge, half a pixel in so that it covers whole pixels.
-    const scene::Pt frame[] = {{l + 0.5, t + 0.5}, {r - 0.5, t + 0.5}, {r - 0.5, b - 0.5}, {l + 0.5, b - 0.5},
-                               {l + 0.5, t + 0.5}};
+    const scene::Pt frame[] = {
+        {l + 0.5, t + 0.5}, {r - 0.5, t + 0.5}, {r - 0.5, b - 0.5}, {l + 0.5, b - 0.5}, {l + 0.5, t + 0.5}};
     canvas.Line(frame, kPreviewFrame, 1.0);
     if (!p.reason.empty()) {
         const TPaneRect line = PreviewReasonLine(width, height);
-        canvas.Text(p.reason, {line.left + line.width / 2.0, line.top + line.height / 2.0}, 0.0, kPreviewReasonPx, 1.0,
-                    scene::Anchor::Centre, kPreviewReason);
+        canvas.Text(p.reason, {line.left + line.width / 2.0, line.top + line.height / 2.0}, 0.0,
+                    kPreviewReasonPx, 1.0, scene::Anchor::Centre, kPreviewReason);
     }
 }

@@ -124,10 +124,10 @@ void TForm1::FormShow() {
 void TForm1::Button1Click() {
     // Refused: the focus goes to the box to correct.
     switch (CheckLeaderValues(DialogValues())) {
-        case TLeaderRefusal::Scale: view_.Edit1().SetFocus(); return;
-        case TLeaderRefusal::Distance: view_.Edit2().SetFocus(); return;
-        case TLeaderRefusal::Text: view_.Edit3().SetFocus(); return;
-        case TLeaderRefusal::None: break;
+    case TLeaderRefusal::Scale: view_.Edit1().SetFocus(); return;
+    case TLeaderRefusal::Distance: view_.Edit2().SetFocus(); return;
+    case TLeaderRefusal::Text: view_.Edit3().SetFocus(); return;
+    case TLeaderRefusal::None: break;
     }
     cb1 = view_.ComboBox1().ItemIndex();
     OKflag = true;
@@ -188,8 +188,7 @@ void TForm1::FillComboBox1() {
     TComboBoxControl& cb = view_.ComboBox1();
     cb.Clear();
     const TCadTextStyle cur = JG->CurTextStyle();
-    const std::u16string item0 =
-        u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(" +
+    const std::u16string item0 = u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(" +
         (cur.cn == 0 ? u"Free:" : u"No" + IntStr(cur.cn) + u":") + StyleValues(cur.W, cur.H, cur.D) + u")";
     cb.Add(item0);
     cb.SetHint(item0);
@@ -214,23 +213,21 @@ void TForm1::OpenDatFile() {
     try {
         platform::TextEncoding enc{};
         loaded = FileExistsZ(DatFile) && platform::LoadTextLines(DatFile, lines, enc);
-    } catch (...) {
-        loaded = false;
-    }
+    } catch (...) { loaded = false; }
     if (loaded) {
         const std::size_t n = std::min<std::size_t>(lines.size(), 8);
         for (std::size_t k = 0; k < n; ++k) {
             const std::u16string& s = lines[k];
             switch (k) {
-                case 0: left = StrToIntZ(s); break;
-                case 1: top = StrToIntZ(s); break;
-                case 2: view_.RadioGroup1().SetItemIndex(ClampRadio(StrToIntZ(s), kMarkCount)); break;
-                case 3: view_.Edit1().SetText(s); break;
-                case 4: cb1 = StrToIntZ(s); break;
-                case 5: view_.RadioGroup2().SetItemIndex(ClampRadio(StrToIntZ(s), kDirectionCount)); break;
-                case 6: view_.Edit2().SetText(s); break;
-                case 7: view_.Edit3().SetText(s); break;
-                default: break;
+            case 0: left = StrToIntZ(s); break;
+            case 1: top = StrToIntZ(s); break;
+            case 2: view_.RadioGroup1().SetItemIndex(ClampRadio(StrToIntZ(s), kMarkCount)); break;
+            case 3: view_.Edit1().SetText(s); break;
+            case 4: cb1 = StrToIntZ(s); break;
+            case 5: view_.RadioGroup2().SetItemIndex(ClampRadio(StrToIntZ(s), kDirectionCount)); break;
+            case 6: view_.Edit2().SetText(s); break;
+            case 7: view_.Edit3().SetText(s); break;
+            default: break;
             }
         }
     }
@@ -250,21 +247,14 @@ void TForm1::SaveDatFile() {
         return s;
     };
     const std::array<std::u16string, 8> lines = {
-        IntStr(win.Left()),
-        IntStr(win.Top()),
-        IntStr(view_.RadioGroup1().ItemIndex()),
-        line(view_.Edit1()),
-        IntStr(cb1),
-        IntStr(view_.RadioGroup2().ItemIndex()),
-        line(view_.Edit2()),
-        line(view_.Edit3()),
+        IntStr(win.Left()),  IntStr(win.Top()),   IntStr(view_.RadioGroup1().ItemIndex()),
+        line(view_.Edit1()), IntStr(cb1),         IntStr(view_.RadioGroup2().ItemIndex()),
+        line(view_.Edit2()), line(view_.Edit3()),
     };
     bool ok = false;
     try {
         ok = platform::SaveTextLines(DatFile, lines.data(), lines.size(), platform::SaveEncoding::Utf8Bom);
-    } catch (...) {
-        ok = false;
-    }
+    } catch (...) { ok = false; }
     // A half-written file would mislead the next run: start it from the defaults.
     if (!ok && FileExistsZ(DatFile)) DeleteFileZ(DatFile);
 }
@@ -290,9 +280,7 @@ void TForm1::OpenPaneFile() {
         platform::TextEncoding enc{};
         const std::u16string text = platform::DecodeText(bytes, enc);
         PreviewShown = StripSpaces(text.substr(0, text.find_first_of(u"\r\n"))) != kPaneHidden;
-    } catch (...) {
-        PreviewShown = true;
-    }
+    } catch (...) { PreviewShown = true; }
 }
 
 void TForm1::SavePaneFile() {

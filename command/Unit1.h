@@ -43,21 +43,22 @@ inline constexpr int32_t kPreviewPaneWidth = 280;
 enum class TControlKind { Panel, PushButton, RadioGroup, Edit, TextCombo, ComboBox, Label, Pane };
 
 struct TControlDesc {
-    const char* name;          // designer name; the views' object name
+    const char* name;  // designer name; the views' object name
     TControlKind kind;
-    const char* parent;        // "Form1", "Panel1" or "Panel2"
-    const char16_t* caption;   // caption, group title or design text; "&" before the accelerator
+    const char* parent;                // "Form1", "Panel1" or "Panel2"
+    const char16_t* caption;           // caption, group title or design text; "&" before the accelerator
     int32_t left, top, width, height;  // pixels, relative to the parent; width 0: as wide as the caption
-    int32_t tab;               // position in the dialog's tab order; -1: none
-    char16_t accelerator;      // Alt+this letter reaches the control; 0: none
-    int32_t maxLength;         // edits and text combos: characters typed at most; else 0
-    bool inputMethodOff;       // no input method editor in this control
-    const char16_t* const* items;  // radio groups: the items, filled column by column
+    int32_t tab;                       // position in the dialog's tab order; -1: none
+    char16_t accelerator;              // Alt+this letter reaches the control; 0: none
+    int32_t maxLength;                 // edits and text combos: characters typed at most; else 0
+    bool inputMethodOff;               // no input method editor in this control
+    const char16_t* const* items;      // radio groups: the items, filled column by column
     int32_t itemCount;
     int32_t columns;
 };
 
 // Every control, parents before children and the tab stops in tab order.
+// clang-format off
 inline constexpr TControlDesc kDialogControls[] = {
     // name, kind, parent, caption, left, top, width, height, tab, accelerator, max length,
     // input method off, items, item count, columns
@@ -90,6 +91,7 @@ inline constexpr TControlDesc kDialogControls[] = {
     {"Preview", TControlKind::Pane, "Form1", nullptr, kFormClientWidth, 0, kPreviewPaneWidth, kFormClientHeight,
      -1, 0, 0, false, nullptr, 0, 0},
 };
+// clang-format on
 
 // The row of the control named `name`; the views ask only for names in the table.
 constexpr const TControlDesc& DialogControl(std::string_view name) {
@@ -110,11 +112,11 @@ public:
     TForm1(TFormView& view, std::u16string exePath);
     ~TForm1();
 
-    std::u16string AppPath;   // folder of the executable, with trailing delimiter; empty: unknown
-    std::u16string DatFile;   // executable path with the extension ".dat"; empty: none
-    std::u16string HistFile;  // executable path with the extension ".history.txt"; empty: none
-    std::u16string PaneFile;  // executable path with the extension ".preview.txt"; empty: none
-    bool PreviewShown = true; // the preview pane is shown
+    std::u16string AppPath;    // folder of the executable, with trailing delimiter; empty: unknown
+    std::u16string DatFile;    // executable path with the extension ".dat"; empty: none
+    std::u16string HistFile;   // executable path with the extension ".history.txt"; empty: none
+    std::u16string PaneFile;   // executable path with the extension ".preview.txt"; empty: none
+    bool PreviewShown = true;  // the preview pane is shown
     bool OKflag = false;
     int32_t cb1 = 0;
     std::unique_ptr<TJGdata> JG;

@@ -9,10 +9,8 @@ bool SaveLinesWhole(const std::u16string& path, const std::u16string* lines, std
     bool ok = false;
     try {
         ok = platform::SaveTextLines(next, lines, count, platform::SaveEncoding::Utf8Bom) &&
-             platform::RenameFile(next, path);
-    } catch (...) {
-        ok = false;
-    }
+            platform::RenameFile(next, path);
+    } catch (...) { ok = false; }
     if (!ok) DeleteFileZ(next);
     return ok;
 }

@@ -12,18 +12,19 @@ using cadgaibu::Coincide;
 using cadgaibu::kTol;
 
 int32_t PenRGB(int32_t col) {
-    struct Rgb { int32_t r, g, b; };
+    struct Rgb {
+        int32_t r, g, b;
+    };
     // Pen colours 1..9.
     static constexpr Rgb kPen[9] = {
-        {0, 192, 192}, {0, 0, 0},     {0, 192, 0},   {192, 192, 0},  {192, 0, 192},
+        {0, 192, 192}, {0, 0, 0},     {0, 192, 0},   {192, 192, 0},   {192, 0, 192},
         {0, 0, 255},   {0, 128, 128}, {255, 0, 128}, {255, 128, 255},
     };
     // Extended colours 101..116 (pen numbers 10..25 after PenColNo).
     static constexpr Rgb kExt[16] = {
-        {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-        {255, 255, 0},   {255, 0, 255},   {0, 255, 255},   {0, 0, 0},
-        {192, 0, 128},   {192, 128, 64},  {255, 128, 0},   {128, 192, 128},
-        {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128},
+        {0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},     {255, 255, 0}, {255, 0, 255},
+        {0, 255, 255}, {0, 0, 0},      {192, 0, 128},   {192, 128, 64},  {255, 128, 0}, {128, 192, 128},
+        {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128},
     };
     const Rgb* c = nullptr;
     if (col >= 1 && col <= 9) c = &kPen[col - 1];
@@ -72,9 +73,7 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 
 void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = MbsNo(mbs); }
 
-void TJGdata::A_Font(const std::u16string& fnt) {
-    w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
-}
+void TJGdata::A_Font(const std::u16string& fnt) { w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt; }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
     if (mode == 1) col = PenColNo(col);
@@ -155,8 +154,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     e.ka = aka;
 }
 
-void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
-                     const std::u16string& am) {
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) {
     if (std::fabs(ax2) <= kTol && std::fabs(ay2) <= kTol) return;
     if (StripSpaces(am).empty()) return;
     if (ano < 0 || ano > 9) ano = 0;
@@ -172,8 +170,8 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     e.st = std::move(st);
 }
 
-void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2,
-                    double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                    double ty2, const std::u16string& m) {
     if (Coincide(lx1, ly1, lx2, ly2)) return;
     if (std::fabs(tx2) <= kTol && std::fabs(ty2) <= kTol) return;
     std::u16string st;
@@ -212,8 +210,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1))
-        return;
+    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
     TCadEntSld3& e = AppendEnt(kEntSld3, EntSld3, EntSld3N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -224,8 +221,8 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
     e.y3 = ay3;
 }
 
-void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3, double ax4, double ay4) {
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                       double ay4) {
     // Coinciding corners reduce the solid to three points, or to nothing when
     // opposite corners meet.
     if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
@@ -248,8 +245,8 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2,
 
 namespace {
 template <typename T>
-void FillArcSolid(T& e, int32_t color, double ax, double ay, double ar, double ah, double aka,
-                  double asa, double ada) {
+void FillArcSolid(T& e, int32_t color, double ax, double ay, double ar, double ah, double aka, double asa,
+                  double ada) {
     e.Color = color;
     e.cx = ax;
     e.cy = ay;
@@ -307,8 +304,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
 // that element's whole att is replaced by the copy.
 
 template <typename T, typename F>
-void TJGdata::AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count,
-                             F&& plain) {
+void TJGdata::AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain) {
     const TCadEntAttr a = at;
     const int32_t before = count;
     plain();
@@ -323,8 +319,7 @@ void TJGdata::A_Ten(const TCadEntAttr& at, double ax, double ay) {
     AppendWithAttr(at, EntPnt, EntPntN, [&] { A_Ten(ax, ay); });
 }
 
-void TJGdata::A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang,
-                     int32_t acod) {
+void TJGdata::A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod) {
     AppendWithAttr(at, EntMark, EntMarkN, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
@@ -332,18 +327,18 @@ void TJGdata::A_Circle(const TCadEntAttr& at, double ax, double ay, double ar) {
     AppendWithAttr(at, EntCirc, EntCircN, [&] { A_Circle(ax, ay, ar); });
 }
 
-void TJGdata::A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea,
-                    double ah, double aka) {
+void TJGdata::A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
     AppendWithAttr(at, EntArc, EntArcN, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
-void TJGdata::A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
-                     double ay2, const std::u16string& am) {
+void TJGdata::A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     const std::u16string& am) {
     AppendWithAttr(at, EntText, EntTextN, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
-void TJGdata::A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2,
-                    double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
+void TJGdata::A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1,
+                    double ty1, double tx2, double ty2, const std::u16string& m) {
     const TCadEntAttr a = at;
     const int32_t before = EntDimN;
     A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
@@ -360,13 +355,13 @@ void TJGdata::A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax2
     AppendWithAttr(at, EntSld2, EntSld2N, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
 }
 
-void TJGdata::A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3) {
+void TJGdata::A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3) {
     AppendWithAttr(at, EntSld3, EntSld3N, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
-void TJGdata::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3, double ax4, double ay4) {
+void TJGdata::A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3, double ax4, double ay4) {
     // The four-point rule may store a three-point solid instead: whichever
     // array grew gets the attributes.
     const TCadEntAttr a = at;

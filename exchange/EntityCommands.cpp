@@ -35,7 +35,7 @@ char16_t* PutNumRec(char16_t* o, const char16_t* key, std::initializer_list<doub
     }
     return o;
 }
-constexpr std::size_t kMaxNums = 8;   // the most numbers a record has (4-point solid)
+constexpr std::size_t kMaxNums = 8;  // the most numbers a record has (4-point solid)
 }  // namespace
 
 std::u16string TJGdata::NumRec(const char16_t* key, std::initializer_list<double> nums) {
@@ -116,8 +116,8 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, con
     SendRec(TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
 }
 
-void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
-                    double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                    double ty2, const std::u16string& m) {
     if (Coincide(lx1, ly1, lx2, ly2) || (Zero(tx2) && Zero(ty2))) return;
     std::u16string txt;
     if (StripSpaces(m).empty()) {
@@ -142,8 +142,8 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
     SendRec(u"sl", {x1, y1, x2, y2, x3, y3});
 }
 
-void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
-                       double x3, double y3, double x4, double y4) {
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
     if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
     if (Coincide(x3, y3, x1, y1)) return;  // opposite corners meet: no area
     if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
@@ -165,9 +165,7 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 namespace {
 // Ring solids need a positive inner radius clearly inside the outer one.
-bool RingBad(double r, double h, double ri) {
-    return r <= kTol || ri <= kTol || ri >= r - kTol || Zero(h);
-}
+bool RingBad(double r, double h, double ri) { return r <= kTol || ri <= kTol || ri >= r - kTol || Zero(h); }
 }  // namespace
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {

@@ -8,7 +8,7 @@
 #include "Store.h"
 
 namespace {
-constexpr std::size_t kFirstBlock = 4096;       // an ordinary answer fits in one
+constexpr std::size_t kFirstBlock = 4096;  // an ordinary answer fits in one
 constexpr std::size_t kLargestBlock = 16u << 20;
 
 bool HasLoneSurrogate(std::u16string_view s) {
@@ -60,7 +60,7 @@ std::string_view TLineBuffer::Utf8(std::size_t i) const {
     const Block& b = blocks_[BlockOf(start)];
     const std::uint64_t blockEnd = b.base + b.used;
     const std::uint64_t end = i + 1 < starts_.size() && starts_[i + 1] < blockEnd ? starts_[i + 1] : blockEnd;
-    return {b.data.get() + (start - b.base), static_cast<std::size_t>(end - start - 2)};   // without CR LF
+    return {b.data.get() + (start - b.base), static_cast<std::size_t>(end - start - 2)};  // without CR LF
 }
 
 std::u16string TLineBuffer::operator[](std::size_t i) const {
@@ -73,9 +73,10 @@ std::u16string TLineBuffer::operator[](std::size_t i) const {
 }
 
 char* TLineBuffer::Room(std::size_t most) {
-    most += 2;   // CR LF
+    most += 2;  // CR LF
     if (blocks_.empty() || blocks_.back().cap - blocks_.back().used < most) {
-        const std::size_t next = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().cap, kLargestBlock);
+        const std::size_t next =
+            blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().cap, kLargestBlock);
         Block b;
         b.cap = std::max(next, most);
         b.base = blocks_.empty() ? 0 : blocks_.back().base + blocks_.back().cap;

@@ -157,7 +157,7 @@ struct TJGdata::TempReader {
     }
     static bool GroupOk(const TJGdata& g) {
         return g.w_LGrp >= 0 && g.w_LGrp < static_cast<int>(g.LGrpStat.size()) &&
-               g.w_LGrp < static_cast<int>(g.LGrpName.size());
+            g.w_LGrp < static_cast<int>(g.LGrpName.size());
     }
     // Name of a "lgn"/"lyn" record: the rest of the key token, then every
     // further token after one space.
@@ -203,10 +203,10 @@ struct TJGdata::TempReader {
         for (int k = 1; k <= 10; ++k) {
             TCadMojisyu& m = g.Mojisyu[k];
             switch (arg) {
-                case 0: m.W = tk.Num(k); break;
-                case 1: m.H = tk.Num(k); break;
-                case 2: m.D = tk.Num(k); break;
-                default: m.C = tk.Int(k); break;
+            case 0: m.W = tk.Num(k); break;
+            case 1: m.H = tk.Num(k); break;
+            case 2: m.D = tk.Num(k); break;
+            default: m.C = tk.Int(k); break;
             }
         }
     }
@@ -633,10 +633,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     platform::TextEncoding enc = platform::TextEncoding::Ansi;
     try {
         platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
-            platform::ForEachLine(piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
+            platform::ForEachLine(piece,
+                                  [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
         });
-    } catch (...) {
-    }
+    } catch (...) {}
     MojiCode = enc == platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result
 }

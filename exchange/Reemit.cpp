@@ -154,8 +154,8 @@ void TJGdata::S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly,
 
 // One index entry through the re-emitter of its kind; block insertions and
 // unknown kinds write nothing.
-void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                       int32_t a6, int32_t a7, int32_t a8) {
     // A solid of the array `arr`: width only for the 2-point solid and "se";
     // a8 is the RGB colour override.
     auto solid = [&](const auto& arr, const int32_t* wid, auto write) {
@@ -171,8 +171,7 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a
     case kEntDim: S_EntDim(no, a1, a2, a3, a4, a5, a6, a7); break;
     case kEntSld2: solid(EntSld2, &a5, [this](const auto& e) { S_Solid2(e.x1, e.y1, e.x2, e.y2); }); break;
     case kEntSld3:
-        solid(EntSld3, nullptr,
-              [this](const auto& e) { S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
+        solid(EntSld3, nullptr, [this](const auto& e) { S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
         break;
     case kEntSld4:
         solid(EntSld4, nullptr,
@@ -200,8 +199,8 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a
 
 // ---- the passes ----
 
-bool TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+bool TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                       int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
     bool aborted = false;
@@ -221,8 +220,8 @@ bool TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
     return !aborted;
 }
 
-bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                        int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t count = EntN;
     bool aborted = false;
@@ -262,7 +261,8 @@ bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
             }
             std::size_t end = first;
             while (end < members.size() && members[end].crv == members[first].crv) ++end;
-            for (std::size_t q = first; q < end; ++q) S_EntLine(members[q].no, a1, a2, a3, a4, a5, q == first);
+            for (std::size_t q = first; q < end; ++q)
+                S_EntLine(members[q].no, a1, a2, a3, a4, a5, q == first);
             S_PLineEnd();
             first = end;
         }

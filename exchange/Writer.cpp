@@ -62,12 +62,12 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
             // Line by line: the code page, or a count set by hand.
             ok = platform::SaveTextLines(
                 fn, static_cast<std::size_t>(t_MemN),
-                [this](std::size_t i, std::u16string& line) -> std::u16string_view { return line = t_Mem[i]; },
+                [this](std::size_t i, std::u16string& line) -> std::u16string_view {
+                    return line = t_Mem[i];
+                },
                 enc);
         }
-    } catch (...) {
-        ok = false;
-    }
+    } catch (...) { ok = false; }
     // A half-written answer must not reach the host: remove it.
     if (!ok && FileExistsZ(fn)) DeleteFileZ(fn);
     return false;  // no caller reads the result

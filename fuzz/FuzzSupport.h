@@ -15,12 +15,12 @@
 #include "TestSupport.h"
 
 // Stops the run with a message; libFuzzer saves the input as a crash.
-#define FUZZ_CHECK(cond)                                                              \
-    do {                                                                              \
-        if (!(cond)) {                                                                \
+#define FUZZ_CHECK(cond)                                                                  \
+    do {                                                                                  \
+        if (!(cond)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                 \
+        }                                                                                 \
     } while (0)
 
 // One folder per fuzzing process, removed when the process ends normally. In
@@ -31,8 +31,8 @@ inline const std::filesystem::path& ScratchDir() {
         std::error_code ec;
         const std::filesystem::path shm = "/dev/shm";
         const auto base = std::filesystem::is_directory(shm, ec) && ::access("/dev/shm", W_OK) == 0
-                              ? shm
-                              : std::filesystem::temp_directory_path();
+            ? shm
+            : std::filesystem::temp_directory_path();
         auto p = base / ("leadernote-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         std::atexit([] {

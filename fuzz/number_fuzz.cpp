@@ -51,9 +51,7 @@ double Nearest(const std::string& d) {
     return v;
 }
 
-bool HasHexPrefix(const std::u16string& s) {
-    return s.find_first_of(u"$xX") != std::u16string::npos;
-}
+bool HasHexPrefix(const std::u16string& s) { return s.find_first_of(u"$xX") != std::u16string::npos; }
 
 void CheckText(const std::u16string& s) {
     const int32_t i = StrToIntZ(s);

@@ -29,22 +29,22 @@ struct KindArray {
 
 KindArray ArrayOf(const TJGdata& g, int32_t yn) {
     switch (yn) {
-        case kEntLine: return {g.EntLineN, g.EntLine.size()};
-        case kEntCirc: return {g.EntCircN, g.EntCirc.size()};
-        case kEntArc: return {g.EntArcN, g.EntArc.size()};
-        case kEntText: return {g.EntTextN, g.EntText.size()};
-        case kEntPnt: return {g.EntPntN, g.EntPnt.size()};
-        case kEntMark: return {g.EntMarkN, g.EntMark.size()};
-        case kEntDim: return {g.EntDimN, g.EntDim.size()};
-        case kEntBlk: return {g.EntBlkN, g.EntBlk.size()};
-        case kEntSld2: return {g.EntSld2N, g.EntSld2.size()};
-        case kEntSld3: return {g.EntSld3N, g.EntSld3.size()};
-        case kEntSld4: return {g.EntSld4N, g.EntSld4.size()};
-        case kEntSldC: return {g.EntSldCN, g.EntSldC.size()};
-        case kEntSldE: return {g.EntSldEN, g.EntSldE.size()};
-        case kEntSldO: return {g.EntSldON, g.EntSldO.size()};
-        case kEntSldG: return {g.EntSldGN, g.EntSldG.size()};
-        default: return {-1, 0};
+    case kEntLine: return {g.EntLineN, g.EntLine.size()};
+    case kEntCirc: return {g.EntCircN, g.EntCirc.size()};
+    case kEntArc: return {g.EntArcN, g.EntArc.size()};
+    case kEntText: return {g.EntTextN, g.EntText.size()};
+    case kEntPnt: return {g.EntPntN, g.EntPnt.size()};
+    case kEntMark: return {g.EntMarkN, g.EntMark.size()};
+    case kEntDim: return {g.EntDimN, g.EntDim.size()};
+    case kEntBlk: return {g.EntBlkN, g.EntBlk.size()};
+    case kEntSld2: return {g.EntSld2N, g.EntSld2.size()};
+    case kEntSld3: return {g.EntSld3N, g.EntSld3.size()};
+    case kEntSld4: return {g.EntSld4N, g.EntSld4.size()};
+    case kEntSldC: return {g.EntSldCN, g.EntSldC.size()};
+    case kEntSldE: return {g.EntSldEN, g.EntSldE.size()};
+    case kEntSldO: return {g.EntSldON, g.EntSldO.size()};
+    case kEntSldG: return {g.EntSldGN, g.EntSldG.size()};
+    default: return {-1, 0};
     }
 }
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     g.S_Init();
     g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);  // everything as stored
-    g.S_EntAll(3, 16, 10, 2, 5, 4, 9, 255);        // with overrides
+    g.S_EntAll(3, 16, 10, 2, 5, 4, 9, 255);       // with overrides
     CheckStore(g);                                // the passes only read the store
 
     // Each stored text once more as a line of its own, so that for these lines
@@ -97,13 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // The buffer: counted right, grown in blocks of 1000, one record per line.
     FUZZ_CHECK(g.t_MemN >= 0 && static_cast<std::size_t>(g.t_MemN) <= g.t_Mem.length());
-    if (g.t_MemN > 0) FUZZ_CHECK(g.t_Mem.length() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
+    if (g.t_MemN > 0)
+        FUZZ_CHECK(g.t_Mem.length() == (static_cast<std::size_t>(g.t_MemN) + 999) / 1000 * 1000);
     // The saved file must be exactly the queued lines (a lone "hq" when there
     // are none), each with CR LF, in the encoding the host's file came in: in
     // UTF-8 as the definition of UTF-8 encodes each line, in the code page as
     // it converts the lines (character by character: all at once).
-    std::string utf8;      // the lines in UTF-8, for a host file with the mark
-    std::u16string text;   // the lines for the code page
+    std::string utf8;     // the lines in UTF-8, for a host file with the mark
+    std::u16string text;  // the lines for the code page
     for (int32_t i = 0; i < g.t_MemN; ++i) {
         const std::u16string line = g.t_Mem[static_cast<std::size_t>(i)];
         FUZZ_CHECK(!HasLineBreak(line));
@@ -116,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         text = u"hq\r\n";
     }
     const std::string mark = "\xEF\xBB\xBF";
-    const std::string want = g.MojiCode ? mark + utf8
-                                        : (platform::AnsiCodePageIsUtf8() ? mark : std::string()) +
-                                              platform::Utf16ToAnsi(text);
+    const std::string want = g.MojiCode
+        ? mark + utf8
+        : (platform::AnsiCodePageIsUtf8() ? mark : std::string()) + platform::Utf16ToAnsi(text);
     g.SaveTempFile(out.u16string());
     std::string saved;
     FUZZ_CHECK(platform::ReadWholeFile(out.u16string(), saved));

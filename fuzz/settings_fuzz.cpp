@@ -43,8 +43,8 @@ DialogState ShowAndCancel(std::string& saved) {
     view.Attach(form);
     form.FormShow();
 
-    const DialogState s{view.window.left, view.window.top, view.radio1.index, view.radio2.index,
-                        form.cb1, view.combo.index, view.edit1.text, view.edit2.text, view.edit3.text};
+    const DialogState s{view.window.left, view.window.top, view.radio1.index, view.radio2.index, form.cb1,
+                        view.combo.index, view.edit1.text, view.edit2.text,   view.edit3.text};
     FUZZ_CHECK(s.mark >= -1 && s.mark <= 10);
     FUZZ_CHECK(s.dir >= -1 && s.dir <= 1);
     FUZZ_CHECK(view.combo.items.size() == 11);
@@ -92,8 +92,8 @@ void ConfirmLeader() {
     }
     view.edit3.text = typed;
     const double scale = StrToFloatZ(view.edit1.text);
-    const bool valid = std::isfinite(scale) && scale > 1e-10 &&
-                       std::isfinite(StrToFloatZ(view.edit2.text)) && !StripSpaces(typed).empty();
+    const bool valid = std::isfinite(scale) && scale > 1e-10 && std::isfinite(StrToFloatZ(view.edit2.text)) &&
+        !StripSpaces(typed).empty();
     form.Button1Click();
     FUZZ_CHECK((view.closeCalls == 1) == valid);
     if (!valid) {

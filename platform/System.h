@@ -37,7 +37,7 @@ public:
     FileWriter() = default;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
-    ~FileWriter();   // closes a file still open
+    ~FileWriter();  // closes a file still open
     // Creates the file or cuts it to zero length; false when it cannot.
     bool Open(const std::u16string& path);
     // Writes all of the bytes; false when the system refuses some.

@@ -30,7 +30,7 @@ std::size_t Utf8Length(std::u16string_view s) {
             n += 1;
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
                    s[i + 1] <= 0xDFFF) {
-            n += 2;   // four bytes for two units
+            n += 2;  // four bytes for two units
             ++i;
         } else {
             n += 2;
@@ -135,35 +135,44 @@ char16_t* DecodeUtf8(char16_t* o, std::string_view s) {
         while (p < end && *p < 0x80) *o++ = *p++;
         if (p == end) break;
         const unsigned char b0 = *p;
-        int need;           // continuation bytes that follow the lead byte
+        int need;  // continuation bytes that follow the lead byte
         char32_t c;
-        unsigned char lo = 0x80, hi = 0xBF;   // allowed range of the second byte
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
         if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1; c = b0 & 0x1F;
+            need = 1;
+            c = b0 & 0x1F;
         } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2; c = b0 & 0x0F;
-            if (b0 == 0xE0) lo = 0xA0;        // overlong
-            if (b0 == 0xED) hi = 0x9F;        // surrogates
+            need = 2;
+            c = b0 & 0x0F;
+            if (b0 == 0xE0) lo = 0xA0;  // overlong
+            if (b0 == 0xED) hi = 0x9F;  // surrogates
         } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3; c = b0 & 0x07;
-            if (b0 == 0xF0) lo = 0x90;        // overlong
-            if (b0 == 0xF4) hi = 0x8F;        // above U+10FFFF
+            need = 3;
+            c = b0 & 0x07;
+            if (b0 == 0xF0) lo = 0x90;  // overlong
+            if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
         } else {
-            *o++ = kReplacement;              // 80..C1, F5..FF
+            *o++ = kReplacement;  // 80..C1, F5..FF
             ++p;
             continue;
         }
         ++p;
         bool ok = true;
         for (int i = 0; i < need; ++i) {
-            if (p == end) { ok = false; break; }
+            if (p == end) {
+                ok = false;
+                break;
+            }
             const unsigned char b = *p;
-            if (i == 0 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) { ok = false; break; }
+            if (i == 0 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (b & 0x3F);
             ++p;
         }
         if (!ok) {
-            *o++ = kReplacement;              // the offending byte is read again
+            *o++ = kReplacement;  // the offending byte is read again
             continue;
         }
         if (c < 0x10000) {
@@ -202,7 +211,9 @@ constexpr std::size_t kPieceBytes = 1u << 16;
 template <typename Unit>
 std::size_t CutAfterLineEnd(std::size_t count, std::size_t want, Unit unit) {
     if (want >= count) return count;
-    auto after = [&](std::size_t i) { return unit(i) == u'\r' && i + 1 < count && unit(i + 1) == u'\n' ? i + 2 : i + 1; };
+    auto after = [&](std::size_t i) {
+        return unit(i) == u'\r' && i + 1 < count && unit(i + 1) == u'\n' ? i + 2 : i + 1;
+    };
     for (std::size_t i = want; i-- > 0;) {
         const char16_t c = unit(i);
         if (c == u'\n') return i + 1;
@@ -314,7 +325,8 @@ void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
         const bool big = enc == TextEncoding::Utf16BE;
         auto unit = [&bytes, big](std::size_t i) {
             const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * i;
-            return big ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>(p[0] | (p[1] << 8));
+            return big ? static_cast<char16_t>((p[0] << 8) | p[1])
+                       : static_cast<char16_t>(p[0] | (p[1] << 8));
         };
         // A NUL character ends the text; an odd byte at the end is one replacement.
         std::size_t units = bytes.size() / 2;
@@ -328,8 +340,8 @@ void DecodePieces(std::string_view bytes, std::string* owned, TextEncoding& enc,
         }
         bytes = bytes.substr(0, 2 * units + (odd ? 1 : 0));
         for (std::size_t at = 0; at < units;) {
-            const std::size_t end = at + CutAfterLineEnd(units - at, kPieceBytes / 2,
-                                                          [&](std::size_t i) { return unit(at + i); });
+            const std::size_t end = at +
+                CutAfterLineEnd(units - at, kPieceBytes / 2, [&](std::size_t i) { return unit(at + i); });
             piece.resize(end - at);
             for (std::size_t i = at; i < end; ++i) piece[i - at] = unit(i);
             if (end == units && odd) piece.push_back(kReplacement);
@@ -366,7 +378,7 @@ void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
     std::u16string text;
     DecodeTextPieces(bytes, enc, [&](std::u16string_view piece) {
-        if (text.empty()) text.reserve(bytes.size());   // never more units than bytes, mark aside
+        if (text.empty()) text.reserve(bytes.size());  // never more units than bytes, mark aside
         text += piece;
     });
     return text;
@@ -405,8 +417,7 @@ bool WriteWholeFileFrom(const std::u16string& path,
     bool ok = true;
     try {
         std::string_view piece;
-        while ((ok = next(piece)) && !piece.empty() && (ok = file.Write(piece))) {
-        }
+        while ((ok = next(piece)) && !piece.empty() && (ok = file.Write(piece))) {}
     } catch (...) {
         file.Discard();
         throw;
@@ -475,9 +486,9 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
     // least 4 KiB), so that a short file costs no large buffer to clear.
     constexpr std::size_t kReadBytes = 1u << 20;
     const std::size_t block = std::clamp<std::size_t>(file.SizeHint(), 4096, kReadBytes);
-    std::string buf;   // bytes read and not yet decoded
+    std::string buf;  // bytes read and not yet decoded
     bool end = false;
-    auto more = [&] {   // the next block onto buf; false when the read fails
+    auto more = [&] {  // the next block onto buf; false when the read fails
         const std::size_t old = buf.size();
         buf.resize(old + block);
         const std::ptrdiff_t n = file.Read(buf.data() + old, block);
@@ -507,7 +518,7 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
     };
     endAtNul(0);
     std::u16string piece;
-    std::size_t searched = from;   // buf[from, searched) holds no line-break byte
+    std::size_t searched = from;  // buf[from, searched) holds no line-break byte
     for (;;) {
         // Whole lines only, up to the last line end read; a CR that ends the
         // bytes read may be the first half of a CR LF, so it waits.
@@ -530,8 +541,7 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
     }
 }
 
-bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
-                   TextEncoding& enc) {
+bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines, TextEncoding& enc) {
     std::u16string text;
     {
         // The file's bytes go before the lines are made: a large file then
@@ -550,7 +560,8 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
         path, count, [lines](std::size_t i, std::u16string&) { return std::u16string_view(lines[i]); }, enc);
 }
 
-bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc) {
+bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt,
+                   SaveEncoding enc) {
     // One pass over the lines, encoded a block at a time into one small
     // buffer: a large file needs no copy of its own size in memory.
     constexpr std::size_t kBlock = 1u << 18;
@@ -576,10 +587,10 @@ bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSour
             const char* limit = buf.data() + buf.size();
             for (; next < count; ++next) {
                 const std::u16string_view line = lineAt(next, scratch);
-                const std::size_t most = 3 * line.size() + 2;   // at most 3 bytes per unit
+                const std::size_t most = 3 * line.size() + 2;  // at most 3 bytes per unit
                 if (static_cast<std::size_t>(limit - o) < most) {
                     if (o != buf.data()) break;
-                    buf.resize(most);   // one line larger than the block
+                    buf.resize(most);  // one line larger than the block
                     o = buf.data();
                     limit = o + buf.size();
                 }

@@ -93,8 +93,8 @@ public:
         lib_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (!lib_) return;
         auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib_, "XOpenDisplay"));
-        auto keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(
-            dlsym(lib_, "XKeysymToKeycode"));
+        auto keycode =
+            reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(lib_, "XKeysymToKeycode"));
         queryKeymap_ = reinterpret_cast<int (*)(void*, char*)>(dlsym(lib_, "XQueryKeymap"));
         if (!open || !keycode || !queryKeymap_) return;
         display_ = open(nullptr);
@@ -139,7 +139,7 @@ std::u16string AnsiToUtf16(std::string_view bytes) {
         while (inLeft > 0) {
             if (cv.ok()) {
                 char* oc = reinterpret_cast<char*>(o);
-                std::size_t outLeft = 2 * inLeft;   // the room left, by the bound above
+                std::size_t outLeft = 2 * inLeft;  // the room left, by the bound above
                 const std::size_t r = cv(in, inLeft, oc, outLeft);
                 o = reinterpret_cast<char16_t*>(oc);
                 if (r != static_cast<std::size_t>(-1)) break;
@@ -174,7 +174,7 @@ std::string Utf16ToAnsi(std::u16string_view s) {
         std::size_t inLeft = 2 * static_cast<std::size_t>(p - runStart);
         while (inLeft > 0) {
             if (cv.ok()) {
-                std::size_t outLeft = inLeft;   // two bytes per unit at most
+                std::size_t outLeft = inLeft;  // two bytes per unit at most
                 if (cv(in, inLeft, o, outLeft) != static_cast<std::size_t>(-1)) break;
             }
             // A character CP932 cannot hold: "?" for each UTF-16 unit, as the
@@ -198,7 +198,7 @@ void AdviseLargeBlock(void* p, std::size_t n) {
     const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
     if (end > begin && end - begin >= 2 * kLarge)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);   // advice: failure is harmless
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice: failure is harmless
 #else
     (void)p;
     (void)n;
@@ -283,8 +283,8 @@ bool FileReader::Open(const std::u16string& path) {
 std::size_t FileReader::SizeHint() const {
     struct stat st;
     return fstat(static_cast<int>(handle_), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
-               ? static_cast<std::size_t>(st.st_size)
-               : 0;
+        ? static_cast<std::size_t>(st.st_size)
+        : 0;
 }
 
 std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
@@ -321,8 +321,7 @@ bool FileWriter::Write(std::string_view bytes) {
 }
 
 void FileWriter::Discard() {
-    while (ftruncate(static_cast<int>(handle_), 0) != 0 && errno == EINTR) {
-    }
+    while (ftruncate(static_cast<int>(handle_), 0) != 0 && errno == EINTR) {}
     Close();
 }
 
@@ -331,7 +330,6 @@ bool FileWriter::Close() {
     handle_ = -1;
     return close(fd) == 0;
 }
-
 
 // The radix character of the user's numeric locale, from the environment
 // alone: the process's C locale is left to whoever owns it (the GUI toolkit).

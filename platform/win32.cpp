@@ -58,7 +58,7 @@ std::string Utf16ToAnsi(std::u16string_view s) {
         std::size_t n = s.size();
         if (n > kChunk) {
             n = kChunk;
-            if (s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;   // keep a surrogate pair together
+            if (s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) --n;  // keep a surrogate pair together
         }
         const auto* w = reinterpret_cast<const wchar_t*>(s.data());
         const int len = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
@@ -87,8 +87,8 @@ bool FileExists(const std::u16string& path) {
                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
-    const bool ok = GetFileInformationByHandle(h, &info) &&
-                    !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool ok =
+        GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     CloseHandle(h);
     return ok;
 }
@@ -109,7 +109,7 @@ std::u16string ExecutablePath() {
         const DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buf.data()),
                                            static_cast<DWORD>(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) {   // a full buffer means the name was cut
+        if (n < buf.size()) {  // a full buffer means the name was cut
             buf.resize(n);
             return buf;
         }
@@ -137,8 +137,8 @@ bool FileReader::Open(const std::u16string& path) {
 std::size_t FileReader::SizeHint() const {
     LARGE_INTEGER size;
     return GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size) && size.QuadPart > 0
-               ? static_cast<std::size_t>(size.QuadPart)
-               : 0;
+        ? static_cast<std::size_t>(size.QuadPart)
+        : 0;
 }
 
 std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
@@ -154,8 +154,8 @@ FileWriter::~FileWriter() {
 
 bool FileWriter::Open(const std::u16string& path) {
     if (!ValidPath(path)) return false;
-    const HANDLE h = CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<std::intptr_t>(h);
     return true;
@@ -164,8 +164,8 @@ bool FileWriter::Open(const std::u16string& path) {
 // In pieces the API's DWORD length can hold.
 bool FileWriter::Write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const DWORD ask = bytes.size() > kChunk ? static_cast<DWORD>(kChunk)
-                                                : static_cast<DWORD>(bytes.size());
+        const DWORD ask =
+            bytes.size() > kChunk ? static_cast<DWORD>(kChunk) : static_cast<DWORD>(bytes.size());
         DWORD done = 0;
         if (!WriteFile(reinterpret_cast<HANDLE>(handle_), bytes.data(), ask, &done, nullptr) || done == 0)
             return false;
@@ -186,7 +186,6 @@ bool FileWriter::Close() {
     handle_ = -1;
     return CloseHandle(h) != 0;
 }
-
 
 char16_t ReadUserDecimalSeparator() {
     wchar_t buf[8] = {};

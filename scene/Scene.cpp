@@ -129,7 +129,8 @@ Box EntBox(const TJGdata& g, const TCadEntNo& en) {
         for (Pt p : ps) box.Add(p);
     };
     // Arcs are sampled; the sectors of arc solids reach their centre too.
-    auto arc = [&box](double cx, double cy, double r, double he, double ka, double from, double to, bool centre) {
+    auto arc = [&box](double cx, double cy, double r, double he, double ka, double from, double to,
+                      bool centre) {
         if (!Finite({he, ka, from, to})) box.bad = true;
         else AddArc(box, cx, cy, r, he, ka, from, ArcSpan(from, to));
         if (centre) box.Add({cx, cy});
@@ -139,65 +140,69 @@ Box EntBox(const TJGdata& g, const TCadEntNo& en) {
         else box.bad = true;
     };
     switch (en.yn) {
-        case kEntLine:
-            if (auto* e = EntAt(g.EntLine, g.EntLineN, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
-            break;
-        case kEntCirc:
-            if (auto* e = EntAt(g.EntCirc, g.EntCircN, en.no)) {
-                const double r = std::fabs(e->cr);
-                points({{e->cx - r, e->cy - r}, {e->cx + r, e->cy + r}});
-            }
-            break;
-        case kEntArc:
-            if (auto* e = EntAt(g.EntArc, g.EntArcN, en.no)) arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->ea, false);
-            break;
-        case kEntText:
-            if (auto* e = EntAt(g.EntText, g.EntTextN, en.no)) text(*e);
-            break;
-        case kEntPnt:
-            if (auto* e = EntAt(g.EntPnt, g.EntPntN, en.no)) points({{e->px, e->py}});
-            break;
-        case kEntMark:
-            if (auto* e = EntAt(g.EntMark, g.EntMarkN, en.no)) {
-                const double h = MarkSize(g, *e) / 2;
-                if (!Finite({e->bai, e->ang})) box.bad = true;
-                points({{e->px - h, e->py - h}, {e->px + h, e->py + h}});
-            }
-            break;
-        case kEntDim:
-            if (auto* e = EntAt(g.EntDim, g.EntDimN, en.no)) {
-                points({{e->lin.x1, e->lin.y1}, {e->lin.x2, e->lin.y2}});
-                text(e->txt);
-            }
-            break;
-        case kEntBlk:
-            if (auto* e = EntAt(g.EntBlk, g.EntBlkN, en.no)) points({{e->px, e->py}});
-            break;
-        case kEntSld2:
-            if (auto* e = EntAt(g.EntSld2, g.EntSld2N, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
-            break;
-        case kEntSld3:
-            if (auto* e = EntAt(g.EntSld3, g.EntSld3N, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
-            break;
-        case kEntSld4:
-            if (auto* e = EntAt(g.EntSld4, g.EntSld4N, en.no))
-                points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
-            break;
-        case kEntSldC:
-            if (auto* e = EntAt(g.EntSldC, g.EntSldCN, en.no)) arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-            break;
-        case kEntSldE:
-            if (auto* e = EntAt(g.EntSldE, g.EntSldEN, en.no)) arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-            break;
-        case kEntSldO:
-        case kEntSldG:
-            if (auto* e = EntAt(en.yn == kEntSldO ? g.EntSldO : g.EntSldG, en.yn == kEntSldO ? g.EntSldON : g.EntSldGN,
-                                en.no)) {
-                arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-                arc(e->cx, e->cy, e->ri, e->he, e->ka, e->sa, e->da, false);
-            }
-            break;
-        default: break;
+    case kEntLine:
+        if (auto* e = EntAt(g.EntLine, g.EntLineN, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
+        break;
+    case kEntCirc:
+        if (auto* e = EntAt(g.EntCirc, g.EntCircN, en.no)) {
+            const double r = std::fabs(e->cr);
+            points({{e->cx - r, e->cy - r}, {e->cx + r, e->cy + r}});
+        }
+        break;
+    case kEntArc:
+        if (auto* e = EntAt(g.EntArc, g.EntArcN, en.no))
+            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->ea, false);
+        break;
+    case kEntText:
+        if (auto* e = EntAt(g.EntText, g.EntTextN, en.no)) text(*e);
+        break;
+    case kEntPnt:
+        if (auto* e = EntAt(g.EntPnt, g.EntPntN, en.no)) points({{e->px, e->py}});
+        break;
+    case kEntMark:
+        if (auto* e = EntAt(g.EntMark, g.EntMarkN, en.no)) {
+            const double h = MarkSize(g, *e) / 2;
+            if (!Finite({e->bai, e->ang})) box.bad = true;
+            points({{e->px - h, e->py - h}, {e->px + h, e->py + h}});
+        }
+        break;
+    case kEntDim:
+        if (auto* e = EntAt(g.EntDim, g.EntDimN, en.no)) {
+            points({{e->lin.x1, e->lin.y1}, {e->lin.x2, e->lin.y2}});
+            text(e->txt);
+        }
+        break;
+    case kEntBlk:
+        if (auto* e = EntAt(g.EntBlk, g.EntBlkN, en.no)) points({{e->px, e->py}});
+        break;
+    case kEntSld2:
+        if (auto* e = EntAt(g.EntSld2, g.EntSld2N, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
+        break;
+    case kEntSld3:
+        if (auto* e = EntAt(g.EntSld3, g.EntSld3N, en.no))
+            points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
+        break;
+    case kEntSld4:
+        if (auto* e = EntAt(g.EntSld4, g.EntSld4N, en.no))
+            points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
+        break;
+    case kEntSldC:
+        if (auto* e = EntAt(g.EntSldC, g.EntSldCN, en.no))
+            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
+        break;
+    case kEntSldE:
+        if (auto* e = EntAt(g.EntSldE, g.EntSldEN, en.no))
+            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
+        break;
+    case kEntSldO:
+    case kEntSldG:
+        if (auto* e = EntAt(en.yn == kEntSldO ? g.EntSldO : g.EntSldG,
+                            en.yn == kEntSldO ? g.EntSldON : g.EntSldGN, en.no)) {
+            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
+            arc(e->cx, e->cy, e->ri, e->he, e->ka, e->sa, e->da, false);
+        }
+        break;
+    default: break;
     }
     return box;
 }
@@ -211,11 +216,11 @@ bool UsesColour10(const TJGdata& g) {
         return false;
     };
     auto att = [](const auto& e) { return e.att.Col; };
-    return any(g.EntLine, g.EntLineN, att) || any(g.EntCirc, g.EntCircN, att) || any(g.EntArc, g.EntArcN, att) ||
-           any(g.EntText, g.EntTextN, att) || any(g.EntPnt, g.EntPntN, att) || any(g.EntMark, g.EntMarkN, att) ||
-           any(g.EntBlk, g.EntBlkN, att) ||
-           any(g.EntDim, g.EntDimN, [](const TCadEntDim& d) { return d.lin.att.Col; }) ||
-           any(g.EntDim, g.EntDimN, [](const TCadEntDim& d) { return d.txt.att.Col; });
+    return any(g.EntLine, g.EntLineN, att) || any(g.EntCirc, g.EntCircN, att) ||
+        any(g.EntArc, g.EntArcN, att) || any(g.EntText, g.EntTextN, att) || any(g.EntPnt, g.EntPntN, att) ||
+        any(g.EntMark, g.EntMarkN, att) || any(g.EntBlk, g.EntBlkN, att) ||
+        any(g.EntDim, g.EntDimN, [](const TCadEntDim& d) { return d.lin.att.Col; }) ||
+        any(g.EntDim, g.EntDimN, [](const TCadEntDim& d) { return d.txt.att.Col; });
 }
 
 // ---- the primitives of one context ----
@@ -229,28 +234,55 @@ public:
         entity_ = i;
         if (en.yn != kEntLine) ClosePLine();
         switch (en.yn) {
-            case kEntLine: if (auto* e = EntAt(g_.EntLine, g_.EntLineN, en.no)) Line(*e); break;
-            case kEntCirc: if (auto* e = EntAt(g_.EntCirc, g_.EntCircN, en.no)) Circ(*e); break;
-            case kEntArc: if (auto* e = EntAt(g_.EntArc, g_.EntArcN, en.no)) Arc(*e); break;
-            case kEntText: if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e, kEntText); break;
-            case kEntPnt: if (auto* e = EntAt(g_.EntPnt, g_.EntPntN, en.no)) Point(*e); break;
-            case kEntMark: if (auto* e = EntAt(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e); break;
-            case kEntDim: if (auto* e = EntAt(g_.EntDim, g_.EntDimN, en.no)) Dim(*e); break;
-            case kEntBlk: if (auto* e = EntAt(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e); break;
-            case kEntSld2: if (auto* e = EntAt(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e); break;
-            case kEntSld3:
-                if (auto* e = EntAt(g_.EntSld3, g_.EntSld3N, en.no))
-                    Poly(kEntSld3, e->att, e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
-                break;
-            case kEntSld4:
-                if (auto* e = EntAt(g_.EntSld4, g_.EntSld4N, en.no))
-                    Poly(kEntSld4, e->att, e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
-                break;
-            case kEntSldC: if (auto* e = EntAt(g_.EntSldC, g_.EntSldCN, en.no)) Sect(*e, kEntSldC, false); break;
-            case kEntSldE: if (auto* e = EntAt(g_.EntSldE, g_.EntSldEN, en.no)) Sect(*e, kEntSldE, true); break;
-            case kEntSldO: if (auto* e = EntAt(g_.EntSldO, g_.EntSldON, en.no)) RingOf(*e, kEntSldO); break;
-            case kEntSldG: if (auto* e = EntAt(g_.EntSldG, g_.EntSldGN, en.no)) RingOf(*e, kEntSldG); break;
-            default: break;  // no such kind: nothing to draw
+        case kEntLine:
+            if (auto* e = EntAt(g_.EntLine, g_.EntLineN, en.no)) Line(*e);
+            break;
+        case kEntCirc:
+            if (auto* e = EntAt(g_.EntCirc, g_.EntCircN, en.no)) Circ(*e);
+            break;
+        case kEntArc:
+            if (auto* e = EntAt(g_.EntArc, g_.EntArcN, en.no)) Arc(*e);
+            break;
+        case kEntText:
+            if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e, kEntText);
+            break;
+        case kEntPnt:
+            if (auto* e = EntAt(g_.EntPnt, g_.EntPntN, en.no)) Point(*e);
+            break;
+        case kEntMark:
+            if (auto* e = EntAt(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e);
+            break;
+        case kEntDim:
+            if (auto* e = EntAt(g_.EntDim, g_.EntDimN, en.no)) Dim(*e);
+            break;
+        case kEntBlk:
+            if (auto* e = EntAt(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e);
+            break;
+        case kEntSld2:
+            if (auto* e = EntAt(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e);
+            break;
+        case kEntSld3:
+            if (auto* e = EntAt(g_.EntSld3, g_.EntSld3N, en.no))
+                Poly(kEntSld3, e->att, e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
+            break;
+        case kEntSld4:
+            if (auto* e = EntAt(g_.EntSld4, g_.EntSld4N, en.no))
+                Poly(kEntSld4, e->att, e->Color,
+                     {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
+            break;
+        case kEntSldC:
+            if (auto* e = EntAt(g_.EntSldC, g_.EntSldCN, en.no)) Sect(*e, kEntSldC, false);
+            break;
+        case kEntSldE:
+            if (auto* e = EntAt(g_.EntSldE, g_.EntSldEN, en.no)) Sect(*e, kEntSldE, true);
+            break;
+        case kEntSldO:
+            if (auto* e = EntAt(g_.EntSldO, g_.EntSldON, en.no)) RingOf(*e, kEntSldO);
+            break;
+        case kEntSldG:
+            if (auto* e = EntAt(g_.EntSldG, g_.EntSldGN, en.no)) RingOf(*e, kEntSldG);
+            break;
+        default: break;  // no such kind: nothing to draw
         }
     }
 
@@ -310,7 +342,8 @@ private:
 
     void Arc(const TCadEntArc& e) {
         if (!Finite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka})) return;
-        Add(kEntArc, look_.Pen(e.att.Col), e.att.Ltp, EllipseArc{{e.cx, e.cy}, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea)});
+        Add(kEntArc, look_.Pen(e.att.Col), e.att.Ltp,
+            EllipseArc{{e.cx, e.cy}, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea)});
     }
 
     void Text(const TCadEntText& e, int32_t kind) {
@@ -330,12 +363,14 @@ private:
         // less, they point along the mark's angle as the other marks do.
         const bool tipUp = e.cod == 1 || e.cod == 6 || e.cod == 11;
         Add(kEntMark, look_.Pen(e.att.Col), 1,
-            MarkGlyph{{e.px, e.py}, MarkSize(g_, e), e.ang, tipUp ? e.ang - 90 : e.ang, e.cod, MarkChar(e.cod)});
+            MarkGlyph{
+                {e.px, e.py}, MarkSize(g_, e), e.ang, tipUp ? e.ang - 90 : e.ang, e.cod, MarkChar(e.cod)});
     }
 
     void Dim(const TCadEntDim& e) {
         if (Finite({e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2}))
-            Add(kEntDim, look_.Pen(e.lin.att.Col), e.lin.att.Ltp, Segment{{e.lin.x1, e.lin.y1}, {e.lin.x2, e.lin.y2}});
+            Add(kEntDim, look_.Pen(e.lin.att.Col), e.lin.att.Ltp,
+                Segment{{e.lin.x1, e.lin.y1}, {e.lin.x2, e.lin.y2}});
         Text(e.txt, kEntDim);
     }
 
@@ -363,7 +398,8 @@ private:
 
     void RingOf(const TCadEntSldD& e, int32_t kind) {
         if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri})) return;
-        Add(kind, look_.Solid(e.att.Col, e.Color), 1, Ring{{e.cx, e.cy}, e.cr, e.ri, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da)});
+        Add(kind, look_.Solid(e.att.Col, e.Color), 1,
+            Ring{{e.cx, e.cy}, e.cr, e.ri, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da)});
     }
 };
 
@@ -403,18 +439,18 @@ Pt TextRun::FramePoint(double x, double y) const {
 
 std::span<const double> DashPattern(int32_t lineType) {
     static constexpr double k2[] = {8, 4}, k3[] = {16, 4}, k4[] = {2, 3}, k5[] = {14, 3, 3, 3},
-                            k6[] = {14, 3, 3, 3, 3, 3}, k7[] = {3, 3, 3, 3, 12, 3}, k8[] = {18, 3, 3, 3, 3, 3},
-                            k9[] = {20, 4, 8, 4};
+                            k6[] = {14, 3, 3, 3, 3, 3}, k7[] = {3, 3, 3, 3, 12, 3},
+                            k8[] = {18, 3, 3, 3, 3, 3}, k9[] = {20, 4, 8, 4};
     switch (lineType) {
-        case 2: return k2;
-        case 3: return k3;
-        case 4: return k4;
-        case 5: return k5;
-        case 6: return k6;
-        case 7: return k7;
-        case 8: return k8;
-        case 9: return k9;
-        default: return {};
+    case 2: return k2;
+    case 3: return k3;
+    case 4: return k4;
+    case 5: return k5;
+    case 6: return k6;
+    case 7: return k7;
+    case 8: return k8;
+    case 9: return k9;
+    default: return {};
     }
 }
 

@@ -40,10 +40,8 @@ bool ClipSegment(Pt a, Pt b, const Box& box, double& t0, double& t1) {
             continue;
         }
         const double r = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
+        if (p[i] < 0.0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
         if (t0 > t1) return false;
     }
     return true;
@@ -56,10 +54,10 @@ std::vector<Pt> ClipContour(std::vector<Pt> pts, const Box& box) {
     for (int side = 0; side < 4 && !pts.empty(); ++side) {
         const auto over = [&](Pt p) {  // how far inside this side, negative outside
             switch (side) {
-                case 0: return p.x - box.x1;
-                case 1: return box.x2 - p.x;
-                case 2: return p.y - box.y1;
-                default: return box.y2 - p.y;
+            case 0: return p.x - box.x1;
+            case 1: return box.x2 - p.x;
+            case 2: return p.y - box.y1;
+            default: return box.y2 - p.y;
             }
         };
         std::vector<Pt> out;
@@ -74,7 +72,9 @@ std::vector<Pt> ClipContour(std::vector<Pt> pts, const Box& box) {
     return pts;
 }
 
-bool Meets(const Box& a, const Box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
+bool Meets(const Box& a, const Box& b) {
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
 
 // A box of `reach` pixels around a point.
 Box Around(Pt p, double reach) { return Box{p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
@@ -84,7 +84,8 @@ public:
     Painter(const Fit& fit, const Box& clip, Canvas& canvas)
         : fit_(fit),
           canvas_(canvas),
-          cut_{clip.x1 - kCutMarginPx, clip.y1 - kCutMarginPx, clip.x2 + kCutMarginPx, clip.y2 + kCutMarginPx} {}
+          cut_{clip.x1 - kCutMarginPx, clip.y1 - kCutMarginPx, clip.x2 + kCutMarginPx,
+               clip.y2 + kCutMarginPx} {}
 
     void Draw(const Primitive& p, double strokePx);
     void Indicated(const IndicatedPoint& ip);
@@ -121,7 +122,8 @@ void Painter::Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::sp
     double along = 0.0;  // length of the line before this segment (dashed lines only)
     for (std::size_t i = 1; i < pts.size(); ++i) {
         const Pt a = pts[i - 1], b = pts[i];
-        const double len = period > 0.0 ? std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) : 0.0;
+        const double len =
+            period > 0.0 ? std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) : 0.0;
         double t0 = 0.0, t1 = 0.0;
         if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, cut_, t0, t1)) {
             flush();
@@ -179,17 +181,20 @@ std::vector<Pt> Painter::Curve(Pt centre, double r, double he, double ka, double
     const double size = Len(r) * std::max(1.0, std::fabs(he));
     if (!Near(Px(centre), size)) return {};
     const double pieces = std::fabs(span) / 360.0 * 2.0 * kPi * size / kStepPx;
-    const int n = static_cast<int>(std::isfinite(pieces) ? std::clamp(std::ceil(pieces), 8.0, kMaxSteps) : kMaxSteps);
+    const int n =
+        static_cast<int>(std::isfinite(pieces) ? std::clamp(std::ceil(pieces), 8.0, kMaxSteps) : kMaxSteps);
     std::vector<Pt> pts;
     pts.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) pts.push_back(Px(EllipsePoint(centre.x, centre.y, r, he, ka, from + span * i / n)));
+    for (int i = 0; i <= n; ++i)
+        pts.push_back(Px(EllipsePoint(centre.x, centre.y, r, he, ka, from + span * i / n)));
     return pts;
 }
 
 // A small round spot of radius r pixels around a pixel point.
 std::vector<Pt> Painter::Disc(Pt px, double r) const {
     std::vector<Pt> pts;
-    for (int i = 0; i < 16; ++i) pts.push_back({px.x + r * std::cos(i * kPi / 8), px.y + r * std::sin(i * kPi / 8)});
+    for (int i = 0; i < 16; ++i)
+        pts.push_back({px.x + r * std::cos(i * kPi / 8), px.y + r * std::sin(i * kPi / 8)});
     return pts;
 }
 
@@ -201,7 +206,8 @@ void Painter::Text(const TextRun& t, int32_t rgb) {
     for (const TextChar& c : t.chars) {
         const Pt at = Px(t.FramePoint(c.x, c.y));
         if (!Near(at, reach)) continue;
-        canvas_.Text(t.Char(c), at, t.angle, size, t.sx, t.vertical ? Anchor::BaseCentre : Anchor::BaseLeft, rgb);
+        canvas_.Text(t.Char(c), at, t.angle, size, t.sx, t.vertical ? Anchor::BaseCentre : Anchor::BaseLeft,
+                     rgb);
     }
 }
 
@@ -211,7 +217,8 @@ void Painter::Mark(const MarkGlyph& m, int32_t rgb, double strokePx) {
     const Pt at = Px(m.at);
     if (!Near(at, size)) return;
     if (!m.glyph.empty()) {
-        if (size >= kMinTextPx && size <= kMaxTextPx) canvas_.Text(m.glyph, at, m.glyphAngle, size, 1.0, Anchor::Centre, rgb);
+        if (size >= kMinTextPx && size <= kMaxTextPx)
+            canvas_.Text(m.glyph, at, m.glyphAngle, size, 1.0, Anchor::Centre, rgb);
         return;
     }
     const double h = m.size / 2, a = m.angle * kPi / 180.0;
@@ -250,9 +257,11 @@ void Painter::Draw(const Primitive& p, double strokePx) {
         const Pt at = Px(b->at);
         if (!Near(at, kBlockMarkPx)) return;
         const double h = kBlockMarkPx;
-        const Pt diamond[5] = {{at.x - h, at.y}, {at.x, at.y - h}, {at.x + h, at.y}, {at.x, at.y + h}, {at.x - h, at.y}};
+        const Pt diamond[5] = {
+            {at.x - h, at.y}, {at.x, at.y - h}, {at.x + h, at.y}, {at.x, at.y + h}, {at.x - h, at.y}};
         Stroke(diamond, p.rgb, strokePx, dashes);
-        canvas_.Text(b->name, {at.x + 1.4 * h, at.y - 1.4 * h}, 0.0, kBlockNamePx, 1.0, Anchor::BaseLeft, p.rgb);
+        canvas_.Text(b->name, {at.x + 1.4 * h, at.y - 1.4 * h}, 0.0, kBlockNamePx, 1.0, Anchor::BaseLeft,
+                     p.rgb);
     } else if (auto* s2 = std::get_if<SolidLine>(&p.shape)) {
         const Pt pts[2] = {Px(s2->a), Px(s2->b)};
         Stroke(pts, p.rgb, kSolidLinePx);

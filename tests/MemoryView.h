@@ -54,7 +54,10 @@ struct MemoryRadioGroup : TRadioGroupControl {
 };
 
 struct MemoryComboBox : TComboBoxControl {
-    void Clear() override { items.clear(); index = -1; }
+    void Clear() override {
+        items.clear();
+        index = -1;
+    }
     void Add(const std::u16string& item) override { items.push_back(item); }
     int32_t Count() const override { return static_cast<int32_t>(items.size()); }
     std::u16string Item(int32_t i) const override { return items.at(static_cast<std::size_t>(i)); }
@@ -75,9 +78,15 @@ struct MemoryLabel : TLabelControl {
 
 // Keeps what the logic handed over last and counts the hand-overs.
 struct MemoryPreview : TPreviewControl {
-    void SetVisible(bool shown) override { visible = shown; ++visibleCalls; }
-    void SetScene(TPreview p) override { last = std::move(p); ++scenes; }
-    bool visible = false;   // as designed: the window without the pane
+    void SetVisible(bool shown) override {
+        visible = shown;
+        ++visibleCalls;
+    }
+    void SetScene(TPreview p) override {
+        last = std::move(p);
+        ++scenes;
+    }
+    bool visible = false;  // as designed: the window without the pane
     int visibleCalls = 0;
     int scenes = 0;
     TPreview last;
@@ -89,12 +98,15 @@ struct MemoryWindow : TFormWindow {
     int32_t Top() const override { return top; }
     int32_t Width() const override { return width; }
     int32_t Height() const override { return height; }
-    void SetPosition(int32_t l, int32_t t) override { left = l; top = t; }
+    void SetPosition(int32_t l, int32_t t) override {
+        left = l;
+        top = t;
+    }
     std::vector<TScreenRect> Screens() const override { return screens; }
     void Close() override;
     MemoryView& view;
     int32_t left = 0, top = 0;
-    int32_t width = 318, height = 325;   // the dialog's outer size with a frame
+    int32_t width = 318, height = 325;  // the dialog's outer size with a frame
     std::vector<TScreenRect> screens{{0, 0, 1920, 1040}};
 };
 
@@ -123,12 +135,14 @@ struct MemoryView : TFormView {
     MemoryPreview preview;
 
     TForm1* form = nullptr;
-    std::vector<std::string> focus;   // names of the controls that got the focus, in order
+    std::vector<std::string> focus;  // names of the controls that got the focus, in order
     int closeCalls = 0;
 };
 
 template <class Control>
-void MemoryEditOf<Control>::SetFocus() { view.focus.push_back(name); }
+void MemoryEditOf<Control>::SetFocus() {
+    view.focus.push_back(name);
+}
 
 inline void MemoryWindow::Close() {
     ++view.closeCalls;
@@ -139,7 +153,8 @@ inline void MemoryWindow::Close() {
 // style 3, which tells that it was read) and the points P1 (100, 50) and
 // P2 (130, 70).
 inline const std::string kDialogHost =
-    "\xEF\xBB\xBF" "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
+    "\xEF\xBB\xBF"
+    "hk 0\r\nhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\n"
     "hcd 0 0 0.5 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn3\r\nhp1 100 50\r\nhp2 130 70\r\n";
 
 // A fresh folder under the system's temporary folder (the harness's), removed

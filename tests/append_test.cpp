@@ -27,7 +27,7 @@ TCadEntAttr Attr(int32_t ipno, int32_t lg, int32_t ly, int32_t col, int32_t ltp,
 
 bool SameAttr(const TCadEntAttr& a, const TCadEntAttr& b) {
     return a.IPNo == b.IPNo && a.LGrp == b.LGrp && a.Lay == b.Lay && a.Col == b.Col && a.Ltp == b.Ltp &&
-           a.Wid == b.Wid && a.Attr == b.Attr;
+        a.Wid == b.Wid && a.Attr == b.Attr;
 }
 
 // The att of the stored entity that index entry k names.
@@ -78,6 +78,7 @@ int32_t CountOf(const TJGdata& g, int32_t yn) {
 // The pen colour table, row by row: every number that has a colour, the
 // numbers around the two ranges and the ends of the integers.
 TEST(PenRGB, Table) {
+    // clang-format off
     const std::pair<int32_t, int32_t> cases[] = {
         {1, 12632064}, {2, 0},        {3, 49152},    {4, 49344},    {5, 12583104},  {6, 16711680},
         {7, 8421376},  {8, 8388863},  {9, 16744703}, {101, 0},      {102, 255},     {103, 65280},
@@ -86,6 +87,7 @@ TEST(PenRGB, Table) {
         {116, 8421504}, {0, 0},       {10, 0},       {100, 0},      {117, 0},       {-1, 0},
         {INT32_MIN, 0}, {INT32_MAX, 0},
     };
+    // clang-format on
     for (auto [col, rgb] : cases) EXPECT_EQ(PenRGB(col), rgb) << "colour " << col;
 }
 
@@ -113,6 +115,7 @@ TEST(AppendTest, SettersClampAndMap) {
     auto acol = [](TJGdata& g) { return g.aCol; };
     auto ascol = [](TJGdata& g) { return g.aSCol; };
     // The host's current values: colour 4, line type 3, width 7.
+    // clang-format off
     const Case cases[] = {
         {"A_Wid(-1) takes CurWid", [](TJGdata& g) { g.A_Wid(-1); }, wid, 7},
         {"A_Wid(-1), CurWid out of range", [](TJGdata& g) { g.CurWid = 30001; g.A_Wid(-1); }, wid, 0},
@@ -153,6 +156,7 @@ TEST(AppendTest, SettersClampAndMap) {
         {"A_LGrp(20) unchecked", [](TJGdata& g) { g.A_LGrp(20); }, [](TJGdata& g) { return P::w_LGrp(g); }, 20},
         {"A_Lay(-1) unchecked", [](TJGdata& g) { g.A_Lay(-1); }, [](TJGdata& g) { return P::w_Lay(g); }, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TJGdata g;
         g.CurCol = 4;
@@ -189,6 +193,7 @@ TEST(AppendTest, StyleRule) {
     };
     // Arguments other than mjs, col, mode: mw 4, mh 5, md 0.5. The host's free
     // style is 2.5 x 2.6 spacing 0.7 colour 6; its current colour 9.
+    // clang-format off
     const Case cases[] = {
         {"numbered style keeps the given sizes", 1, 3, 2, 0, 3, 4.0, 2, 0},
         {"free style", 1, 0, 5, 0, 0, 4.0, 5, 12583104},
@@ -199,6 +204,7 @@ TEST(AppendTest, StyleRule) {
         {"style -1, CurMjs 0 takes the free style", 0, -1, 5, 0, 0, 2.5, 6, 16711680},
         {"style 10", 1, 10, 1, 0, 10, 4.0, 1, 12632064},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TJGdata g;
         g.CurCol = 9;
@@ -238,6 +244,7 @@ TEST(AppendTest, AdderChecks) {
         std::function<void(TJGdata&)> add;
         int32_t yn;
     };
+    // clang-format off
     const Case cases[] = {
         {"line", [](TJGdata& g) { g.A_Line(0, 0, 1e-9, 0); }, kEntLine},
         {"line, equal ends", [](TJGdata& g) { g.A_Line(1, 1, 1, 1); }, 0},
@@ -292,6 +299,7 @@ TEST(AppendTest, AdderChecks) {
         {"sg, inner within 1e-10 of outer", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 0, 0, 90, 2 - 5e-11); }, 0},
         {"sg, outer 0", [](TJGdata& g) { g.A_SolidG(0, 0, 0, 1, 0, 0, 90, 1); }, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TJGdata g;
         c.add(g);
@@ -364,7 +372,8 @@ TEST(AppendTest, NormalisationsAndStoredFields) {
     EXPECT_EQ(g.EntSldO[0].ri, 1);
 
     // The index lists kind and position in the order of storing.
-    const std::pair<int32_t, int32_t> idx[] = {{1, 0}, {5, 0}, {6, 0}, {6, 1}, {3, 0}, {11, 0}, {12, 0}, {14, 0}};
+    const std::pair<int32_t, int32_t> idx[] = {{1, 0}, {5, 0},  {6, 0},  {6, 1},
+                                               {3, 0}, {11, 0}, {12, 0}, {14, 0}};
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(g.EntNo[static_cast<std::size_t>(k)].yn, idx[k].first) << k;
         EXPECT_EQ(g.EntNo[static_cast<std::size_t>(k)].no, idx[k].second) << k;
@@ -376,12 +385,14 @@ TEST(AppendTest, FourPointRuleKeepsTheRightCorners) {
         double p[8];
         double want[6];
     };
+    // clang-format off
     const Case cases[] = {
         {{0, 0, 0, 0, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 1}},  // p2 = p1: p1 p3 p4
         {{0, 0, 1, 0, 1, 1, 0, 0}, {0, 0, 1, 0, 1, 1}},  // p4 = p1: p1 p2 p3
         {{0, 0, 1, 0, 1, 0, 0, 1}, {0, 0, 1, 0, 0, 1}},  // p3 = p2: p1 p2 p4
         {{0, 0, 1, 0, 1, 1, 1, 1}, {0, 0, 1, 0, 1, 1}},  // p4 = p3: p1 p2 p3
     };
+    // clang-format on
     for (const Case& c : cases) {
         TJGdata g;
         g.A_Solid4(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.p[6], c.p[7]);
@@ -436,12 +447,14 @@ TEST(AppendTest, DimensionRule) {
         const char16_t* m;
         const char* want;
     };
+    // clang-format off
     const Case cases[] = {
         {3, 4, u"", "5"},
         {3, 4, u" \u3000", "5"},
         {1, 1, u"", "1.4142135624"},  // rounded to a multiple of 1e-10
         {3, 4, u" 12 ", " 12 "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TJGdata g;
         g.A_Dim(0, 0, c.lx2, c.ly2, 1, 2, 1, 0, c.m);
@@ -495,6 +508,7 @@ TEST(AppendTest, GrowthInStepsOfAThousand) {
 // current attributes; the other fields stay as the plain form sets them.
 TEST(AppendTest, AttrFormsStoreTheRecord) {
     const TCadEntAttr at = Attr(11, 12, 13, 14, 15, 16, 4);
+    // clang-format off
     const std::function<void(TJGdata&)> adds[] = {
         [&](TJGdata& g) { g.A_Line(at, 0, 0, 1, 0); },
         [&](TJGdata& g) { g.A_Ten(at, 0, 0); },
@@ -511,6 +525,7 @@ TEST(AppendTest, AttrFormsStoreTheRecord) {
         [&](TJGdata& g) { g.A_SolidO(at, 0, 0, 2, 1, 0, 0, 90, 1); },
         [&](TJGdata& g) { g.A_SolidG(at, 0, 0, 2, 1, 0, 0, 90, 1); },
     };
+    // clang-format on
     for (std::size_t k = 0; k < std::size(adds); ++k) {
         TJGdata g;
         g.A_Col(3, 0);

@@ -39,6 +39,7 @@ protected:
 const std::u16string kGothic = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
 TEST_F(AttrCommands, LayerGroupAndLayer) {
+    // clang-format off
     Check({
         {"first lg forced", [](TJGdata& g) { g.S_LGrp(0); g.S_LGrp(0); }, {"lg0"}},
         {"hex digits", [](TJGdata& g) { g.S_LGrp(10); g.S_Lay(15); }, {"lgA", "lyF"}},
@@ -53,9 +54,11 @@ TEST_F(AttrCommands, LayerGroupAndLayer) {
         {"silent lg does not", [](TJGdata& g) { g.S_LGrp(1); g.S_Lay(3); g.S_LGrp(1); g.S_Lay(3); },
          {"lg1", "ly3"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, LineColourTypeAndPointColour) {
+    // clang-format off
     Check({
         {"own colour 12", [](TJGdata& g) { g.S_Col(12, 1); g.S_Col(12, 1); }, {"lc103"}},
         {"own colours 9, 25", [](TJGdata& g) { g.S_Col(9, 1); g.S_Col(25, 1); }, {"lc9", "lc116"}},
@@ -79,12 +82,17 @@ TEST_F(AttrCommands, LineColourTypeAndPointColour) {
          {"lt2147483647"}},
         {"own point colour at the top", [](TJGdata& g) { g.S_PCol(2147483647, 1); }, {"pn2147483647"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, Width) {
     auto wid = [](std::function<void(TJGdata&)> f) {
-        return [f](TJGdata& g) { g.WidF = true; f(g); };
+        return [f](TJGdata& g) {
+            g.WidF = true;
+            f(g);
+        };
     };
+    // clang-format off
     Check({
         {"no width record from host", [](TJGdata& g) { g.S_Wid(5); g.S_Wid(0); }, {}},
         {"first lw forced", wid([](TJGdata& g) { g.S_Wid(0); g.S_Wid(0); }), {"lw0"}},
@@ -93,6 +101,7 @@ TEST_F(AttrCommands, Width) {
         {"bounds", wid([](TJGdata& g) { g.S_Wid(30000); g.S_Wid(30001); g.S_Wid(-2); g.S_Wid(7); }),
          {"lw30000", "lw0", "lw7"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, WidthWithoutHostRecordChangesNothing) {
@@ -108,6 +117,7 @@ TEST_F(AttrCommands, WidthWithoutHostRecordChangesNothing) {
 
 TEST_F(AttrCommands, TextStyle) {
     const double next25 = std::nextafter(2.5, 3.0);
+    // clang-format off
     Check({
         {"numbered style", [](TJGdata& g) { g.S_Mjs(3, 9, 9, 9, 9, 0); g.S_Mjs(3, 1, 1, 1, 1, 1); }, {"cn3"}},
         {"style 10", [](TJGdata& g) { g.S_Mjs(10, 0, 0, 0, 0, 0); }, {"cn10"}},
@@ -140,6 +150,7 @@ TEST_F(AttrCommands, TextStyle) {
          },
          {"cn0 3.5 4 0.5 12"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, NumberedStyleKeepsFreeValues) {
@@ -153,13 +164,16 @@ TEST_F(AttrCommands, NumberedStyleKeepsFreeValues) {
 }
 
 TEST_F(AttrCommands, BasePoint) {
+    // clang-format off
     Check({
         {"out of range is 0", [](TJGdata& g) { g.S_Mbs(9); g.S_Mbs(0); g.S_Mbs(-1); }, {"cc0"}},
         {"in range", [](TJGdata& g) { g.S_Mbs(8); g.S_Mbs(4); g.S_Mbs(4); }, {"cc8", "cc4"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, Font) {
+    // clang-format off
     Check({
         {"name", [](TJGdata& g) { g.S_Font(u"<ＭＳ 明朝>"); g.S_Font(u"<ＭＳ 明朝>"); }, {"cn\"$<ＭＳ 明朝>"}},
         {"first forced at default", [](TJGdata& g) { g.S_Font(kGothic); g.S_Font(kGothic); },
@@ -170,9 +184,11 @@ TEST_F(AttrCommands, Font) {
          {"cn\"$<X>"}},
         {"no CurFont either", [](TJGdata& g) { g.S_Font(u""); g.S_Font(u"<>"); }, {"cn\"$"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, SolidColour) {
+    // clang-format off
     Check({
         {"out of range", [](TJGdata& g) { g.S_SCol(-5); g.S_SCol(16777216); }, {"lc10 0"}},
         {"max", [](TJGdata& g) { g.S_SCol(16777215); g.S_SCol(16777215); }, {"lc10 16777215"}},
@@ -195,6 +211,7 @@ TEST_F(AttrCommands, SolidColour) {
          [](TJGdata& g) { g.S_Col(1, 0); g.S_SColRGB(5, 0, 0); g.S_Col(1, 0); g.S_Col(10, 0); },
          {"lc1", "lc10 5", "lc10"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, BareTenLeavesSolidColour) {
@@ -207,6 +224,7 @@ TEST_F(AttrCommands, BareTenLeavesSolidColour) {
 }
 
 TEST_F(AttrCommands, AttributeFlagsAndArea) {
+    // clang-format off
     Check({
         {"bits 8+16", [](TJGdata& g) { g.S_Attr(24); }, {"z5"}},
         {"all bits", [](TJGdata& g) { g.S_Attr(31); }, {"z1", "z2", "z3", "z5"}},
@@ -219,18 +237,36 @@ TEST_F(AttrCommands, AttributeFlagsAndArea) {
         {"area", [](TJGdata& g) { g.AreaX1 = -1.5; g.AreaY1 = 2; g.AreaX2 = 1189; g.AreaY2 = 1e-5; g.S_Area(); },
          {"hn -1.5 2 1189 1E-5"}},
     });
+    // clang-format on
 }
 
 TEST_F(AttrCommands, InitAgainForcesEveryRecord) {
     auto all = [](TJGdata& g) {
-        g.S_LGrp(1); g.S_Lay(2); g.S_Col(3, 0); g.S_Ltp(4, 0); g.S_Wid(5); g.S_Mjs(6, 0, 0, 0, 0, 0);
-        g.S_Mbs(7); g.S_Font(u"<F>"); g.S_PCol(8, 0); g.S_SColRGB(9, 0, 0);
+        g.S_LGrp(1);
+        g.S_Lay(2);
+        g.S_Col(3, 0);
+        g.S_Ltp(4, 0);
+        g.S_Wid(5);
+        g.S_Mjs(6, 0, 0, 0, 0, 0);
+        g.S_Mbs(7);
+        g.S_Font(u"<F>");
+        g.S_PCol(8, 0);
+        g.S_SColRGB(9, 0, 0);
     };
     const Lines once = {"lg1", "ly2", "lc3", "lt4", "cn6", "cc7", "cn\"$<F>", "pn8", "lc10 9"};
     Lines twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(Written([&](TJGdata& g) { all(g); all(g); }), once);
-    EXPECT_EQ(Written([&](TJGdata& g) { all(g); g.S_Init(); all(g); }), twice);
+    EXPECT_EQ(Written([&](TJGdata& g) {
+                  all(g);
+                  all(g);
+              }),
+              once);
+    EXPECT_EQ(Written([&](TJGdata& g) {
+                  all(g);
+                  g.S_Init();
+                  all(g);
+              }),
+              twice);
 }
 
 TEST_F(AttrCommands, Mappings) {
@@ -238,12 +274,27 @@ TEST_F(AttrCommands, Mappings) {
     g.CurCol = 6;
     g.CurLtp = 4;
     // Numbers beyond the Integer range stay at its top (2147483647).
-    const std::pair<int, int> cols[] = {{-5, 6}, {0, 6}, {1, 1}, {9, 9}, {10, 101}, {11, 102}, {25, 116},
-                                        {2147483556, 2147483647}, {2147483557, 2147483647},
+    const std::pair<int, int> cols[] = {{-5, 6},
+                                        {0, 6},
+                                        {1, 1},
+                                        {9, 9},
+                                        {10, 101},
+                                        {11, 102},
+                                        {25, 116},
+                                        {2147483556, 2147483647},
+                                        {2147483557, 2147483647},
                                         {2147483647, 2147483647}};
     for (auto [in, out] : cols) EXPECT_EQ(P::PenColNo(g, in), out) << in;
-    const std::pair<int, int> ltps[] = {{-1, 4}, {0, 4}, {1, 1}, {9, 9}, {10, 11}, {18, 19}, {19, 31}, {20, 32},
-                                        {2147483635, 2147483647}, {2147483636, 2147483647},
+    const std::pair<int, int> ltps[] = {{-1, 4},
+                                        {0, 4},
+                                        {1, 1},
+                                        {9, 9},
+                                        {10, 11},
+                                        {18, 19},
+                                        {19, 31},
+                                        {20, 32},
+                                        {2147483635, 2147483647},
+                                        {2147483636, 2147483647},
                                         {2147483647, 2147483647}};
     for (auto [in, out] : ltps) EXPECT_EQ(P::LtpNo(g, in), out) << in;
 }
@@ -251,15 +302,19 @@ TEST_F(AttrCommands, Mappings) {
 // Control characters would split a record into several host lines: they are
 // dropped when the record is written, and the font is tracked as written.
 TEST_F(AttrCommands, ControlCharactersDroppedFromFontAndComment) {
+    // clang-format off
     Check({
         {"font", [](TJGdata& g) { g.S_Font(u"<A\tB>"); g.S_Font(u"<AB>"); g.S_Font(u"<A\r\nB>"); }, {"cn\"$<AB>"}},
         {"font of controls only is no name", [](TJGdata& g) { g.CurFont = u"<X>"; g.S_Font(u"\r\n"); }, {"cn\"$<X>"}},
         {"CurFont", [](TJGdata& g) { g.CurFont = u"<X\n>"; g.S_Font(u""); g.S_Font(u"<X>"); }, {"cn\"$<X>"}},
         {"comment", [](TJGdata& g) { g.S_Comment(u"a\r\nlc5\tb"); g.S_Comment(u""); }, {"h#alc5b", "h#"}},
     });
+    // clang-format on
     TJGdata g;
     g.S_Init();
-    g.S_Font(u"<A\x01" u"B>");
+    g.S_Font(
+        u"<A\x01"
+        u"B>");
     EXPECT_EQ(P::w_Font(g), u"<AB>");
 }
 }  // namespace

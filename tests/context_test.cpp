@@ -15,11 +15,12 @@ void ExpectDefaults(TJGdata& g) {
     EXPECT_TRUE(P::w_FlgLGrp(g) && P::w_FlgLay(g) && P::w_FlgCol(g) && P::w_FlgLtp(g) && P::w_FlgWid(g) &&
                 P::w_FlgMjs(g) && P::w_FlgMbs(g) && P::w_FlgFont(g) && P::w_FlgPCol(g) && P::w_FlgSCol(g));
     // w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Mjs, w_MjsC, w_Mbs, w_Attr, w_CrvNo, w_PtCol, w_SlCol
-    EXPECT_EQ(std::vector<int>({P::w_IPNo(g), P::w_LGrp(g), P::w_Lay(g), P::w_Col(g), P::w_Ltp(g), P::w_Wid(g),
-                                P::w_Mjs(g), P::w_MjsC(g), P::w_Mbs(g), P::w_Attr(g), P::w_CrvNo(g),
-                                P::w_PtCol(g), P::w_SlCol(g)}),
+    EXPECT_EQ(std::vector<int>({P::w_IPNo(g), P::w_LGrp(g), P::w_Lay(g), P::w_Col(g), P::w_Ltp(g),
+                                P::w_Wid(g), P::w_Mjs(g), P::w_MjsC(g), P::w_Mbs(g), P::w_Attr(g),
+                                P::w_CrvNo(g), P::w_PtCol(g), P::w_SlCol(g)}),
               std::vector<int>({0, 0, 0, 1, 1, 0, 1, 1, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(std::vector<double>({P::w_MjsW(g), P::w_MjsH(g), P::w_MjsD(g)}), std::vector<double>({2, 2, 0}));
+    EXPECT_EQ(std::vector<double>({P::w_MjsW(g), P::w_MjsH(g), P::w_MjsD(g)}),
+              std::vector<double>({2, 2, 0}));
     EXPECT_EQ(P::w_Font(g), u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>");
     EXPECT_EQ(U8(P::w_Font(g)), "<ＭＳ ゴシック>");
     EXPECT_FALSE(P::w_CrvFl(g) || P::w_DimFl(g));
@@ -33,7 +34,8 @@ void ExpectDefaults(TJGdata& g) {
         const TCadMojisyu& m = g.Mojisyu[k];
         EXPECT_EQ(std::vector<double>({m.W, m.H, m.D, double(m.C)}), std::vector<double>({3, 3, 0, 2})) << k;
     }
-    EXPECT_EQ(std::vector<double>({g.AreaX1, g.AreaY1, g.AreaX2, g.AreaY2}), std::vector<double>({0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<double>({g.AreaX1, g.AreaY1, g.AreaX2, g.AreaY2}),
+              std::vector<double>({0, 0, 0, 0}));
     EXPECT_EQ(std::vector<int>({g.CurLGrp, g.CurLay, g.CurCol, g.CurLtp, g.CurWid, g.CurMjs, g.CurMjsC}),
               std::vector<int>({0, 0, 1, 1, 0, 1, 1}));
     EXPECT_EQ(std::vector<double>({g.CurMjsW, g.CurMjsH, g.CurMjsD}), std::vector<double>({2, 2, 0}));
@@ -51,8 +53,8 @@ void ExpectDefaults(TJGdata& g) {
 
     // Every count 0, every growable array empty.
     EXPECT_EQ(std::vector<int>({g.EntN, g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN, g.EntPntN, g.EntMarkN,
-                                g.EntDimN, g.EntBlkN, g.EntSld2N, g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN,
-                                g.EntSldON, g.EntSldGN, g.t_MemN, g.t_PLineN}),
+                                g.EntDimN, g.EntBlkN, g.EntSld2N, g.EntSld3N, g.EntSld4N, g.EntSldCN,
+                                g.EntSldEN, g.EntSldON, g.EntSldGN, g.t_MemN, g.t_PLineN}),
               std::vector<int>(18, 0));
     EXPECT_TRUE(g.EntNo.empty() && g.EntLine.empty() && g.EntCirc.empty() && g.EntArc.empty() &&
                 g.EntText.empty() && g.EntPnt.empty() && g.EntMark.empty() && g.EntDim.empty() &&
@@ -61,8 +63,8 @@ void ExpectDefaults(TJGdata& g) {
                 g.t_Mem.length() == 0 && g.t_PLine.empty());
 
     const TCadEntLine& s = g.EntSunLine;
-    EXPECT_EQ(std::vector<int>({s.att.IPNo, s.att.LGrp, s.att.Lay, s.att.Col, s.att.Ltp, s.att.Wid, s.att.Attr,
-                                s.CrvNo}),
+    EXPECT_EQ(std::vector<int>(
+                  {s.att.IPNo, s.att.LGrp, s.att.Lay, s.att.Col, s.att.Ltp, s.att.Wid, s.att.Attr, s.CrvNo}),
               std::vector<int>({0, 0, 0, 1, 1, 0, 0, 0}));
     EXPECT_EQ(std::vector<double>({s.x1, s.y1, s.x2, s.y2}), std::vector<double>({0, 0, 1, 0}));
     EXPECT_EQ(std::vector<int>({g.aCol, g.aSCol}), std::vector<int>({0, 0}));
@@ -79,10 +81,35 @@ TEST(Context, FreshDefaults) {
 // leaves the colour table as the host filled it.
 TEST(Context, DataInitRestoresDefaultsAndKeepsRgb) {
     TJGdata g;
-    for (const char* l : {"hk 30", "hs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2", "hzs 1 2", "hcw 9 9 9 9 9 9 9 9 9 9",
-                          "bz", "hn 1 2 3 4", "hrgb 1 2 3 4 5 6 7 8", "file=x", "lg3 1", "lgnA", "ly2 1", "lynB",
-                          "lc5", "lt2", "lw3", "cn0 1 1 1 1", "cn\"$F", "cc3", "pn4", "lc10 99", "hp1 1 1",
-                          "z1", "hhp2", "pl", "0 0 1 1", "msg", "5 5 6 6", "ci 0 0 1", "ch 0 0 1 0 \"t"}) {
+    for (const char* l : {"hk 30",
+                          "hs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2",
+                          "hzs 1 2",
+                          "hcw 9 9 9 9 9 9 9 9 9 9",
+                          "bz",
+                          "hn 1 2 3 4",
+                          "hrgb 1 2 3 4 5 6 7 8",
+                          "file=x",
+                          "lg3 1",
+                          "lgnA",
+                          "ly2 1",
+                          "lynB",
+                          "lc5",
+                          "lt2",
+                          "lw3",
+                          "cn0 1 1 1 1",
+                          "cn\"$F",
+                          "cc3",
+                          "pn4",
+                          "lc10 99",
+                          "hp1 1 1",
+                          "z1",
+                          "hhp2",
+                          "pl",
+                          "0 0 1 1",
+                          "msg",
+                          "5 5 6 6",
+                          "ci 0 0 1",
+                          "ch 0 0 1 0 \"t"}) {
         g.ReadTempLine(U16(l));
     }
     g.MojiCode = true;
@@ -165,7 +192,8 @@ TEST(Context, DataFreeReleasesStorageAndResetsCounts) {
     g.S_PLine();
     g.A_Line(0, 0, 1, 1);
     EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"y"}));
-    EXPECT_EQ(std::vector<int>({g.EntN, g.EntLineN, g.EntNo[0].yn, g.EntNo[0].no}), std::vector<int>({1, 1, 1, 0}));
+    EXPECT_EQ(std::vector<int>({g.EntN, g.EntLineN, g.EntNo[0].yn, g.EntNo[0].no}),
+              std::vector<int>({1, 1, 1, 0}));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(EntityCommands, LinesPointsAndMarks) {
+    // clang-format off
     Check({
         {"line", [](TJGdata& g) { g.S_Line(1.5, -2, 3, 4); }, {"1.5 -2 3 4"}},
         {"zero length", [](TJGdata& g) { g.S_Line(0, 0, 0, 0); }, {}},
@@ -46,9 +47,11 @@ TEST_F(EntityCommands, LinesPointsAndMarks) {
         {"mark scale bound", [](TJGdata& g) { g.S_Mark(0, 0, -1e-10, 0, 1); g.S_Mark(0, 0, -2e-10, 0, 1); },
          {"pt 0 0 1 0 1", "pt 0 0 -2E-10 0 1"}},
     });
+    // clang-format on
 }
 
 TEST_F(EntityCommands, Polyline) {
+    // clang-format off
     Check({
         {"empty", [](TJGdata& g) { g.S_PLine(); }, {}},
         {"one segment", [](TJGdata& g) { g.S_PLineSet(0, 0, 1, 0); g.S_PLine(); }, {"0 0 1 0"}},
@@ -63,6 +66,7 @@ TEST_F(EntityCommands, Polyline) {
          {"0 0 1 0", "0 0 1 0", "5 5 6 6"}},
         {"start and end", [](TJGdata& g) { g.S_PLineStart(); g.S_PLineEnd(); }, {"pl", "#"}},
     });
+    // clang-format on
 }
 
 TEST_F(EntityCommands, PolylineBufferGrowsByOne) {
@@ -80,6 +84,7 @@ TEST_F(EntityCommands, PolylineBufferGrowsByOne) {
 }
 
 TEST_F(EntityCommands, CirclesAndArcs) {
+    // clang-format off
     Check({
         {"circle", [](TJGdata& g) { g.S_Circle(10, 20, 5); }, {"ci 10 20 5"}},
         {"radius bound", [](TJGdata& g) { g.S_Circle(0, 0, -1); g.S_Circle(0, 0, 0); g.S_Circle(0, 0, 5e-11);
@@ -90,9 +95,11 @@ TEST_F(EntityCommands, CirclesAndArcs) {
         {"arc degenerate", [](TJGdata& g) { g.S_Arc(1, 2, 3, 0, 90, 0, 0); g.S_Arc(1, 2, 3, 0, 90, -1e-10, 0);
                                             g.S_Arc(1, 2, 0, 0, 90, 1, 0); }, {}},
     });
+    // clang-format on
 }
 
 TEST_F(EntityCommands, Texts) {
+    // clang-format off
     Check({
         {"kinds", [](TJGdata& g) { for (int no = -1; no <= 10; ++no) g.S_Text(no, 0, 0, 1, 0, u"A"); },
          {"ch 0 0 1 0 \"A", "ch 0 0 1 0 \"A", "cv 0 0 1 0 \"A", "cs 0 0 1 0 \"A", "cr 0 0 1 0 \"A",
@@ -105,9 +112,11 @@ TEST_F(EntityCommands, Texts) {
         {"direction on one axis", [](TJGdata& g) { g.S_Text(0, 0, 0, 0, 1, u"A"); g.S_Text(0, 0, 0, 2e-10, 0, u"A"); },
          {"ch 0 0 0 1 \"A", "ch 0 0 2E-10 0 \"A"}},
     });
+    // clang-format on
 }
 
 TEST_F(EntityCommands, Dimensions) {
+    // clang-format off
     Check({
         {"blank text is the length", [](TJGdata& g) { g.S_Dim(0, 0, 3, 4, 1.5, 2.5, 1, 0, u" "); },
          {"msg", "0 0 3 4", "cs 1.5 2.5 1 0 \"5"}},
@@ -118,9 +127,11 @@ TEST_F(EntityCommands, Dimensions) {
         {"degenerate", [](TJGdata& g) { g.S_Dim(1, 1, 1, 1 + 5e-11, 0, 0, 1, 0, u"x");
                                         g.S_Dim(0, 0, 1, 0, 0, 0, 1e-10, 0, u"x"); }, {}},
     });
+    // clang-format on
 }
 
 TEST_F(EntityCommands, Solids) {
+    // clang-format off
     Check({
         {"two points", [](TJGdata& g) { g.S_Solid2(0, 0, 1, 2); g.S_Solid2(1, 1, 1, 1); }, {"sl 0 0 1 2"}},
         {"three points", [](TJGdata& g) { g.S_Solid3(0, 0, 1, 0, 0, 1); }, {"sl 0 0 1 0 0 1"}},
@@ -154,11 +165,13 @@ TEST_F(EntityCommands, Solids) {
          },
          {}},
     });
+    // clang-format on
 }
 
 // A caller's text with line breaks or tabs would split the record and put
 // the remainder into the host's drawing as records of its own.
 TEST_F(EntityCommands, ControlCharactersDroppedFromTexts) {
+    // clang-format off
     Check({
         {"text", [](TJGdata& g) { g.S_Text(0, 0, 0, 1, 0, u"a\r\nlc5\tb"); }, {"ch 0 0 1 0 \"alc5b"}},
         {"text of controls only", [](TJGdata& g) { g.S_Text(0, 0, 0, 1, 0, u"\r\n\t"); }, {}},
@@ -167,6 +180,7 @@ TEST_F(EntityCommands, ControlCharactersDroppedFromTexts) {
         {"dimension of controls only", [](TJGdata& g) { g.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"\n"); },
          {"msg", "0 0 3 4", "cs 0 0 1 0 \"5"}},
     });
+    // clang-format on
 }
 
 TEST_F(EntityCommands, NoAttributeStateTouched) {

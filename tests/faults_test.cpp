@@ -71,9 +71,9 @@ struct Answer {
 
 // One run of the dialog: shown, the text typed, then OK or Cancel.
 struct FormRun {
-    bool readTemp = false;       // the host's file was read
-    bool readSettings = false;   // the earlier settings were read
-    bool closed = false;         // the close ran to its end
+    bool readTemp = false;      // the host's file was read
+    bool readSettings = false;  // the earlier settings were read
+    bool closed = false;        // the close ran to its end
 };
 
 FormRun RunForm(const TempDir& dir, bool ok, const std::u16string& text) {
@@ -85,10 +85,8 @@ FormRun RunForm(const TempDir& dir, bool ok, const std::u16string& text) {
     r.readTemp = form.JG && form.JG->CurMjs == 3;
     r.readSettings = view.window.left == 10;
     view.edit3.text = text;
-    if (ok)
-        form.Button1Click();
-    else
-        form.Button2Click();
+    if (ok) form.Button1Click();
+    else form.Button2Click();
     r.closed = view.closeCalls == 1 && !form.JG;
     return r;
 }
@@ -103,17 +101,15 @@ TEST(FaultsWrite, StoppedWriteLeavesAnEmptyFile) {
         int calls = 0;
         const auto next = [&](std::string_view& piece) {
             if (++calls == 1) {
-                piece = "first piece\r\n";   // reaches the disk before the failure
+                piece = "first piece\r\n";  // reaches the disk before the failure
                 return true;
             }
             if (throws) throw std::runtime_error("producer");
             return false;
         };
         const std::u16string fn = dir.TempFile().u16string();
-        if (throws)
-            EXPECT_THROW(platform::WriteWholeFileFrom(fn, next), std::runtime_error);
-        else
-            EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next));
+        if (throws) EXPECT_THROW(platform::WriteWholeFileFrom(fn, next), std::runtime_error);
+        else EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next));
         EXPECT_EQ(calls, 2);
         EXPECT_EQ(Outcome(dir.TempFile(), kHost, ""), "empty");
     }
@@ -123,10 +119,10 @@ TEST(FaultsWrite, StoppedWriteLeavesAnEmptyFile) {
 
 // What the faulted runs do.
 enum class Job {
-    Ok,          // the dialog confirmed: answer and settings written
-    Cancel,      // the dialog cancelled: only the settings written
-    StoreUtf8,   // SaveTempFile of a large store, UTF-8
-    StoreAnsi,   // the same in the ANSI code page
+    Ok,         // the dialog confirmed: answer and settings written
+    Cancel,     // the dialog cancelled: only the settings written
+    StoreUtf8,  // SaveTempFile of a large store, UTF-8
+    StoreAnsi,  // the same in the ANSI code page
 };
 
 // Runs the job in dir; false when the form did not close normally.
@@ -163,9 +159,7 @@ std::string InChild(const std::function<std::string()>& body) {
         std::string out;
         try {
             out = body();
-        } catch (const std::exception& e) {
-            out = std::string("exception: ") + e.what();
-        } catch (...) {
+        } catch (const std::exception& e) { out = std::string("exception: ") + e.what(); } catch (...) {
             out = "exception";
         }
         for (std::string_view rest = out; !rest.empty();) {
@@ -185,8 +179,7 @@ std::string InChild(const std::function<std::string()>& body) {
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         out += " [child ended abnormally, status " + std::to_string(status) + "]";
     return out;
@@ -194,8 +187,8 @@ std::string InChild(const std::function<std::string()>& body) {
 
 enum class Space {
     Plenty,
-    Tmpfs,      // a small file system of its own, filled up (RLIMIT_FSIZE without the privilege)
-    FileSize,   // RLIMIT_FSIZE: writes past 4 KiB fail
+    Tmpfs,     // a small file system of its own, filled up (RLIMIT_FSIZE without the privilege)
+    FileSize,  // RLIMIT_FSIZE: writes past 4 KiB fail
 };
 
 struct Place {
@@ -206,10 +199,10 @@ struct Place {
 };
 
 constexpr rlim_t kFileSizeLimit = 4096;
-const std::u16string kLongText(100000, u'x');   // more than any space given
+const std::u16string kLongText(100000, u'x');  // more than any space given
 
 void LimitFileSize() {
-    std::signal(SIGXFSZ, SIG_IGN);   // a failed write() instead of the signal
+    std::signal(SIGXFSZ, SIG_IGN);  // a failed write() instead of the signal
     const rlimit lim{kFileSizeLimit, kFileSizeLimit};
     setrlimit(RLIMIT_FSIZE, &lim);
 }
@@ -231,7 +224,7 @@ std::string FillDisk(const fs::path& dir) {
     while (size > 0) {
         if (write(fd, block.data(), size) < 0) {
             if (errno != ENOSPC) break;
-            size /= 2;   // fill the last partial block too
+            size /= 2;  // fill the last partial block too
         }
     }
     close(fd);
@@ -273,7 +266,7 @@ std::string RunFaulted(const Place& place, Job job, const std::u16string& text, 
     if (std::string e = BecomeOrdinaryUser(dir.path); !e.empty()) return e;
     const bool closed = RunJob(dir, job, text);
     return "temp " + Outcome(dir.TempFile(), kHost, ref.temp) + ", settings " +
-           Outcome(dir.DatFile(), kOldSettings, ref.settings) + (closed ? "" : ", not closed");
+        Outcome(dir.DatFile(), kOldSettings, ref.settings) + (closed ? "" : ", not closed");
 }
 
 std::string RunFaulted(const Place& place, Job job, const std::u16string& text) {
@@ -281,16 +274,16 @@ std::string RunFaulted(const Place& place, Job job, const std::u16string& text) 
     TempDir dir;
     std::string got = InChild([&] { return RunFaulted(place, job, text, ref, dir); });
     std::error_code ec;
-    fs::permissions(dir.path, fs::perms::owner_all, ec);   // lets the folder be removed
+    fs::permissions(dir.path, fs::perms::owner_all, ec);  // lets the folder be removed
     return got;
 }
 
 const char* JobName(Job job) {
     switch (job) {
-        case Job::Ok: return "OK";
-        case Job::Cancel: return "Cancel";
-        case Job::StoreUtf8: return "store UTF-8";
-        case Job::StoreAnsi: return "store ANSI";
+    case Job::Ok: return "OK";
+    case Job::Cancel: return "Cancel";
+    case Job::StoreUtf8: return "store UTF-8";
+    case Job::StoreAnsi: return "store ANSI";
     }
     return "";
 }
@@ -305,6 +298,7 @@ TEST(FaultsLinux, FullDisk) {
         Job job;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {Space::Tmpfs, true, Job::Ok, "temp absent, settings absent"},
         {Space::Tmpfs, true, Job::Cancel, "temp original, settings absent"},
@@ -319,6 +313,7 @@ TEST(FaultsLinux, FullDisk) {
         {Space::FileSize, false, Job::Ok, "temp empty, settings empty"},
         {Space::FileSize, false, Job::StoreUtf8, "temp empty, settings original"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.space == Space::Tmpfs ? "tmpfs, " : "RLIMIT_FSIZE, ") +
                      (c.folderWritable ? "" : "read-only folder, ") + JobName(c.job));
@@ -333,15 +328,19 @@ TEST(FaultsLinux, ReadOnlyFolderAndFiles) {
         bool folderWritable, filesWritable, filesPresent;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {false, true, true, "temp complete, settings complete"},
         {false, false, true, "temp original, settings original"},
         {false, false, false, "temp absent, settings absent"},
         {true, false, true, "temp absent, settings absent"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folderWritable ? "writable" : "read-only") + " folder, " +
-                     (!c.filesPresent ? "no files" : c.filesWritable ? "writable files" : "read-only files"));
+                     (!c.filesPresent       ? "no files"
+                          : c.filesWritable ? "writable files"
+                                            : "read-only files"));
         const Place place{Space::Plenty, c.folderWritable, c.filesWritable, c.filesPresent};
         EXPECT_EQ(RunFaulted(place, Job::Ok, u"\u6CE8\u91C8"), c.expected);
     }
@@ -375,7 +374,7 @@ TEST(FaultsLinux, MemoryRunningOutWhileReading) {
 #endif
     std::string host = kHost;
     for (int i = 0; i < 2000; ++i) host += "0 " + std::to_string(i) + " 1 " + std::to_string(i) + "\r\n";
-    host.append(60u << 20, '7');   // 60 MB without a line end
+    host.append(60u << 20, '7');  // 60 MB without a line end
     const std::u16string text = u"\u6CE8\u91C8";
     const Answer ref = Reference(Job::Ok, text);
     TempDir dir;
@@ -388,11 +387,11 @@ TEST(FaultsLinux, MemoryRunningOutWhileReading) {
             TJGdata g;
             g.OpenTempFile(dir.TempFile().u16string());
             out = std::to_string(g.EntLineN) + " lines, " + std::to_string(g.EntN) + " entities" +
-                  (g.MojiCode ? ", UTF-8; " : "; ");
+                (g.MojiCode ? ", UTF-8; " : "; ");
         }
         const FormRun r = RunForm(dir, true, text);
-        return out + (r.readTemp ? "read, " : "not read, ") + (r.closed ? "closed, " : "not closed, ") + "temp " +
-               Outcome(dir.TempFile(), host, ref.temp);
+        return out + (r.readTemp ? "read, " : "not read, ") + (r.closed ? "closed, " : "not closed, ") +
+            "temp " + Outcome(dir.TempFile(), host, ref.temp);
     });
     EXPECT_EQ(got, "2000 lines, 2000 entities, UTF-8; read, closed, temp complete");
 }
@@ -416,8 +415,7 @@ TEST(FaultsLinux, MemoryRunningOutWhileReading) {
     DWORD n = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), &ready, 1, &n, nullptr);
     char c;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &n, nullptr) && n > 0) {
-    }
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &n, nullptr) && n > 0) {}
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     ExitProcess(0);
 }();
@@ -441,7 +439,7 @@ public:
         si.hStdInput = childIn;
         si.hStdOutput = childOut;
         std::wstring cmd = L"\"" + fs::path(platform::ExecutablePath()).wstring() + L"\" --hold " +
-                           (shareRead ? L"1 " : L"0 ") + file.wstring();
+            (shareRead ? L"1 " : L"0 ") + file.wstring();
         PROCESS_INFORMATION pi{};
         if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
             process_ = pi.hProcess;
@@ -494,12 +492,14 @@ TEST(FaultsWindows, FileHeldOpenByAnotherProcess) {
         bool readTemp, readSettings;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {true, false, false, true, "temp original, settings complete"},
         {true, true, true, true, "temp original, settings complete"},
         {false, false, true, false, "temp complete, settings original"},
         {false, true, true, true, "temp complete, settings original"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.heldTemp ? "exchange file" : "settings file") +
                      (c.shareRead ? " shared for reading" : " not shared"));

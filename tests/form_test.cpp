@@ -39,7 +39,10 @@ protected:
 };
 
 TEST(FormPaths, FolderAndSettingsFile) {
-    struct Case { std::u16string exe, appPath, datFile, histFile; };
+    struct Case {
+        std::u16string exe, appPath, datFile, histFile;
+    };
+    // clang-format off
     const Case cases[] = {
         {u"C:\\cad\\ext\\leadernote.exe", u"C:\\cad\\ext\\", u"C:\\cad\\ext\\leadernote.dat",
          u"C:\\cad\\ext\\leadernote.history.txt"},
@@ -50,6 +53,7 @@ TEST(FormPaths, FolderAndSettingsFile) {
         {u"leadernote.exe", u"", u"", u""},  // no folder: no settings file either
         {u"", u"", u"", u""},                // the executable's path is unknown
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.exe));
         MemoryView view;
@@ -70,9 +74,7 @@ TEST(DialogTable, IsConsistent) {
         const TControlDesc& c = kDialogControls[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(&DialogControl(c.name), &c);  // names are unique
-        if (c.tab >= 0) {
-            EXPECT_EQ(c.tab, nextTab++);
-        }
+        if (c.tab >= 0) { EXPECT_EQ(c.tab, nextTab++); }
         if (c.accelerator != 0) {
             EXPECT_NE(std::u16string_view(c.caption).find(std::u16string{u'&', c.accelerator}),
                       std::u16string_view::npos);
@@ -88,11 +90,10 @@ TEST(DialogTable, IsConsistent) {
             EXPECT_EQ(c.height, kFormClientHeight);
         }
         const int32_t pw = pane ? kFormClientWidth + kPreviewPaneWidth
-                           : top ? kFormClientWidth : DialogControl(c.parent).width;
+            : top               ? kFormClientWidth
+                                : DialogControl(c.parent).width;
         const int32_t ph = top ? kFormClientHeight : DialogControl(c.parent).height;
-        if (!top) {
-            EXPECT_LT(&DialogControl(c.parent), &c);
-        }
+        if (!top) { EXPECT_LT(&DialogControl(c.parent), &c); }
         EXPECT_GE(c.left, 0);
         EXPECT_GE(c.top, 0);
         EXPECT_LE(c.left + c.width, pw);
@@ -124,14 +125,16 @@ TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
             ASSERT_NE(form.JG, nullptr);
             EXPECT_EQ(form.JG->IPoints[1].x, 0.0);
             view.edit3.text = u"AB";
-            if (ok) form.Button1Click(); else form.Button2Click();
+            if (ok) form.Button1Click();
+            else form.Button2Click();
             EXPECT_EQ(view.closeCalls, 1);
             EXPECT_EQ(form.OKflag, ok);
             std::filesystem::current_path(cwd);
             EXPECT_EQ(ReadBytes(dir.TempFile()), host);
             EXPECT_EQ(ReadBytes(dir.DatFile()), dat);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
-                                    std::filesystem::directory_iterator()), 2);
+                                    std::filesystem::directory_iterator()),
+                      2);
         }
     }
 }
@@ -139,15 +142,20 @@ TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
 // OK checks the scale, the distance, then the text; a refusal moves the focus and changes nothing else.
 // The preview names the same refusal before OK is pressed.
 TEST_F(FormTest, OkValidation) {
-    struct Case { std::u16string scale, text; const char* focus; std::u16string distance = u"0.5"; };
-    const Case cases[] = {  // focus nullptr: accepted
+    struct Case {
+        std::u16string scale, text;
+        const char* focus;
+        std::u16string distance = u"0.5";
+    };
+    const Case cases[] = {
+        // focus nullptr: accepted
         {u"0", u"A", "Edit1"},
         {u"-1", u"A", "Edit1"},
         {u"", u"A", "Edit1"},
         {u"abc", u"A", "Edit1"},
         {u"1e-10", u"A", "Edit1"},
-        {u"1e999", u"A", "Edit1"},       // beyond a double: infinite
-        {u"0", u"", "Edit1"},            // scale before text
+        {u"1e999", u"A", "Edit1"},  // beyond a double: infinite
+        {u"0", u"", "Edit1"},       // scale before text
         {u"1", u"", "Edit3"},
         {u"1", u"   ", "Edit3"},
         {u"1", u"\u3000\u3000", "Edit3"},
@@ -155,11 +163,11 @@ TEST_F(FormTest, OkValidation) {
         {u"1", u"A", "Edit2", u"1e999"},
         {u"1", u"A", "Edit2", u"-1e999"},
         {u"1e999", u"A", "Edit1", u"1e999"},  // scale before distance
-        {u"1", u"", "Edit2", u"1e999"},        // distance before text, as the tab order
+        {u"1", u"", "Edit2", u"1e999"},       // distance before text, as the tab order
         {u"1.1e-10", u"A", nullptr},
         {u"1", u" a ", nullptr},
         {u"1e308", u"A", nullptr, u"-1e308"},
-        {u"1", u"A", nullptr, u"INF"},    // not a number: 0, as any malformed distance
+        {u"1", u"A", nullptr, u"INF"},  // not a number: 0, as any malformed distance
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(U8(c.scale) + " | " + U8(c.text) + " | " + U8(c.distance));
@@ -175,10 +183,11 @@ TEST_F(FormTest, OkValidation) {
         view.combo.SetItemIndex(4);
         const std::string reason = U8(BuildPreview(*form.JG, form.DialogValues()).reason);
         const std::string focus = c.focus ? c.focus : "";
-        EXPECT_EQ(reason, focus == "Edit1"   ? "端点倍率が正しくありません"
-                          : focus == "Edit2" ? "距離が正しくありません"
-                          : focus == "Edit3" ? "注釈文字が空です"
-                                             : "");
+        EXPECT_EQ(reason,
+                  focus == "Edit1"       ? "端点倍率が正しくありません"
+                      : focus == "Edit2" ? "距離が正しくありません"
+                      : focus == "Edit3" ? "注釈文字が空です"
+                                         : "");
         form.Button1Click();
         if (c.focus) {
             EXPECT_EQ(view.focus, std::vector<std::string>{c.focus});
@@ -230,7 +239,11 @@ TEST_F(FormTest, OkSavesSettingsExactly) {
 // A line break or NUL in an edit's text never reaches the settings file: each
 // text is cut there, so the file keeps its eight lines and loads back whole.
 TEST_F(FormTest, SettingsTextsStayOnTheirLines) {
-    struct Case { std::u16string text; const char* line; };
+    struct Case {
+        std::u16string text;
+        const char* line;
+    };
+    // clang-format off
     const Case cases[] = {
         {u"2\r\n7", "2"},
         {u"line1\nline2", "line1"},
@@ -239,6 +252,7 @@ TEST_F(FormTest, SettingsTextsStayOnTheirLines) {
         {u"\n", ""},
         {u"a\tb\u2028c", "a\tb\xE2\x80\xA8" "c"},  // other characters stay
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
@@ -272,7 +286,8 @@ TEST_F(FormTest, CancelKeepsExchangeFileAndSavesSettings) {
         view.edit1.text = u"2";
         view.combo.SetItemIndex(4);
         view.edit3.text = u"";
-        if (closeBox) view.window.Close(); else form.Button2Click();
+        if (closeBox) view.window.Close();
+        else form.Button2Click();
         EXPECT_EQ(view.closeCalls, 1);
         EXPECT_FALSE(form.OKflag);
         EXPECT_EQ(form.JG, nullptr);
@@ -293,8 +308,17 @@ TEST_F(FormTest, LoadingSettings) {
         int32_t cb1 = 0, combo = 0, dir = 0;
         std::u16string dist = u"0.5", text;
     };
-    auto with = [](auto f) { Expect e; f(e); return e; };
-    struct Case { const char* name; const char* bytes; Expect want; };  // bytes nullptr: no file
+    auto with = [](auto f) {
+        Expect e;
+        f(e);
+        return e;
+    };
+    struct Case {
+        const char* name;
+        const char* bytes;
+        Expect want;
+    };  // bytes nullptr: no file
+    // clang-format off
     const Case cases[] = {
         {"no file", nullptr, {}},
         {"three lines", "10\r\n20\r\n4\r\n", with([](Expect& e) { e.left = 10; e.top = 20; e.mark = 4; })},
@@ -321,6 +345,7 @@ TEST_F(FormTest, LoadingSettings) {
         {"code page 932 without mark", "50\r\n50\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\n\x92\x8D\x8B\x4C\r\n",
          with([](Expect& e) { e.text = u"\u6CE8\u8A18"; })},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -343,7 +368,12 @@ TEST_F(FormTest, LoadingSettings) {
 }
 
 TEST_F(FormTest, TextStyleList) {
-    struct Case { const char* host; char16_t sep; std::u16string item0, item3; };
+    struct Case {
+        const char* host;
+        char16_t sep;
+        std::u16string item0, item3;
+    };
+    // clang-format off
     const Case cases[] = {
         {nullptr, u'.', u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No1: W3 H3 D0)", u"No3: W3 H3 D0"},
         {"hcd 0 0 0.5 0 0 0 0 0 0 0\r\ncn3\r\n", u'.',
@@ -355,6 +385,7 @@ TEST_F(FormTest, TextStyleList) {
         {"hcw 4 3 3.5 3 3 3 3 3 3 3\r\ncn0 2.5 2.5 0.3 1\r\n", u',',
          u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(Free: W2,5 H2,5 D0,3)", u"No3: W3,5 H3 D0"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host ? c.host : "no host file");
         platform::OverrideDecimalSeparator(c.sep);
@@ -387,7 +418,11 @@ TEST_F(FormTest, WindowPlacement) {
     const Screens one{{0, 0, 1920, 1040}};
     const Screens two{{0, 0, 1920, 1040}, {1920, 0, 3840, 1040}};
     const Screens leftOfMain{{0, 0, 1920, 1040}, {-1280, 0, 0, 1024}};
-    struct Case { Screens screens; int32_t left, top, wantLeft, wantTop; };
+    struct Case {
+        Screens screens;
+        int32_t left, top, wantLeft, wantTop;
+    };
+    // clang-format off
     const Case cases[] = {
         {one, 0, 0, 0, 0},
         {one, 50, 50, 50, 50},
@@ -405,6 +440,7 @@ TEST_F(FormTest, WindowPlacement) {
         {{{0, 0, 200, 200}}, 500, 500, 0, 0},  // screen smaller than the window
         {{}, -5000, -5000, -5000, -5000},       // no screens known
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top));
         TempDir dir;

@@ -16,8 +16,8 @@
 namespace {
 
 std::string Guide() {
-    const std::filesystem::path p = std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "docs" /
-                                    "ja" / std::filesystem::path(u8"お読みください.txt");
+    const std::filesystem::path p = std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "docs" / "ja" /
+        std::filesystem::path(u8"お読みください.txt");
     std::string text = ReadBytes(p);
     std::erase(text, '\r');
     return text;
@@ -99,15 +99,13 @@ TEST(Guide, ControlsAndKeysAsTheDialogHasThem) {
     EXPECT_TRUE(Has(usage, "「" + U8(kAppTitle) + "」")) << "window title";
 
     // The end-mark and direction groups, the buttons and the labels that head their fields.
-    for (const char* name : {"RadioGroup1", "Label1", "Label2", "RadioGroup2", "Label3", "Label5",
-                             "Button1", "Button2"}) {
+    for (const char* name :
+         {"RadioGroup1", "Label1", "Label2", "RadioGroup2", "Label3", "Label5", "Button1", "Button2"}) {
         SCOPED_TRACE(name);
         const TControlDesc& c = DialogControl(name);
         const std::string item = Item(usage, Shown(c));
         ASSERT_FALSE(item.empty()) << "no item headed " << Shown(c);
-        if (c.accelerator != 0) {
-            EXPECT_TRUE(Has(item, AltKey(c.accelerator))) << item;
-        }
+        if (c.accelerator != 0) { EXPECT_TRUE(Has(item, AltKey(c.accelerator))) << item; }
     }
     const TControlDesc& marks = DialogControl("RadioGroup1");
     EXPECT_TRUE(Has(Item(usage, Shown(marks)), std::to_string(marks.itemCount) + "種類"));
@@ -116,8 +114,8 @@ TEST(Guide, ControlsAndKeysAsTheDialogHasThem) {
         EXPECT_TRUE(Has(Item(usage, Shown(directions)), "（" + U8(directions.items[i]) + "）"));
     }
     const TControlDesc& text = DialogControl("Edit3");
-    EXPECT_TRUE(Has(Item(usage, Shown(DialogControl("Label5"))),
-                    std::to_string(text.maxLength) + "文字まで"));
+    EXPECT_TRUE(
+        Has(Item(usage, Shown(DialogControl("Label5"))), std::to_string(text.maxLength) + "文字まで"));
 
     // Alt+F4 (close) and Alt+↓ (open a drop-down list) are Windows' own; every
     // other Alt key belongs to a control.
@@ -175,7 +173,9 @@ TEST(Guide, SettingsFileNamedAfterTheExecutable) {
     EXPECT_EQ(Count(guide, "leadernote.dat"), Count(guide, "（通常は leadernote.dat）"))
         << "leadernote.dat named as the only settings file";
 
-    struct Example { std::string exe, dat; };
+    struct Example {
+        std::string exe, dat;
+    };
     std::vector<Example> examples{{"leadernote", "leadernote"}};
     const std::string settings = Section(guide, "設定の保存場所");
     for (std::size_t i = settings.find(".exe なら "); i != std::string::npos;

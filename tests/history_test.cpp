@@ -42,7 +42,6 @@ std::string Lines(const Texts& texts, const std::string& end = "\r\n") {
 // The history file's bytes for these texts.
 std::string FileOf(const Texts& texts) { return kBom + Lines(texts); }
 
-
 TEST(HistoryOrder, ConfirmedTextGoesFirst) {
     const Texts twenty = Numbered(20);
     Texts newOnFull = {u"new"};
@@ -51,7 +50,12 @@ TEST(HistoryOrder, ConfirmedTextGoesFirst) {
     lastOnTop.insert(lastOnTop.end(), twenty.begin(), twenty.end() - 1);
     const std::u16string kanji255(255, u'\u5B57');
     const std::u16string x254(254, u'x');
-    struct Case { const char* name; std::u16string text; Texts before, after; };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        Texts before, after;
+    };
+    // clang-format off
     const Case cases[] = {
         {"first text", u"C1", {}, {u"C1"}},
         {"a new text on top", u"R5", {u"C1", u"t=2.3"}, {u"R5", u"C1", u"t=2.3"}},
@@ -72,6 +76,7 @@ TEST(HistoryOrder, ConfirmedTextGoesFirst) {
         {"a list edited by hand is tidied", u"C1", {u"R5", u"", u"R5", u"  ", u"x\ty", u"C1"},
          {u"C1", u"R5", u"xy"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(U8s(PushHistory(c.text, c.before)), U8s(c.after));
@@ -95,11 +100,15 @@ TEST_F(HistoryFile, SavedBytesAndRoundTrip) {
     const Texts texts = {u"4-\u03C66\u30AD\u30EA", u"\U0002000B", u" R5 ", std::u16string(255, u'\u5B57')};
     ASSERT_TRUE(WriteBytes(dir.HistFile(), std::string(100000, 'x')));
     ASSERT_TRUE(SaveHistory(Path(), texts));
-    std::string want = kBom + "4-\xCF\x86" "6\xE3\x82\xAD\xE3\x83\xAA\r\n\xF0\xA0\x80\x8B\r\n R5 \r\n";
+    std::string want = kBom +
+        "4-\xCF\x86"
+        "6\xE3\x82\xAD\xE3\x83\xAA\r\n\xF0\xA0\x80\x8B\r\n R5 \r\n";
     for (int i = 0; i < 255; ++i) want += "\xE5\xAD\x97";
     EXPECT_EQ(ReadBytes(dir.HistFile()), want + "\r\n");
     EXPECT_EQ(U8s(Load()), U8s(texts));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()),
+        1);
 
     ASSERT_TRUE(SaveHistory(Path(), {}));
     EXPECT_EQ(ReadBytes(dir.HistFile()), kBom);
@@ -110,7 +119,12 @@ TEST_F(HistoryFile, SavedBytesAndRoundTrip) {
 TEST_F(HistoryFile, DamagedAndForeignFiles) {
     const std::string over20 = Lines(Numbered(25));
     const std::vector<std::string> first20 = U8s(Numbered(20));
-    struct Case { const char* name; std::string bytes; std::vector<std::string> want; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> want;
+    };
+    // clang-format off
     const Case cases[] = {
         {"empty", "", {}},
         {"byte-order mark only", kBom, {}},
@@ -125,6 +139,7 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
         {"a line longer than a text", kBom + std::string(300, 'x') + "\r\nC1", {std::string(255, 'x'), "C1"}},
         {"binary", "\x89PNG\r\n\x1A\n\x01\x02\x03\r"s, {U8(platform::AnsiToUtf16("\x89PNG"))}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteBytes(dir.HistFile(), c.bytes));
@@ -140,13 +155,19 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
 TEST_F(HistoryFile, HugeFiles) {
     const std::string over20 = Lines(Numbered(30));
     const std::string blanks(4 << 20, '\n');
-    struct Case { const char* name; std::string bytes; std::vector<std::string> want; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> want;
+    };
+    // clang-format off
     const Case cases[] = {
         {"twenty texts first", kBom + over20 + std::string(8 << 20, 'x'), U8s(Numbered(20))},
         {"texts after blank lines", kBom + std::string(100000, '\n') + "late\r\n", {"late"}},
         {"few texts, then megabytes", kBom + "C1\r\nR5\r\n" + blanks + "far\r\n", {"C1", "R5"}},
         {"no line end at all", kBom + std::string(3 << 20, 'x'), {std::string(255, 'x')}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteBytes(dir.HistFile(), c.bytes));
@@ -158,7 +179,13 @@ TEST_F(HistoryFile, HugeFiles) {
 // kept only when the part read is longer than a text is kept.
 TEST(HistoryParse, StartOfALongerFile) {
     const std::string x255(255, 'x'), x256(256, 'x');
-    struct Case { const char* name; std::string bytes; bool whole; std::vector<std::string> want; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool whole;
+        std::vector<std::string> want;
+    };
+    // clang-format off
     const Case cases[] = {
         {"whole: the last line counts", kBom + "C1\r\nR5", true, {"C1", "R5"}},
         {"cut: the last line is partial", kBom + "C1\r\nR5", false, {"C1"}},
@@ -167,6 +194,7 @@ TEST(HistoryParse, StartOfALongerFile) {
         {"cut in a character", kBom + x255 + "\xE5\xAD", false, {}},
         {"cut past the kept length", kBom + x256 + "\xE5\xAD", false, {x255}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(U8s(ParseHistory(c.bytes, c.whole)), c.want);
@@ -199,18 +227,14 @@ TEST(FormHistory, NotWrittenWithoutOk) {
         for (const std::string how : {"Cancel", "close box", "blank text"}) {
             SCOPED_TRACE(how + (file ? ", file" : ", no file"));
             TempDir dir;
-            if (file) {
-                ASSERT_TRUE(WriteBytes(dir.HistFile(), before));
-            }
+            if (file) { ASSERT_TRUE(WriteBytes(dir.HistFile(), before)); }
             Dialog d(dir);
             d.view.edit3.text = how == "blank text" ? u" " : u"R5";
             if (how == "Cancel") d.form.Button2Click();
             else if (how == "close box") d.view.window.Close();
             else d.form.Button1Click();
             EXPECT_EQ(std::filesystem::exists(dir.HistFile()), file);
-            if (file) {
-                EXPECT_EQ(ReadBytes(dir.HistFile()), before);
-            }
+            if (file) { EXPECT_EQ(ReadBytes(dir.HistFile()), before); }
         }
     }
 }
@@ -219,7 +243,8 @@ TEST(FormHistory, NotWrittenWithoutOk) {
 // rewritten with the confirmed text and the first usable ones, never fewer.
 TEST(FormHistory, DamagedFileKeepsWhatCouldBeRead) {
     TempDir dir;
-    ASSERT_TRUE(WriteBytes(dir.HistFile(), kBom + "\x01\r\n" + Lines(Numbered(25), "\r\n\r\n") + '\0' + "\xFF\xFE"));
+    ASSERT_TRUE(
+        WriteBytes(dir.HistFile(), kBom + "\x01\r\n" + Lines(Numbered(25), "\r\n\r\n") + '\0' + "\xFF\xFE"));
     Dialog d(dir);
     d.view.edit3.text = u"t7";
     d.form.Button1Click();
@@ -236,9 +261,7 @@ TEST(FormHistory, UnwritableHistoryIsSkipped) {
         SCOPED_TRACE(blocked);
         TempDir dir;
         const bool oldFile = blocked != "leadernote.history.txt";
-        if (oldFile) {
-            ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1"})));
-        }
+        if (oldFile) { ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1"}))); }
         std::filesystem::create_directory(dir.File(blocked));
         Dialog d(dir);
         d.view.edit3.text = u"R5";
@@ -246,9 +269,7 @@ TEST(FormHistory, UnwritableHistoryIsSkipped) {
         EXPECT_TRUE(d.form.OKflag);
         EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
-        if (oldFile) {
-            EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"C1"}));
-        }
+        if (oldFile) { EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"C1"})); }
         EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("leadernote.history.txt.new")));
     }
 }

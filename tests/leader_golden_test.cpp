@@ -46,8 +46,7 @@ TEST_P(LeaderGolden, AnswerMatchesExpectedBytes) {
     ASSERT_FALSE(expected.empty());
     const std::string got = ReadBytes(dir.TempFile());
     namespace lt = leadernote::testing;
-    EXPECT_EQ(got, expected) << lt::CompareLines(lt::ParseAnswer(got).lines,
-                                                 lt::ParseAnswer(expected).lines);
+    EXPECT_EQ(got, expected) << lt::CompareLines(lt::ParseAnswer(got).lines, lt::ParseAnswer(expected).lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaderGolden, ::testing::ValuesIn(CaseNames()),
@@ -60,6 +59,7 @@ TEST(LeaderMark, AngleFromTheSecondPointToTheFirst) {
         double x1, y1, x2, y2;
         const char* written;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 0, 0, "180"},   // one point: the zero vector's angle is 0
         {0, 0, 1, 0, "180"},
@@ -70,6 +70,7 @@ TEST(LeaderMark, AngleFromTheSecondPointToTheFirst) {
         {0, 0, 20, 20, "225"},
         {100, 50, 130, 70, "213.69006752598"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(U8(FloatStr(MarkAngle(c.x1, c.y1, c.x2, c.y2))), c.written)
             << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;

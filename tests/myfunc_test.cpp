@@ -25,8 +25,7 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 // ASCII text of a UTF-16 text (non-ASCII units become '?'), for readable failures.
-std::string A(const std::u16string& s)
-{
+std::string A(const std::u16string& s) {
     std::string r;
     for (const char16_t c : s) r.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return r;
@@ -36,20 +35,17 @@ std::string A(const std::u16string& s)
 std::string F(double v) { return A(FloatStr(v)); }
 
 // Same double, including the sign of zero.
-bool Same(double a, double b)
-{
+bool Same(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
 }
 
 // ---------------------------------------------------------------- StrToIntZ
 
-void VerifyInt(const std::u16string& text, int32_t expected)
-{
+void VerifyInt(const std::u16string& text, int32_t expected) {
     EXPECT_EQ(StrToIntZ(text), expected) << "text \"" << A(text) << "\"";
 }
 
-TEST(StrToIntZ, Table)
-{
+TEST(StrToIntZ, Table) {
     VerifyInt(u"", 0);
     VerifyInt(u"42", 42);
     VerifyInt(u" 42", 42);
@@ -101,8 +97,7 @@ TEST(StrToIntZ, Table)
     VerifyInt(u"0$1", 0);
 }
 
-TEST(IntStr, Table)
-{
+TEST(IntStr, Table) {
     EXPECT_EQ(A(IntStr(0)), "0");
     EXPECT_EQ(A(IntStr(42)), "42");
     EXPECT_EQ(A(IntStr(-42)), "-42");
@@ -112,15 +107,13 @@ TEST(IntStr, Table)
 
 // -------------------------------------------------------------- StrToFloatZ
 
-void VerifyFloat(const std::u16string& text, double expected)
-{
+void VerifyFloat(const std::u16string& text, double expected) {
     const double got = StrToFloatZ(text);
     EXPECT_TRUE(Same(got, expected)) << "text \"" << A(text) << "\": got " << F(got) << " expected "
                                      << F(expected);
 }
 
-TEST(StrToFloatZ, Table)
-{
+TEST(StrToFloatZ, Table) {
     VerifyFloat(u"", 0);
     VerifyFloat(u"2.5", 2.5);
     VerifyFloat(u" -0.5", -0.5);
@@ -162,7 +155,7 @@ TEST(StrToFloatZ, Table)
     VerifyFloat(u"\u30002.5", 0);
     VerifyFloat(u"\uFF12", 0);
     VerifyFloat(u"1.2.3", 0);
-    VerifyFloat(u"1:34", 0);   // ':' follows '9': four units that are not all digits
+    VerifyFloat(u"1:34", 0);  // ':' follows '9': four units that are not all digits
     VerifyFloat(u"1e", 0);
     VerifyFloat(u"1e+", 0);
     VerifyFloat(u"1e-", 0);
@@ -191,8 +184,7 @@ TEST(StrToFloatZ, Table)
     VerifyFloat(u"0e99999999999999999999", 0);
 }
 
-TEST(StrToFloatZ, PlainDecimalsReadAsTheCharconvReader)
-{
+TEST(StrToFloatZ, PlainDecimalsReadAsTheCharconvReader) {
     // Digit strings of 1 to 20 digits with the point anywhere: the same double
     // as std::from_chars, whichever path reads them.
     std::mt19937_64 rng(99);
@@ -208,8 +200,7 @@ TEST(StrToFloatZ, PlainDecimalsReadAsTheCharconvReader)
     }
 }
 
-TEST(StrToFloatZ, LongText)
-{
+TEST(StrToFloatZ, LongText) {
     // Longer than any number we write; still read exactly.
     VerifyFloat(u"0." + std::u16string(300, u'0') + u"1e300", 1e-1);
     VerifyFloat(u"1" + std::u16string(300, u'0'), 1e300);
@@ -221,13 +212,9 @@ TEST(StrToFloatZ, LongText)
 
 // ----------------------------------------------------------------- FloatStr
 
-void VerifyText(double v, const char* expected)
-{
-    EXPECT_EQ(F(v), expected) << "value " << v;
-}
+void VerifyText(double v, const char* expected) { EXPECT_EQ(F(v), expected) << "value " << v; }
 
-TEST(FloatStr, Table)
-{
+TEST(FloatStr, Table) {
     VerifyText(0.5, "0.5");
     VerifyText(12, "12");
     VerifyText(-2.25, "-2.25");
@@ -243,7 +230,7 @@ TEST(FloatStr, Table)
     VerifyText(-1234567.5, "-1234567.5");
     VerifyText(999999999999.875, "999999999999.875");
     VerifyText(1e12, "1000000000000");
-    VerifyText(1000000000000.125, "1000000000000.12");   // a multiple of 1/8 with 16 digits
+    VerifyText(1000000000000.125, "1000000000000.12");  // a multiple of 1/8 with 16 digits
     VerifyText(0.0, "0");
     VerifyText(-0.0, "0");
     VerifyText(kInf, "INF");
@@ -284,8 +271,7 @@ TEST(FloatStr, Table)
     VerifyText(-0.99999999999999995, "-1");
 }
 
-TEST(FloatStr, ReadsBackToTheSameText)
-{
+TEST(FloatStr, ReadsBackToTheSameText) {
     // Every written text reads back to a value that writes the same text:
     // catches misplaced zeros, separators and exponents over all magnitudes.
     std::mt19937_64 rng(12345);
@@ -302,8 +288,7 @@ TEST(FloatStr, ReadsBackToTheSameText)
     }
 }
 
-TEST(FloatStr, DigitsAreTheValueRoundedTo15)
-{
+TEST(FloatStr, DigitsAreTheValueRoundedTo15) {
     // Whatever path makes the digits (short texts for values read from 15
     // digits, the rounding for the rest, subnormals included), they are the
     // value rounded to 15 significant digits: the same double reads back as
@@ -315,22 +300,22 @@ TEST(FloatStr, DigitsAreTheValueRoundedTo15)
         const uint64_t bits = rng();
         std::memcpy(&v, &bits, sizeof v);
         if (!std::isfinite(v)) continue;
-        if (i % 10 == 0) v = (i / 10 % 1000) * std::numeric_limits<double>::denorm_min();   // short subnormals
-        else if (i % 2) {   // a value as a host file gives it: a few significant digits
+        if (i % 10 == 0) v = (i / 10 % 1000) * std::numeric_limits<double>::denorm_min();  // short subnormals
+        else if (i % 2) {  // a value as a host file gives it: a few significant digits
             char buf[40];
-            const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits(rng) - 1);
+            const auto r =
+                std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits(rng) - 1);
             std::from_chars(buf, r.ptr, v);
         }
         char ref[40];
         const auto r = std::to_chars(ref, ref + sizeof ref, v, std::chars_format::scientific, 14);
         double want = 0;
-        if (std::from_chars(ref, r.ptr, want).ec != std::errc()) continue;   // rounds past the largest double
+        if (std::from_chars(ref, r.ptr, want).ec != std::errc()) continue;  // rounds past the largest double
         ASSERT_EQ(StrToFloatZ(FloatStr(v)), want) << A(FloatStr(v)) << " " << std::string(ref, r.ptr);
     }
 }
 
-TEST(FloatStr, ShortValuesInTheFixedRangeAreTheirShortestText)
-{
+TEST(FloatStr, ShortValuesInTheFixedRangeAreTheirShortestText) {
     // Values on a decimal grid (r / 10^k, as drawings mostly hold) and values
     // of a few significant digits: where their shortest text has at most 15
     // significant digits and lies in the fixed range, FloatStr writes exactly
@@ -345,13 +330,16 @@ TEST(FloatStr, ShortValuesInTheFixedRangeAreTheirShortestText)
             v = r / std::pow(10.0, places(rng));
         } else {
             char buf[40];
-            const double x = std::ldexp(static_cast<double>(rng() >> 11), -53) * std::pow(10.0, digits(rng) - 6);
-            const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits(rng) - 1);
+            const double x =
+                std::ldexp(static_cast<double>(rng() >> 11), -53) * std::pow(10.0, digits(rng) - 6);
+            const auto r =
+                std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits(rng) - 1);
             std::from_chars(buf, r.ptr, v);
         }
         if (i % 3 == 0) v = -v;
         char sci[40], fixed[400];
-        const char* const e = std::find(sci, std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr, 'e');
+        const char* const e =
+            std::find(sci, std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr, 'e');
         const long sig = e - sci - (v < 0) - (e - sci > 1 + (v < 0));
         if (sig > 15 || !(std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15)) continue;
         const auto f = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed);
@@ -368,8 +356,7 @@ protected:
     void TearDown() override { platform::OverrideDecimalSeparator(0); }
 };
 
-TEST_F(FloatStrSeparator, WritesTheUsersSeparator)
-{
+TEST_F(FloatStrSeparator, WritesTheUsersSeparator) {
     VerifyText(0.5, "0,5");
     VerifyText(-2.25, "-2,25");
     VerifyText(12, "12");
@@ -378,16 +365,14 @@ TEST_F(FloatStrSeparator, WritesTheUsersSeparator)
     VerifyText(1234567890123456, "1,23456789012346E15");
 }
 
-TEST_F(FloatStrSeparator, ReadingStillTakesThePoint)
-{
+TEST_F(FloatStrSeparator, ReadingStillTakesThePoint) {
     VerifyFloat(u"2.5", 2.5);
     VerifyFloat(u"2,5", 0);
 }
 
 // ----------------------------------------------------------------- geometry
 
-TEST(VecAngle, WrittenDirections)
-{
+TEST(VecAngle, WrittenDirections) {
     EXPECT_EQ(F(VecAngleDeg(1, 0)), "0");
     EXPECT_EQ(F(VecAngleDeg(1, 1)), "45");
     EXPECT_EQ(F(VecAngleDeg(1, -1)), "315");
@@ -401,21 +386,19 @@ TEST(VecAngle, WrittenDirections)
     EXPECT_EQ(F(VecAngleRad(-1, 0)), "3.14159265358979");
     EXPECT_EQ(F(VecAngleRad(0, -1)), "4.71238898038468");
     EXPECT_EQ(F(VecAngleRad(1, -1e-9)), "6.28318530617958");  // full turn 6.28318530717958
-    EXPECT_EQ(VecAngleRad(-1, -0.0), VecAngleRad(-1, 0.0));  // a negative zero is zero
+    EXPECT_EQ(VecAngleRad(-1, -0.0), VecAngleRad(-1, 0.0));   // a negative zero is zero
 }
 
-TEST(VecAngle, ZeroVectorAndNearZeroDirections)
-{
+TEST(VecAngle, ZeroVectorAndNearZeroDirections) {
     EXPECT_EQ(VecAngleDeg(0, 0), 0);
     EXPECT_EQ(VecAngleDeg(9.9e-15, -9.9e-15), 0);
     EXPECT_EQ(VecAngleDeg(-9.9e-15, 0), 0);
     EXPECT_EQ(VecAngleDeg(-1e-14, 0), 180.00000000000017);  // 1e-14 is not below the bound
-    EXPECT_EQ(VecAngleRad(1, -1e-11), 0);                     // not almost a full turn
+    EXPECT_EQ(VecAngleRad(1, -1e-11), 0);                   // not almost a full turn
     EXPECT_EQ(VecAngleRad(1, 1e-11), 0);
 }
 
-TEST(RotatePoint, WrittenResults)
-{
+TEST(RotatePoint, WrittenResults) {
     auto text = [](std::pair<double, double> p) { return F(p.first) + " " + F(p.second); };
     EXPECT_EQ(text(RotatePoint(11, 20, 10, 20, 90)), "10 21");
     EXPECT_EQ(text(RotatePoint(11, 20, 10, 20, -90)), "10 19");
@@ -428,8 +411,7 @@ TEST(RotatePoint, WrittenResults)
 }
 
 // Within one unit in the last place of the true value (x is exact as written).
-void VerifySinCos(double x, double sine, double cosine)
-{
+void VerifySinCos(double x, double sine, double cosine) {
     auto ulps = [](double got, double want) {
         if (got == want) return 0.0;
         return std::fabs(got - want) / std::fabs(std::nextafter(want, 2 * want) - want);
@@ -438,8 +420,7 @@ void VerifySinCos(double x, double sine, double cosine)
     EXPECT_LE(ulps(CosZ(x), cosine), 1) << "cos " << x << " = " << F(CosZ(x));
 }
 
-TEST(SinCos, AccurateNearMultiplesOfPiHalf)
-{
+TEST(SinCos, AccurateNearMultiplesOfPiHalf) {
     VerifySinCos(0, 0, 1);
     VerifySinCos(1e-300, 1e-300, 1);
     VerifySinCos(0.75, 0.6816387600233341, 0.7316888688738209);
@@ -459,8 +440,7 @@ TEST(SinCos, AccurateNearMultiplesOfPiHalf)
     VerifySinCos(1600000, -0.5414010921983009, 0.8407644482056118);
 }
 
-TEST(Geometry, PointDistAndSameReal)
-{
+TEST(Geometry, PointDistAndSameReal) {
     EXPECT_EQ(PointDist(0, 0, 3, 4), 5);
     EXPECT_EQ(PointDist(-1, -2, 2, 2), 5);
     EXPECT_EQ(PointDist(7, 7, 7, 7), 0);
@@ -473,12 +453,12 @@ TEST(Geometry, PointDistAndSameReal)
 
 // -------------------------------------------------------------- text width
 
-TEST(TextWidthEst, Table)
-{
+TEST(TextWidthEst, Table) {
     struct Case {
         std::u16string text;
         double expected;  // width 3, spacing 0.5
     };
+    // clang-format off
     const Case cases[] = {
         {u"", 0},
         {u"AB", 3.5},
@@ -496,6 +476,7 @@ TEST(TextWidthEst, Table)
         {u"\t", 3.5},
         {u"\uFF61\uFF9F\uFF60\uFFA0", 10.5},   // half, half, full, full
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(TextWidthEst(c.text, 3, 0.5), c.expected) << "text \"" << A(c.text) << "\"";
     // The spacing follows the last character too.
@@ -504,17 +485,18 @@ TEST(TextWidthEst, Table)
 
 // --------------------------------------------------------- character classes
 
-TEST(IsHalfWidth, Bounds)
-{
+TEST(IsHalfWidth, Bounds) {
     struct Case {
         char16_t c;
         bool half;
     };
+    // clang-format off
     const Case cases[] = {
         {0x001F, false}, {0x0020, true},  {0x007E, true},  {0x007F, false}, {0x00A0, false},
         {0x3042, false}, {0xFF60, false}, {0xFF61, true},  {0xFF9F, true},  {0xFFA0, false},
         {0xD83D, false}, {0x0000, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(IsHalfWidth(c.c), c.half) << std::hex << int(c.c);
         EXPECT_EQ(IsHalfWidth(std::u16string(1, c.c)), c.half) << std::hex << int(c.c);
@@ -522,8 +504,7 @@ TEST(IsHalfWidth, Bounds)
     EXPECT_FALSE(IsHalfWidth(std::u16string()));
 }
 
-TEST(SurrogateKind, Bounds)
-{
+TEST(SurrogateKind, Bounds) {
     EXPECT_EQ(SurrogateKind(u'\xD7FF'), 0);
     EXPECT_EQ(SurrogateKind(u'\xD800'), 1);
     EXPECT_EQ(SurrogateKind(u'\xDBFF'), 1);
@@ -532,14 +513,15 @@ TEST(SurrogateKind, Bounds)
     EXPECT_EQ(SurrogateKind(u'\xE000'), 0);
     EXPECT_EQ(SurrogateKind(u'A'), 0);
     EXPECT_EQ(SurrogateKind(u"\U0001F600"), 1);  // the first unit decides
-    EXPECT_EQ(SurrogateKind(u"\xDC00" u"A"), 2);
+    EXPECT_EQ(SurrogateKind(u"\xDC00"
+                            u"A"),
+              2);
     EXPECT_EQ(SurrogateKind(u"A\xD800"), 0);
 }
 
 // ------------------------------------------------------------------ slicing
 
-TEST(Slicing, Table)
-{
+TEST(Slicing, Table) {
     EXPECT_EQ(StrLen(u""), 0);
     EXPECT_EQ(StrLen(u"abc"), 3);
     EXPECT_EQ(StrLen(u"\U0001F600"), 2);  // code units
@@ -573,19 +555,19 @@ TEST(Slicing, Table)
     EXPECT_EQ(A(StrMid(u"", 0, 1)), "");
 }
 
-TEST(StripSpaces, Table)
-{
+TEST(StripSpaces, Table) {
     EXPECT_EQ(StripSpaces(u" \u3000\t \u3000"), u"");
     EXPECT_EQ(StripSpaces(u" a\u3000b "), u"ab");
-    EXPECT_EQ(StripSpaces(u"\r\na\x01\x1F" u"b\x7F"), u"ab\x7F");  // DEL stays
+    EXPECT_EQ(StripSpaces(u"\r\na\x01\x1F"
+                          u"b\x7F"),
+              u"ab\x7F");                                                   // DEL stays
     EXPECT_EQ(StripSpaces(u"\u3042 \u3044\u00A0"), u"\u3042\u3044\u00A0");  // no-break space stays
     EXPECT_EQ(StripSpaces(u""), u"");
 }
 
 // ----------------------------------------------------------- files, keys, colour
 
-TEST(Files, ExistAndDelete)
-{
+TEST(Files, ExistAndDelete) {
     EXPECT_FALSE(FileExistsZ(u""));
     EXPECT_FALSE(DeleteFileZ(u""));
 
@@ -601,8 +583,7 @@ TEST(Files, ExistAndDelete)
     EXPECT_FALSE(FileExistsZ(dir.u16string()));  // a folder is not a file
 }
 
-TEST(EscPressed, FollowsTheKeyState)
-{
+TEST(EscPressed, FollowsTheKeyState) {
     platform::SetEscapeKeyHook([] { return true; });
     EXPECT_TRUE(EscPressed());
     platform::SetEscapeKeyHook([] { return false; });
@@ -610,19 +591,18 @@ TEST(EscPressed, FollowsTheKeyState)
     platform::SetEscapeKeyHook(nullptr);
 }
 
-TEST(MakeRGB, Table)
-{
+TEST(MakeRGB, Table) {
     EXPECT_EQ(MakeRGB(255, 0, 0), 255);
     EXPECT_EQ(MakeRGB(0, 255, 0), 65280);
     EXPECT_EQ(MakeRGB(0, 0, 255), 16711680);
     EXPECT_EQ(MakeRGB(255, 255, 255), 16777215);
     EXPECT_EQ(MakeRGB(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
-    EXPECT_EQ(MakeRGB(256, 0, 0), 256);      // spills into green
-    EXPECT_EQ(MakeRGB(0, 256, 0), 65536);    // spills into blue
+    EXPECT_EQ(MakeRGB(256, 0, 0), 256);    // spills into green
+    EXPECT_EQ(MakeRGB(0, 256, 0), 65536);  // spills into blue
     EXPECT_EQ(MakeRGB(0, 0, 256), 16777216);
     EXPECT_EQ(MakeRGB(-1, 0, 0), -1);
     EXPECT_EQ(MakeRGB(0, 0, -1), -65536);
-    EXPECT_EQ(MakeRGB(0, 0, 32768), kMin);   // wraps at 32 bits
+    EXPECT_EQ(MakeRGB(0, 0, 32768), kMin);  // wraps at 32 bits
 }
 
 }  // namespace

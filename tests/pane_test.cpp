@@ -93,6 +93,7 @@ TEST_F(PaneTest, PictureFollowsEveryChange) {
         void (*apply)(MemoryView&);
         TLeaderRefusal reason;
     };
+    // clang-format off
     const Change changes[] = {
         {"a key in the text", [](MemoryView& v) { v.edit3.text = u"C"; }, TLeaderRefusal::None},
         {"the next key", [](MemoryView& v) { v.edit3.text = u"C1"; }, TLeaderRefusal::None},
@@ -106,6 +107,7 @@ TEST_F(PaneTest, PictureFollowsEveryChange) {
         {"a distance too large", [](MemoryView& v) { v.edit2.text = u"1e999"; }, TLeaderRefusal::Distance},
         {"the text emptied", [](MemoryView& v) { v.edit2.text = u"1"; v.edit3.text = u" "; }, TLeaderRefusal::Text},
     };
+    // clang-format on
     int scenes = d.view.preview.scenes;
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -128,11 +130,12 @@ TEST_F(PaneTest, StateFile) {
         const char* name;
         std::optional<std::string> file;  // before the run; none: no file
         bool shownAtStart;
-        int clicks;                       // of Button3
+        int clicks;  // of Button3
         bool ok;
         bool shownAfter;
     };
     const std::string huge(1 << 20, 'x');
+    // clang-format off
     const Case cases[] = {
         {"no file", std::nullopt, true, 0, false, true},
         {"no file, hidden", std::nullopt, true, 1, false, false},
@@ -152,13 +155,12 @@ TEST_F(PaneTest, StateFile) {
         {"binary", std::string("\0\xFF\x01hidden", 10), true, 0, false, true},
         {"huge, no line end", huge, true, 0, false, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
-        if (c.file) {
-            ASSERT_TRUE(WriteBytes(dir.PaneFile(), *c.file));
-        }
+        if (c.file) { ASSERT_TRUE(WriteBytes(dir.PaneFile(), *c.file)); }
         {
             Dialog d(dir);
             EXPECT_EQ(U8(d.form.PaneFile), U8(dir.PaneFile().u16string()));
@@ -166,7 +168,8 @@ TEST_F(PaneTest, StateFile) {
             EXPECT_EQ(d.view.preview.scenes, c.shownAtStart ? 1 : 0);
             for (int i = 0; i < c.clicks; ++i) d.form.Button3Click();
             d.view.edit3.text = u"C1";
-            if (c.ok) d.form.Button1Click(); else d.form.Button2Click();
+            if (c.ok) d.form.Button1Click();
+            else d.form.Button2Click();
             EXPECT_EQ(d.form.OKflag, c.ok);
         }
         EXPECT_EQ(ReadBytes(dir.PaneFile()), c.shownAfter ? kShownFile : kHiddenFile);
@@ -184,9 +187,7 @@ TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
         const bool oldFile = blocked != "leadernote.preview.txt";
-        if (oldFile) {
-            ASSERT_TRUE(WriteBytes(dir.PaneFile(), kShownFile));
-        }
+        if (oldFile) { ASSERT_TRUE(WriteBytes(dir.PaneFile(), kShownFile)); }
         std::filesystem::create_directory(dir.File(blocked));
         Dialog d(dir);
         EXPECT_TRUE(d.view.preview.visible);
@@ -197,9 +198,7 @@ TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
         EXPECT_NE(ReadBytes(dir.TempFile()).find("C1"), std::string::npos);
         EXPECT_TRUE(std::filesystem::exists(dir.DatFile()));
         EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
-        if (oldFile) {
-            EXPECT_EQ(ReadBytes(dir.PaneFile()), kShownFile);
-        }
+        if (oldFile) { EXPECT_EQ(ReadBytes(dir.PaneFile()), kShownFile); }
         EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("leadernote.preview.txt.new")));
     }
 }
@@ -215,9 +214,7 @@ TEST_F(PaneTest, PreviewingSavesNothing) {
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
         ASSERT_TRUE(WriteBytes(dir.DatFile(), dat));
-        if (!previewing) {
-            ASSERT_TRUE(WriteBytes(dir.PaneFile(), kHiddenFile));
-        }
+        if (!previewing) { ASSERT_TRUE(WriteBytes(dir.PaneFile(), kHiddenFile)); }
         const auto before = [&] {
             std::vector<std::pair<std::string, std::string>> files;
             for (const auto& e : std::filesystem::directory_iterator(dir.path))

@@ -73,6 +73,7 @@ TEST(PlatformCodecs, Utf8ToUtf16ReplacesEachMalformedPieceAndGoesOn) {
         std::string in;
         std::u16string out;
     };
+    // clang-format off
     const Case cases[] = {
         {"", u""},
         {"abc", u"abc"},
@@ -89,6 +90,7 @@ TEST(PlatformCodecs, Utf8ToUtf16ReplacesEachMalformedPieceAndGoesOn) {
         {"\xE3\x81" "a", u"\uFFFDa"},               // cut short, one replacement
         {"\xF0\xA0\xAE", u"\uFFFD"},               // cut short at the end
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToUtf16(c.in), c.out) << U8(c.out);
 }
 
@@ -97,6 +99,7 @@ TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
         std::u16string in;
         std::string out;
     };
+    // clang-format off
     const Case cases[] = {
         {u"", ""},
         {u"aé引𠮷", "a\xC3\xA9\xE5\xBC\x95\xF0\xA0\xAE\xB7"},
@@ -106,6 +109,7 @@ TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
         {std::u16string(u"\xDFB7\xD842"), "\xEF\xBF\xBD\xEF\xBF\xBD"},  // low first, high at the end
         {u"abc\u00E9", "abc\xC3\xA9"},                                   // ASCII, then a unit of 0x80 and above
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in), c.out);
 }
 
@@ -124,7 +128,7 @@ TEST(PlatformCodecs, EncodeUtf8AgreesWithTheDefinitionAtEveryLengthAndPosition) 
                 texts.push_back(std::u16string(ascii).replace(at, other.size(), other));
         for (const std::u16string& text : texts) {
             const std::string want = ReferenceUtf8(text);
-            const auto out = std::make_unique<char[]>(want.size());   // exactly the room needed
+            const auto out = std::make_unique<char[]>(want.size());  // exactly the room needed
             char* const end = platform::EncodeUtf8(out.get(), text);
             ASSERT_EQ(std::string(out.get(), end), want) << n << " units: " << U8(text);
             ASSERT_EQ(platform::Utf16ToUtf8(text), want) << n << " units: " << U8(text);
@@ -138,6 +142,7 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
         TextEncoding enc;
         std::u16string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"", TextEncoding::Ansi, u""},
         {"ab", TextEncoding::Ansi, u"ab"},
@@ -159,6 +164,7 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
         {"\xFF\xFE" + Repeat(std::string("a\0\r\0\n\0", 6), 20000) + "x", TextEncoding::Utf16LE,
          Repeat(u"a\r\n", 20000) + u"\uFFFD"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TextEncoding enc = TextEncoding::Utf16BE;
         EXPECT_EQ(platform::DecodeText(c.bytes, enc), c.text) << U8(c.text);
@@ -173,7 +179,7 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
     for (int i = 0; text.size() < 700000; ++i) {
         text += i % 7 == 0 ? u"引出注釈 𠮷 ｶﾅ" : u"0 0 100.5 -2";
         text += i % 5 == 0 ? u"\r" : i % 3 == 0 ? u"\n" : u"\r\n";
-        if (i % 1000 == 0) text += std::u16string(70000, u'x');   // longer than a piece
+        if (i % 1000 == 0) text += std::u16string(70000, u'x');  // longer than a piece
     }
     std::string le = "\xFF\xFE", be = "\xFE\xFF";
     for (char16_t c : text) {
@@ -204,7 +210,8 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
                 whole += piece;
                 ++pieces;
                 if (whole.size() < expected.size()) {
-                    EXPECT_TRUE(piece.back() == u'\n' || (piece.back() == u'\r' && expected[whole.size()] != u'\n'));
+                    EXPECT_TRUE(piece.back() == u'\n' ||
+                                (piece.back() == u'\r' && expected[whole.size()] != u'\n'));
                 }
             };
             if (handOver) platform::DecodeTextPieces(std::string(bytes), enc, take);
@@ -242,9 +249,14 @@ TEST(PlatformFiles, ReadTextPiecesMatchesTheWholeFile) {
         {"NUL in the second block", at(kEdge + 5, "ab\0cd\r\n"s)},
         {"NUL in the first block", at(100, "\0"s)},
         {"a line of three blocks", std::string(3 * kEdge, 'y') + "\r\nz"},
-        {"empty", ""}, {"mark only", "\xEF\xBB\xBF"}, {"half a mark", "\xEF\xBB"},
-        {"CR", "\r"}, {"CR LF", "\r\n"},
-        {"UTF-16", "\xFF\xFE" "a\0\r\0\n\0b\0"s},
+        {"empty", ""},
+        {"mark only", "\xEF\xBB\xBF"},
+        {"half a mark", "\xEF\xBB"},
+        {"CR", "\r"},
+        {"CR LF", "\r\n"},
+        {"UTF-16",
+         "\xFF\xFE"
+         "a\0\r\0\n\0b\0"s},
     };
     if (AnsiIsCp932()) {
         files.emplace_back("double-byte character across the edge", at(kEdge - 1, "\x82\xA0\r\n"));
@@ -266,7 +278,8 @@ TEST(PlatformFiles, ReadTextPiecesMatchesTheWholeFile) {
         EXPECT_TRUE(lines == expected) << lines.size() << " lines, expected " << expected.size();
     }
     TextEncoding enc;
-    EXPECT_FALSE(platform::ReadTextPieces(dir.File(u"missing.txt"), enc, [](std::u16string_view) { FAIL(); }));
+    EXPECT_FALSE(
+        platform::ReadTextPieces(dir.File(u"missing.txt"), enc, [](std::u16string_view) { FAIL(); }));
     EXPECT_FALSE(platform::ReadTextPieces(dir.Dir(), enc, [](std::u16string_view) { FAIL(); }));
 }
 
@@ -275,6 +288,7 @@ TEST(PlatformCodecs, SplitLines) {
         std::u16string text;
         Lines lines;
     };
+    // clang-format off
     const Case cases[] = {
         {u"", {}},
         {u"a", {u"a"}},
@@ -285,6 +299,7 @@ TEST(PlatformCodecs, SplitLines) {
         {u"a\n\rb", {u"a", u"", u"b"}},   // LF CR is two line ends
         {u"a\r\r\nb", {u"a", u"", u"b"}},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.text), c.lines) << U8(c.text);
 }
 
@@ -295,6 +310,7 @@ TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
         TextEncoding enc;
         Lines lines;
     };
+    // clang-format off
     const Case cases[] = {
         {"utf8bom.txt", TextEncoding::Utf8Bom, ja},
         {"utf16le.txt", TextEncoding::Utf16LE, ja},
@@ -306,6 +322,7 @@ TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
         {"odd-utf16le.txt", TextEncoding::Utf16LE, {u"AB\uFFFD"}},
         {"lead-before-lf.txt", TextEncoding::Ansi, {std::u16string(u"A") + platform::AnsiToUtf16("\x82"), u"B"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Lines lines = {u"old"};
@@ -340,8 +357,9 @@ TEST(PlatformFiles, SaveTextLinesWritesExactBytes) {
         std::size_t count;
         SaveEncoding enc;
         std::string bytes;
-        Lines back;   // as loaded again
+        Lines back;  // as loaded again
     };
+    // clang-format off
     const Case cases[] = {
         {hq, 1, SaveEncoding::Utf8Bom, bom + "hq\r\n", {u"hq"}},
         {hq, 1, SaveEncoding::Ansi, ansiMark + "hq\r\n", {u"hq"}},
@@ -351,6 +369,7 @@ TEST(PlatformFiles, SaveTextLinesWritesExactBytes) {
          bom + "\xE5\xBC\x95\xE5\x87\xBA\xF0\xA0\xAE\xB7\r\n\xED\x95\x9C" "a\r\n\r\n",
          {u"引出𠮷", u"한a", u""}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         ASSERT_TRUE(platform::SaveTextLines(fn, c.lines, c.count, c.enc));
@@ -361,8 +380,9 @@ TEST(PlatformFiles, SaveTextLinesWritesExactBytes) {
         TextEncoding enc;
         ASSERT_TRUE(platform::LoadTextLines(fn, back, enc));
         EXPECT_EQ(back, c.back);
-        EXPECT_EQ(enc, c.enc == SaveEncoding::Utf8Bom || !ansiMark.empty() ? TextEncoding::Utf8Bom
-                                                                           : TextEncoding::Ansi);
+        EXPECT_EQ(
+            enc,
+            c.enc == SaveEncoding::Utf8Bom || !ansiMark.empty() ? TextEncoding::Utf8Bom : TextEncoding::Ansi);
     }
 }
 
@@ -394,12 +414,12 @@ TEST(PlatformFiles, JapaneseFileName) {
     const std::u16string fn = dir.File(u"引出注釈ＪＷＣ_テスト.txt");
     EXPECT_FALSE(platform::FileExists(fn));
     ASSERT_TRUE(platform::WriteWholeFile(fn, "first, longer content"));
-    ASSERT_TRUE(platform::WriteWholeFile(fn, "hq\r\n"));   // truncates
+    ASSERT_TRUE(platform::WriteWholeFile(fn, "hq\r\n"));  // truncates
     EXPECT_TRUE(platform::FileExists(fn));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
     EXPECT_EQ(bytes, "hq\r\n");
-    EXPECT_TRUE(fs::exists(fs::path(fn)));   // the name reached the system intact
+    EXPECT_TRUE(fs::exists(fs::path(fn)));  // the name reached the system intact
     EXPECT_TRUE(platform::RemoveFile(fn));
     EXPECT_FALSE(platform::FileExists(fn));
     EXPECT_FALSE(platform::RemoveFile(fn));
@@ -412,9 +432,17 @@ TEST(PlatformFiles, ReadFileStart) {
     const std::u16string fn = dir.File(u"引出.txt");
     const std::string content = "0123456789" + std::string(100000, 'x');
     ASSERT_TRUE(platform::WriteWholeFile(fn, content));
-    struct Case { std::size_t limit; bool whole; };
-    const Case cases[] = {{0, false}, {1, false}, {10, false}, {content.size() - 1, false},
-                          {content.size(), true}, {content.size() + 1, true}, {SIZE_MAX, true}};
+    struct Case {
+        std::size_t limit;
+        bool whole;
+    };
+    const Case cases[] = {{0, false},
+                          {1, false},
+                          {10, false},
+                          {content.size() - 1, false},
+                          {content.size(), true},
+                          {content.size() + 1, true},
+                          {SIZE_MAX, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
         std::string bytes = "old";
@@ -442,7 +470,7 @@ TEST(PlatformFiles, RenameFileReplaces) {
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(to, bytes));
     EXPECT_EQ(bytes, "new");
-    EXPECT_TRUE(platform::RenameFile(to, from));   // to a name that is free
+    EXPECT_TRUE(platform::RenameFile(to, from));  // to a name that is free
     EXPECT_TRUE(platform::FileExists(from));
     EXPECT_FALSE(platform::FileExists(to));
 
@@ -549,7 +577,7 @@ TEST(PlatformProcess, EscapeHookDecidesWhileSet) {
     EXPECT_FALSE(platform::EscapeKeyDown());
     EXPECT_EQ(calls, 3);
     platform::SetEscapeKeyHook(nullptr);
-    EXPECT_FALSE(platform::EscapeKeyDown());   // nobody holds the key during the tests
+    EXPECT_FALSE(platform::EscapeKeyDown());  // nobody holds the key during the tests
     EXPECT_EQ(calls, 3);
 }
 
@@ -561,16 +589,20 @@ TEST(PlatformCodecs, Cp932ReplacementsOffWindows) {
         std::string bytes;
         std::u16string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"\x82\xA0\x81\x60\x87\x40\x5C\x7E\xB1", u"あ～①\\~ｱ"},
         {"a\x82", u"a\uFFFD"},                  // lead byte at the end
         {"\x82 b", u"\uFFFD b"},                // lead byte before a byte that cannot follow it
         {"\x85\x40x", u"\uFFFDx"},              // well-formed pair, no character: one replacement
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(U8(platform::AnsiToUtf16(c.bytes)), U8(c.text)) << U8(c.text);
 
-    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");   // one "?" per unit, as on Windows
-    EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(u"\xD842" "a\xDFB7")), "?a?");
+    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");  // one "?" per unit, as on Windows
+    EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(u"\xD842"
+                                                   "a\xDFB7")),
+              "?a?");
     EXPECT_FALSE(platform::AnsiCodePageIsUtf8());
 }
 #endif

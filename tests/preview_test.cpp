@@ -42,7 +42,7 @@ std::string HostFile(double axis, int cur) {
     s += "\r\nhcd";
     for (int i = 1; i <= 10; ++i) (s += ' ') += D(StyleD(i));
     s += "\r\nhcc 1 2 3 4 5 6 7 8 9 10\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn" + std::to_string(cur) +
-         "\r\nhp1 100 50\r\nhp2 130 70\r\nlc2\r\n90 45 110 45\r\n5000 5000 5100 5000\r\n";
+        "\r\nhp1 100 50\r\nhp2 130 70\r\nlc2\r\n90 45 110 45\r\n5000 5000 5100 5000\r\n";
     return s;
 }
 
@@ -66,9 +66,15 @@ std::vector<double> Numbers(std::u16string_view s) {
 
 struct Records {
     std::vector<scene::Segment> lines;
-    struct Mark { double x, y, bai, ang; int cod; };
+    struct Mark {
+        double x, y, bai, ang;
+        int cod;
+    };
     std::vector<Mark> marks;
-    struct Text { double x, y, dx, dy, h; std::u16string st; };
+    struct Text {
+        double x, y, dx, dy, h;
+        std::u16string st;
+    };
     std::vector<Text> texts;
     int unknown = 0;
 };
@@ -158,8 +164,7 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
     for (double axis : {0.0, 30.0, 90.0})
         for (int dir : {0, 1})
             cases.push_back({"axis and direction", axis, 3, {1, 1.0, 0, dir, 0.5, u"AB注記"}});
-    for (int mark = 1; mark <= 11; ++mark)
-        cases.push_back({"mark", 30, 3, {mark, 1.5, 0, 0, 0.5, u"C1"}});
+    for (int mark = 1; mark <= 11; ++mark) cases.push_back({"mark", 30, 3, {mark, 1.5, 0, 0, 0.5, u"C1"}});
     for (int style = 0; style <= 10; ++style)
         cases.push_back({"style", 0, 7, {1, 1.0, style, 1, 1.0, u"4-φ6キリ"}});
     cases.push_back({"no style selected", 0, 4, {1, 1.0, -1, 0, 0.5, u"t=2.3"}});
@@ -168,8 +173,8 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
     cases.push_back({"a surrogate pair", 90, 3, {1, 1.0, 2, 1, 0.5, u"\U00020BB7A"}});
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + " axis " + D(c.axis) + " mark " +
-                     std::to_string(c.v.markCode) + " style " + std::to_string(c.v.styleIndex) + " direction " +
+        SCOPED_TRACE(std::string(c.what) + " axis " + D(c.axis) + " mark " + std::to_string(c.v.markCode) +
+                     " style " + std::to_string(c.v.styleIndex) + " direction " +
                      std::to_string(c.v.direction) + " text " + U8(c.v.text));
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(c.axis, c.cur)));
@@ -249,6 +254,7 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
         TLeaderValues drawnAs;  // what OK would write once corrected so
         std::size_t lines, marks, texts;
     };
+    // clang-format off
     const Case cases[] = {
         {{3, 0.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
         {{3, -2.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
@@ -259,6 +265,7 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
         {{3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, "注釈文字が空です", {3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, 2, 1, 0},
         {{3, 0.0, 0, 0, HUGE_VAL, u""}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.0, u""}, 1, 1, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         TempDir dir;
@@ -288,7 +295,12 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
 
 // The reason follows OK's order (scale, distance, text) and OK's rule.
 TEST(PreviewReason, OneLineForWhatOkRefuses) {
-    struct Case { double scale, distance; std::u16string text; const char* reason; };
+    struct Case {
+        double scale, distance;
+        std::u16string text;
+        const char* reason;
+    };
+    // clang-format off
     const Case cases[] = {
         {1, 0.5, u"A", ""},
         {1.1e-10, -1e308, u" a ", ""},
@@ -303,6 +315,7 @@ TEST(PreviewReason, OneLineForWhatOkRefuses) {
         {1, 0.5, u"\u3000 \r\n\x01", "注釈文字が空です"},
         {0, HUGE_VAL, u"", "端点倍率が正しくありません"},
     };
+    // clang-format on
     TJGdata host;
     host.S_Init();
     for (const Case& c : cases) {
@@ -351,9 +364,7 @@ TEST_F(PreviewTest, DecimalCommaReadsTheSame) {
     const auto b = Shapes<scene::Segment>(comma.scene.layers.at(1));
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_NEAR_PT(b[i]->b, a[i]->b.x, a[i]->b.y);
-    }
+    for (std::size_t i = 0; i < a.size(); ++i) { EXPECT_NEAR_PT(b[i]->b, a[i]->b.x, a[i]->b.y); }
     const auto ma = Shapes<scene::MarkGlyph>(dot.scene.layers.at(1));
     const auto mb = Shapes<scene::MarkGlyph>(comma.scene.layers.at(1));
     ASSERT_EQ(mb.size(), 1u);
@@ -402,9 +413,10 @@ TEST(PreviewFit, BoxIntoPane) {
     struct Case {
         scene::Box box;
         double w, h, margin;
-        double k;                    // pixels per drawing unit
+        double k;                         // pixels per drawing unit
         scene::Pt lowerLeft, upperRight;  // pixels of the box's corners
     };
+    // clang-format off
     const Case cases[] = {
         {{0, 0, 100, 50}, 220, 120, 10, 2, {10, 110}, {210, 10}},       // fits both ways
         {{0, 0, 100, 50}, 420, 120, 10, 2, {10 + 100, 110}, {210 + 100, 10}},  // wide pane: centred across
@@ -413,6 +425,7 @@ TEST(PreviewFit, BoxIntoPane) {
         {{0, 0, 100, 100}, 10, 10, 10, 0.1, {0, 10}, {10, 0}},           // no room inside the margins
         {{5, 5, 5, 5}, 120, 120, 10, 50, {10, 110}, {110, 10}},          // a single point: 2 units around it
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(D(c.w) + " x " + D(c.h));
         const scene::Fit f = scene::FitBox(c.box, c.w, c.h, c.margin);
@@ -436,7 +449,8 @@ TEST_F(PreviewTest, FitKeepsTheLeaderInThePane) {
             std::vector<scene::Pt> pts;
             if (auto* s = std::get_if<scene::Segment>(&q.shape)) pts = {s->a, s->b};
             if (auto* t = std::get_if<scene::TextRun>(&q.shape))
-                pts = {t->FramePoint(0, 0), t->FramePoint(t->w, 0), t->FramePoint(0, t->h), t->FramePoint(t->w, t->h)};
+                pts = {t->FramePoint(0, 0), t->FramePoint(t->w, 0), t->FramePoint(0, t->h),
+                       t->FramePoint(t->w, t->h)};
             for (scene::Pt d : pts) {
                 const scene::Pt px = f.ToPixel(d);
                 EXPECT_GE(px.x, 8 - 1e-9);

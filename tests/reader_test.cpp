@@ -29,7 +29,7 @@ void Feed(TJGdata& g, const std::vector<std::string>& lines) {
 // Entities of each kind: lines, circles, arcs, texts, points, marks, dims,
 // blocks, 2-, 3-, 4-point solids, sc, se, so, sg.
 std::vector<int> Counts(const TJGdata& g) {
-    return {g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN, g.EntPntN, g.EntMarkN, g.EntDimN, g.EntBlkN,
+    return {g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,  g.EntMarkN, g.EntDimN, g.EntBlkN,
             g.EntSld2N, g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN};
 }
 std::vector<int> Kinds(const TJGdata& g) {
@@ -110,7 +110,8 @@ TEST(Reader, WorkedExample) {
     EXPECT_EQ(d.lin.CrvNo, 0);
     EXPECT_EQ(d.txt.no, 2);
     EXPECT_EQ(U8(d.txt.st), "50");
-    EXPECT_EQ(std::vector<double>({d.txt.x1, d.txt.y1, d.txt.x2, d.txt.y2}), std::vector<double>({25, 21, 1, 0}));
+    EXPECT_EQ(std::vector<double>({d.txt.x1, d.txt.y1, d.txt.x2, d.txt.y2}),
+              std::vector<double>({25, 21, 1, 0}));
     EXPECT_FALSE(P::w_DimFl(g));
 
     const TCadEntSld2& s = g.EntSld2[0];
@@ -150,19 +151,22 @@ TEST(Reader, HeaderRecords) {
     RunCases({
         {{"hk 30.5"}, [](TJGdata& g) { EXPECT_EQ(g.Jikukaku, 30.5); }},
         {{"hk"}, [](TJGdata& g) { EXPECT_EQ(g.Jikukaku, 0.0); }},
-        {{Spaced("hs", 1, 16)}, [](TJGdata& g) {
+        {{Spaced("hs", 1, 16)},
+         [](TJGdata& g) {
              EXPECT_EQ(g.LGrpScale[0], 1.0);
              EXPECT_EQ(g.LGrpScale[15], 16.0);
              EXPECT_EQ(g.EntN, 0);
          }},
         // Too few values: read as a line, "hs" giving 0.
-        {{"hs 1 2 3"}, [](TJGdata& g) {
+        {{"hs 1 2 3"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntLineN, 1);
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({0, 1, 2, 3}));
              EXPECT_EQ(g.LGrpScale[0], 1.0);
          }},
         {{Spaced("hs", 1, 15)}, [](TJGdata& g) { EXPECT_EQ(g.LGrpScale[0], 1.0); }},
-        {{"hzs 420 297"}, [](TJGdata& g) {
+        {{"hzs 420 297"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.ZumenXsize, 420.0);
              EXPECT_EQ(g.ZumenYsize, 297.0);
          }},
@@ -177,30 +181,36 @@ TEST(Reader, HeaderRecords) {
          }},
         {{Spaced("hcw", 11, 9)}, [](TJGdata& g) { EXPECT_EQ(g.Mojisyu[1].W, 3.0); }},
         {{"bz"}, [](TJGdata& g) { EXPECT_TRUE(g.Zusun); }},
-        {{"hn -1 -2 3 4"}, [](TJGdata& g) {
+        {{"hn -1 -2 3 4"},
+         [](TJGdata& g) {
              EXPECT_EQ(std::vector<double>({g.AreaX1, g.AreaY1, g.AreaX2, g.AreaY2}),
                        std::vector<double>({-1, -2, 3, 4}));
          }},
-        {{Spaced("hrgb", 1, 8)}, [](TJGdata& g) {
+        {{Spaced("hrgb", 1, 8)},
+         [](TJGdata& g) {
              EXPECT_EQ(g.RGB[0], 1);
              EXPECT_EQ(g.RGB[7], 8);
              EXPECT_EQ(g.RGB[8], 0);
          }},
         {{Spaced("hrgb", 1, 7)}, [](TJGdata& g) { EXPECT_EQ(g.RGB[0], 0); }},
         // More values than the table holds: the surplus is dropped.
-        {{Spaced("hrgb", 1, 380)}, [](TJGdata& g) {
+        {{Spaced("hrgb", 1, 380)},
+         [](TJGdata& g) {
              EXPECT_EQ(g.RGB[0], 1);
              EXPECT_EQ(g.RGB[355], 356);
          }},
         // Tokens after the 400th are dropped.
         {{Spaced("hrgb", 1, 450)}, [](TJGdata& g) { EXPECT_EQ(g.RGB[355], 356); }},
-        {{Spaced("ci 1 2 3 4 5 6 7", 8, 500)}, [](TJGdata& g) {
+        {{Spaced("ci 1 2 3 4 5 6 7", 8, 500)},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntArcN, 1);
              EXPECT_EQ(g.EntArc[0].ka, 7.0);
          }},
-        {{"file=C:\\my  dir\\図面 1.zmn"}, [](TJGdata& g) { EXPECT_EQ(U8(g.ZumenFile), "C:\\my  dir\\図面 1.zmn"); }},
+        {{"file=C:\\my  dir\\図面 1.zmn"},
+         [](TJGdata& g) { EXPECT_EQ(U8(g.ZumenFile), "C:\\my  dir\\図面 1.zmn"); }},
         // Keys are case-sensitive: "Hk" is no key, "CI" reads as 0 in a line.
-        {{"Hk 30", "CI 1 2 3"}, [](TJGdata& g) {
+        {{"Hk 30", "CI 1 2 3"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.Jikukaku, 0.0);
              EXPECT_EQ(Counts(g), std::vector<int>({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
          }},
@@ -209,61 +219,74 @@ TEST(Reader, HeaderRecords) {
 
 TEST(Reader, Tokens) {
     RunCases({
-        {{"", "   ", "\t \t", " \x01 "}, [](TJGdata& g) {
+        {{"", "   ", "\t \t", " \x01 "},
+         [](TJGdata& g) {
              EXPECT_EQ(g.EntN, 0);
              EXPECT_FALSE(P::w_CrvFl(g));
          }},
-        {{"  ci\t 10  \t20   5"}, [](TJGdata& g) {
+        {{"  ci\t 10  \t20   5"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cr, 5.0);
          }},
-        {{"ci\t10\t20\t5"}, [](TJGdata& g) {
+        {{"ci\t10\t20\t5"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cr, 5.0);
          }},
         // A trailing separator makes an empty fifth token.
         {{"ci 10 20 5 "}, [](TJGdata& g) { EXPECT_EQ(g.EntN, 0); }},
         // Control characters are dropped, inside tokens too.
-        {{"c\x01i 1\x02 2 3"}, [](TJGdata& g) {
+        {{"c\x01i 1\x02 2 3"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cx, 1.0);
          }},
-        {{"ci 1234\x1F" "5678 2 3"}, [](TJGdata& g) {
+        {{"ci 1234\x1F"
+          "5678 2 3"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cx, 12345678.0);
          }},
         // A line longer than the token buffer holds at first, then a short one.
-        {{std::string(20000, 'x'), "ci 1 2 3"}, [](TJGdata& g) {
+        {{std::string(20000, 'x'), "ci 1 2 3"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
              EXPECT_EQ(g.EntCirc[0].cr, 3.0);
          }},
         // Texts keep inner and trailing runs of spaces, quotes and "=".
-        {{"ch 1 2 1 0 \"a  b \"c\"=d  "}, [](TJGdata& g) {
+        {{"ch 1 2 1 0 \"a  b \"c\"=d  "},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntTextN, 1);
              EXPECT_EQ(U8(g.EntText[0].st), "a  b \"c\"=d  ");
          }},
         // Tabs are dropped in the text, a surrogate pair and half-width katakana are kept.
-        {{"ch 1 2 1 0 \"\xF0\xA0\xAE\xB7野\tｶﾅ"}, [](TJGdata& g) {
+        {{"ch 1 2 1 0 \"\xF0\xA0\xAE\xB7野\tｶﾅ"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntTextN, 1);
              EXPECT_EQ(U8(g.EntText[0].st), "\xF0\xA0\xAE\xB7野ｶﾅ");
          }},
-        {{"ch 1 2 1 0 \""}, [](TJGdata& g) {
+        {{"ch 1 2 1 0 \""},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntTextN, 1);
              EXPECT_EQ(g.EntText[0].st, u"");
          }},
         // A quote inside a token joins the rest of the line to it, unstored.
-        {{"1 2 3 4\"5 6"}, [](TJGdata& g) {
+        {{"1 2 3 4\"5 6"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntLineN, 1);
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({1, 2, 3, 0}));
          }},
         // "=" is kept and ends the splitting.
-        {{"1 2 3 4=5 6", "1 2 =3 4", "1 2 3 =4 5"}, [](TJGdata& g) {
+        {{"1 2 3 4=5 6", "1 2 =3 4", "1 2 3 =4 5"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntLineN, 2);
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({1, 2, 3, 0}));
              EXPECT_EQ(LineXY(g.EntLine[1]), std::vector<double>({1, 2, 3, 0}));
          }},
         // Numbers: "." only, anything malformed gives 0.
-        {{"1e2 -.5 1,5 x"}, [](TJGdata& g) {
+        {{"1e2 -.5 1,5 x"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntLineN, 1);
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({100, -0.5, 0, 0}));
          }},
@@ -272,44 +295,74 @@ TEST(Reader, Tokens) {
 
 TEST(Reader, LayerRecords) {
     RunCases({
-        {{"lgA"}, [](TJGdata& g) { EXPECT_EQ(P::w_LGrp(g), 10); EXPECT_EQ(g.CurLGrp, 10); }},
+        {{"lgA"},
+         [](TJGdata& g) {
+             EXPECT_EQ(P::w_LGrp(g), 10);
+             EXPECT_EQ(g.CurLGrp, 10);
+         }},
         {{"lg10"}, [](TJGdata& g) { EXPECT_EQ(P::w_LGrp(g), 1); }},
         {{"lgf"}, [](TJGdata& g) { EXPECT_EQ(P::w_LGrp(g), 15); }},
-        {{"lg3", "lgG"}, [](TJGdata& g) { EXPECT_EQ(P::w_LGrp(g), 0); EXPECT_EQ(g.CurLGrp, 3); }},
+        {{"lg3", "lgG"},
+         [](TJGdata& g) {
+             EXPECT_EQ(P::w_LGrp(g), 0);
+             EXPECT_EQ(g.CurLGrp, 3);
+         }},
         {{"lg3", "lg"}, [](TJGdata& g) { EXPECT_EQ(P::w_LGrp(g), 0); }},
-        {{"lg2 7", "lg4"}, [](TJGdata& g) {
+        {{"lg2 7", "lg4"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.LGrpStat[2], 7);
              EXPECT_EQ(g.LGrpStat[4], 0);
              EXPECT_EQ(g.CurLGrp, 2);
              EXPECT_EQ(P::w_LGrp(g), 4);
          }},
-        {{"lgB", "lyC 3", "ly"}, [](TJGdata& g) {
+        {{"lgB", "lyC 3", "ly"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.LayStat[11 * 16 + 12], 3);
              EXPECT_EQ(g.CurLay, 12);
              EXPECT_EQ(P::w_Lay(g), 0);
          }},
-        {{"lg3", "lgn基本  図", "ly4", "lyn壁", "lyn"}, [](TJGdata& g) {
+        {{"lg3", "lgn基本  図", "ly4", "lyn壁", "lyn"},
+         [](TJGdata& g) {
              EXPECT_EQ(U8(g.LGrpName[3]), "基本 図");
              EXPECT_EQ(g.LayName[3 * 16 + 4], u"");
          }},
         {{"lgF", "lyF", "lynA B C"}, [](TJGdata& g) { EXPECT_EQ(U8(g.LayName[255]), "A B C"); }},
         // The name takes tokens 2 to 400; the line's further tokens are dropped.
-        {{Spaced("lgn", 2, 401)}, [](TJGdata& g) {
-             EXPECT_EQ(U8(g.LGrpName[0]), Spaced("", 2, 399));
-         }},
+        {{Spaced("lgn", 2, 401)}, [](TJGdata& g) { EXPECT_EQ(U8(g.LGrpName[0]), Spaced("", 2, 399)); }},
     });
 }
 
 TEST(Reader, AttributeRecords) {
     RunCases({
-        {{"lc5", "lc3"}, [](TJGdata& g) { EXPECT_EQ(g.CurCol, 5); EXPECT_EQ(P::w_Col(g), 3); }},
-        {{"lc10 255"}, [](TJGdata& g) { EXPECT_EQ(P::w_Col(g), 10); EXPECT_EQ(P::w_SlCol(g), 255); }},
+        {{"lc5", "lc3"},
+         [](TJGdata& g) {
+             EXPECT_EQ(g.CurCol, 5);
+             EXPECT_EQ(P::w_Col(g), 3);
+         }},
+        {{"lc10 255"},
+         [](TJGdata& g) {
+             EXPECT_EQ(P::w_Col(g), 10);
+             EXPECT_EQ(P::w_SlCol(g), 255);
+         }},
         {{"lc10 255", "lc10"}, [](TJGdata& g) { EXPECT_EQ(P::w_SlCol(g), 255); }},
         {{"lc9 255"}, [](TJGdata& g) { EXPECT_EQ(P::w_SlCol(g), 0); }},
-        {{"lt2", "lt5"}, [](TJGdata& g) { EXPECT_EQ(g.CurLtp, 2); EXPECT_EQ(P::w_Ltp(g), 5); }},
-        {{"lw"}, [](TJGdata& g) { EXPECT_TRUE(g.WidF); EXPECT_EQ(g.CurWid, 0); }},
-        {{"lw3", "lw1"}, [](TJGdata& g) { EXPECT_EQ(g.CurWid, 3); EXPECT_EQ(P::w_Wid(g), 1); }},
-        {{"cn5", "cn0 2.5 3 0.5 4"}, [](TJGdata& g) {
+        {{"lt2", "lt5"},
+         [](TJGdata& g) {
+             EXPECT_EQ(g.CurLtp, 2);
+             EXPECT_EQ(P::w_Ltp(g), 5);
+         }},
+        {{"lw"},
+         [](TJGdata& g) {
+             EXPECT_TRUE(g.WidF);
+             EXPECT_EQ(g.CurWid, 0);
+         }},
+        {{"lw3", "lw1"},
+         [](TJGdata& g) {
+             EXPECT_EQ(g.CurWid, 3);
+             EXPECT_EQ(P::w_Wid(g), 1);
+         }},
+        {{"cn5", "cn0 2.5 3 0.5 4"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.CurMjs, 5);
              EXPECT_EQ(g.CurMjsW, 2.0);
              EXPECT_EQ(P::w_Mjs(g), 0);
@@ -318,14 +371,16 @@ TEST(Reader, AttributeRecords) {
              EXPECT_EQ(P::w_MjsC(g), 4);
          }},
         // Free size with fewer than four values: the style number only.
-        {{"cn0 2.5 3 0.5"}, [](TJGdata& g) {
+        {{"cn0 2.5 3 0.5"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.CurMjs, 0);
              EXPECT_EQ(g.CurMjsW, 2.0);
              EXPECT_EQ(P::w_MjsW(g), 2.0);
          }},
         {{"cn-7"}, [](TJGdata& g) { EXPECT_EQ(P::w_Mjs(g), -7); }},
         // A font name with a space, written after a quote; only the first sets CurFont.
-        {{"cn\"$<ＭＳ 明朝>", "cn\"$Arial Black"}, [](TJGdata& g) {
+        {{"cn\"$<ＭＳ 明朝>", "cn\"$Arial Black"},
+         [](TJGdata& g) {
              EXPECT_EQ(U8(g.CurFont), "<ＭＳ 明朝>");
              EXPECT_EQ(U8(P::w_Font(g)), "Arial Black");
          }},
@@ -335,7 +390,8 @@ TEST(Reader, AttributeRecords) {
         {{"cc48"}, [](TJGdata& g) { EXPECT_EQ(P::w_Mbs(g), 4); }},
         {{"z1", "z3", "z3", "z5"}, [](TJGdata& g) { EXPECT_EQ(P::w_Attr(g), 21); }},
         {{"z6"}, [](TJGdata& g) { EXPECT_EQ(P::w_Attr(g), 0); }},
-        {{"pn7", "pt 1 2", "pt 3 4 1 45 2"}, [](TJGdata& g) {
+        {{"pn7", "pt 1 2", "pt 3 4 1 45 2"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntPntN, 1);
              EXPECT_EQ(g.EntPnt[0].att.Col, 7);
              ASSERT_EQ(g.EntMarkN, 1);
@@ -346,11 +402,13 @@ TEST(Reader, AttributeRecords) {
          }},
         {{"lc4", "pt 1 2"}, [](TJGdata& g) { EXPECT_EQ(g.EntPnt[0].att.Col, 1); }},
         // "z1" and "hhp" apply to the next entity only.
-        {{"z1", "0 0 1 0", "0 0 2 0"}, [](TJGdata& g) {
+        {{"z1", "0 0 1 0", "0 0 2 0"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.EntLine[0].att.Attr, 1);
              EXPECT_EQ(g.EntLine[1].att.Attr, 0);
          }},
-        {{"hhp7ln", "0 0 1 0", "ci 0 0 1"}, [](TJGdata& g) {
+        {{"hhp7ln", "0 0 1 0", "ci 0 0 1"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.EntLine[0].att.IPNo, 7);
              EXPECT_EQ(g.EntCirc[0].att.IPNo, 0);
          }},
@@ -362,7 +420,8 @@ TEST(Reader, AttributeRecords) {
 
 TEST(Reader, IndicatedPoints) {
     RunCases({
-        {{"hp3 5 6"}, [](TJGdata& g) {
+        {{"hp3 5 6"},
+         [](TJGdata& g) {
              EXPECT_TRUE(g.IPoints[3].flg);
              EXPECT_EQ(std::vector<double>({g.IPoints[3].x, g.IPoints[3].y}), std::vector<double>({5, 6}));
              EXPECT_EQ(g.IPoints[3].sta, 0);
@@ -371,48 +430,63 @@ TEST(Reader, IndicatedPoints) {
         {{"hp3- 5 6"}, [](TJGdata& g) { EXPECT_EQ(g.IPoints[3].sta, 1); }},
         {{"hp3ln 5 6"}, [](TJGdata& g) { EXPECT_EQ(g.IPoints[3].sta, 2); }},
         {{"hp3ci 5 6"}, [](TJGdata& g) { EXPECT_EQ(g.IPoints[3].sta, 3); }},
-        {{"hp3ch 5 6"}, [](TJGdata& g) { EXPECT_EQ(g.IPoints[3].sta, 4); EXPECT_EQ(g.IPoints[3].y, 6.0); }},
+        {{"hp3ch 5 6"},
+         [](TJGdata& g) {
+             EXPECT_EQ(g.IPoints[3].sta, 4);
+             EXPECT_EQ(g.IPoints[3].y, 6.0);
+         }},
         // The last suffix found in the order -, ln, ci, ch decides code and number.
         {{"hp5ln- 1 2"}, [](TJGdata& g) { EXPECT_EQ(g.IPoints[5].sta, 2); }},
         {{"hp3-ch 5 6"}, [](TJGdata& g) { EXPECT_EQ(g.IPointN, 0); }},
         {{"hp99 1 2"}, [](TJGdata& g) { EXPECT_TRUE(g.IPoints[99].flg); }},
         {{"hp100 1 2", "hp0 1 2", "hp 1 2", "hp-1 1 2", "hp99999999999 1 2", "hpx 1 2"},
          [](TJGdata& g) { EXPECT_EQ(g.IPointN, 0); }},
-        {{"hp1 1 2", "hp1 3 4"}, [](TJGdata& g) {
+        {{"hp1 1 2", "hp1 3 4"},
+         [](TJGdata& g) {
              EXPECT_EQ(g.IPoints[1].x, 3.0);
              EXPECT_EQ(g.IPointN, 2);
          }},
         // Too few values: not a point.
-        {{"hp1 5"}, [](TJGdata& g) { EXPECT_EQ(g.IPointN, 0); EXPECT_EQ(g.EntN, 0); }},
+        {{"hp1 5"},
+         [](TJGdata& g) {
+             EXPECT_EQ(g.IPointN, 0);
+             EXPECT_EQ(g.EntN, 0);
+         }},
     });
 }
 
 TEST(Reader, Entities) {
     RunCases({
-        {{"ci 10 20 5"}, [](TJGdata& g) {
+        {{"ci 10 20 5"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntCircN, 1);
-             EXPECT_EQ(std::vector<double>({g.EntCirc[0].cx, g.EntCirc[0].cy}), std::vector<double>({10, 20}));
+             EXPECT_EQ(std::vector<double>({g.EntCirc[0].cx, g.EntCirc[0].cy}),
+                       std::vector<double>({10, 20}));
              EXPECT_EQ(Kinds(g), std::vector<int>({2000}));
          }},
-        {{"ci 1 2 3 4 5 0.5 7"}, [](TJGdata& g) {
+        {{"ci 1 2 3 4 5 0.5 7"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntArcN, 1);
              const TCadEntArc& a = g.EntArc[0];
              EXPECT_EQ(std::vector<double>({a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka}),
                        std::vector<double>({1, 2, 3, 4, 5, 0.5, 7}));
          }},
         // A flatness of 0 is kept as the host wrote it (re-emission then leaves the arc out).
-        {{"ci 0 0 5 0 90 0 0"}, [](TJGdata& g) {
+        {{"ci 0 0 5 0 90 0 0"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntArcN, 1);
              EXPECT_EQ(g.EntArc[0].he, 0.0);
          }},
         {{"ci 1 2 3 4 5", "ci 1 2 3 4 5 6", "pt 1 2 3 4", "sl 1 2 3 4 5 6 7", "BL 1 2"},
          [](TJGdata& g) { EXPECT_EQ(g.EntN, 0); }},
         // Three values after "pt": four tokens, a line.
-        {{"pt 1 2 3"}, [](TJGdata& g) {
+        {{"pt 1 2 3"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntLineN, 1);
              EXPECT_EQ(LineXY(g.EntLine[0]), std::vector<double>({0, 1, 2, 3}));
          }},
-        {{"BL 1 2 部品 A"}, [](TJGdata& g) {
+        {{"BL 1 2 部品 A"},
+         [](TJGdata& g) {
              ASSERT_EQ(g.EntBlkN, 1);
              EXPECT_EQ(U8(g.EntBlk[0].nam), "部品");
              EXPECT_EQ(g.EntBlk[0].py, 2.0);
@@ -425,8 +499,8 @@ TEST(Reader, Entities) {
              EXPECT_EQ(g.EntText[2].no, 9);
          }},
         // Text style 3 supplies size and colour; a style number out of range uses the free size.
-        {{"hcw 1 2 3 4 5 6 7 8 9 10", "hcc 11 12 13 14 15 16 17 18 19 20", "lc4", "cn3", "cc2",
-          "cn\"$F", "ch 1 2 1 0 \"a", "cn11", "ch 1 2 1 0 \"b"},
+        {{"hcw 1 2 3 4 5 6 7 8 9 10", "hcc 11 12 13 14 15 16 17 18 19 20", "lc4", "cn3", "cc2", "cn\"$F",
+          "ch 1 2 1 0 \"a", "cn11", "ch 1 2 1 0 \"b"},
          [](TJGdata& g) {
              const TCadEntText& a = g.EntText[0];
              EXPECT_EQ(std::vector<double>({a.mw, a.mh, a.md}), std::vector<double>({3, 3, 0}));
@@ -436,8 +510,8 @@ TEST(Reader, Entities) {
              EXPECT_EQ(std::vector<double>({b.mw, b.mh, b.md}), std::vector<double>({2, 2, 0}));
              EXPECT_EQ(std::vector<int>({b.cn, b.att.Col}), std::vector<int>({11, 1}));
          }},
-        {{"lc10 255", "sc 1 2 3 4 5 6 7 8", "se 1 2 3 4 5 6 7 9", "so 1 2 3 4 5 6 7 8.5", "sg 1 2 3 4 5 6 7 9.5",
-          "sc 1 2 3 4 5 6 7"},
+        {{"lc10 255", "sc 1 2 3 4 5 6 7 8", "se 1 2 3 4 5 6 7 9", "so 1 2 3 4 5 6 7 8.5",
+          "sg 1 2 3 4 5 6 7 9.5", "sc 1 2 3 4 5 6 7"},
          [](TJGdata& g) {
              EXPECT_EQ(Kinds(g), std::vector<int>({12000, 13000, 14000, 15000}));
              const TCadEntSldC& c = g.EntSldC[0];
@@ -452,7 +526,8 @@ TEST(Reader, Entities) {
              EXPECT_EQ(g.EntSldG[0].Color, 255);
          }},
         // Every entity takes the reading attributes of the moment.
-        {{"lg2", "ly3", "lc4", "lt5", "lw6", "0 0 1 1", "lc7", "ci 0 0 1"}, [](TJGdata& g) {
+        {{"lg2", "ly3", "lc4", "lt5", "lw6", "0 0 1 1", "lc7", "ci 0 0 1"},
+         [](TJGdata& g) {
              EXPECT_EQ(Att(g.EntLine[0].att), std::vector<int>({0, 2, 3, 4, 5, 6, 0}));
              EXPECT_EQ(Att(g.EntCirc[0].att), std::vector<int>({0, 2, 3, 7, 5, 6, 0}));
          }},
@@ -466,6 +541,7 @@ TEST(Reader, SolidReduction) {
         int kind;
         std::vector<double> xy;
     };
+    // clang-format off
     const std::vector<S> cases = {
         {"sl 1 2 3 4", 9, {1, 2, 3, 4}},
         {"sl 0 0 0 0 10 10", 9, {0, 0, 10, 10}},
@@ -486,6 +562,7 @@ TEST(Reader, SolidReduction) {
         {"sl 0 0 5 0 5 5 0 5", 11, {0, 0, 5, 0, 5, 5, 0, 5}},
         {"sl 0 0 5 0 5 5 0 5 99", 11, {0, 0, 5, 0, 5, 5, 0, 5}},
     };
+    // clang-format on
     for (const S& c : cases) {
         SCOPED_TRACE(c.rec);
         TJGdata g;
@@ -520,6 +597,7 @@ TEST(Reader, PolylineAndDimensionState) {
         bool closesPolyline;
         bool closesDimension;
     };
+    // clang-format off
     const std::vector<S> cases = {
         {"lg1", true, false},       {"ly1", true, false},      {"lc1", true, false},
         {"lt1", true, false},       {"lw1", true, false},      {"cn\"$F", true, false},
@@ -532,6 +610,7 @@ TEST(Reader, PolylineAndDimensionState) {
         {"hk 1", false, false},     {"hn 1 2 3 4", false, false}, {"unknown", false, false},
         {"5 5 6 6", false, false},
     };
+    // clang-format on
     for (const S& c : cases) {
         SCOPED_TRACE(c.rec);
         TJGdata g;
@@ -581,11 +660,47 @@ TEST(Reader, HostileInputStaysInBounds) {
     std::string many;
     for (int i = 0; i < 2000; ++i) many += "x ";
     const std::vector<std::string> lines = {
-        "lg", "ly", "lc", "lt", "lw", "cn", "cc", "pn", "cn$", "lgn", "lyn", "hp", "hp 1", "hhp", "hhpch",
-        "hp-ln-ci-ch 1 2", "hpch 1 2", "lg\xF0\xA0\xAE\xB7 1", "ly\xEF\xBC\xA1 1", "lgF 1", "lyF 1",
-        "hp2147483647 1 2", "hp-2147483648 1 2", "hp$63 1 2", "cn2147483647", "ch 0 0 1 0 \"x",
-        "cn-2147483648", "ch 0 0 1 0 \"y", std::string("hrgb ").append(many), many, "\"", "=", "\"\"\"", "  =  ", "z1 z2",
-        "hs", "hcc", "sl", "msg", "cs", "cs 1 2 3 4 5",
+        "lg",
+        "ly",
+        "lc",
+        "lt",
+        "lw",
+        "cn",
+        "cc",
+        "pn",
+        "cn$",
+        "lgn",
+        "lyn",
+        "hp",
+        "hp 1",
+        "hhp",
+        "hhpch",
+        "hp-ln-ci-ch 1 2",
+        "hpch 1 2",
+        "lg\xF0\xA0\xAE\xB7 1",
+        "ly\xEF\xBC\xA1 1",
+        "lgF 1",
+        "lyF 1",
+        "hp2147483647 1 2",
+        "hp-2147483648 1 2",
+        "hp$63 1 2",
+        "cn2147483647",
+        "ch 0 0 1 0 \"x",
+        "cn-2147483648",
+        "ch 0 0 1 0 \"y",
+        std::string("hrgb ").append(many),
+        many,
+        "\"",
+        "=",
+        "\"\"\"",
+        "  =  ",
+        "z1 z2",
+        "hs",
+        "hcc",
+        "sl",
+        "msg",
+        "cs",
+        "cs 1 2 3 4 5",
     };
     TJGdata g;
     Feed(g, lines);
@@ -605,12 +720,14 @@ TEST(ReaderFile, EncodingsReadTheSameTexts) {
         const char* file;
         bool moji;
     };
+    // clang-format off
     const std::vector<E> cases = {
         {"texts_utf8bom.txt", true},
         {"texts_utf16le.txt", false},
         {"texts_utf16be.txt", false},
         {"texts_cp932.txt", false},
     };
+    // clang-format on
     for (const E& c : cases) {
         SCOPED_TRACE(c.file);
         if (std::string(c.file) == "texts_cp932.txt" && !AnsiIsCp932()) {
@@ -634,17 +751,19 @@ TEST(ReaderFile, EncodingsReadTheSameTexts) {
 // A file far larger than the pieces the reader decodes at a time, in every
 // encoding and with every line end, reads exactly as its lines fed one by one.
 TEST(ReaderFile, LargeFileReadsAsItsLines) {
+    // clang-format off
     const char* const records[] = {
         "lc3", "pl", "0 0 10.5 -2", "1e2 3 4 5", "#", "ch 1 2 1 0 \"注釈  テキスト ｶﾅ", "cn\"$<ＭＳ 明朝>",
         "ci 10 20 5", "ci 1 2 3 0 90 1 0", "msg", "0 20 50 20", "cs 25 21 1 0 \"50", "sl 0 0 1 0 1 1 0 1",
         "pt 1 2", "z1", "hhp3ln", "lg5 1", "lyn壁 外", "BL 1 2 部品", "\t  ", "",
     };
+    // clang-format on
     const char* const ends[] = {"\r\n", "\n", "\r"};
     std::u16string text;
     for (int i = 0; text.size() < 400000; ++i) {
         text += U16(records[i % std::size(records)]);
         text += U16(ends[(i / 3) % 3]);
-        if (i % 5000 == 0) text += U16(Spaced("hrgb", 1, 20000)) + u"\r\n";   // longer than a piece
+        if (i % 5000 == 0) text += U16(Spaced("hrgb", 1, 20000)) + u"\r\n";  // longer than a piece
     }
     std::string le = "\xFF\xFE";
     for (char16_t c : text) le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
@@ -654,7 +773,8 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
     };
     std::vector<F> files = {{"\xEF\xBB\xBF" + U8(text), true}, {le, false}};
     if (AnsiIsCp932()) files.push_back({platform::Utf16ToAnsi(text), false});
-    const fs::path path = fs::temp_directory_path() / ("leadernote-large-" + std::to_string(std::random_device()()) + ".txt");
+    const fs::path path =
+        fs::temp_directory_path() / ("leadernote-large-" + std::to_string(std::random_device()()) + ".txt");
     for (const F& f : files) {
         ASSERT_TRUE(WriteBytes(path, f.bytes));
         TJGdata read;

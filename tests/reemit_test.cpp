@@ -119,6 +119,7 @@ TEST(ReemitTest, PerKindRecordsAndOverrides) {
         std::array<int32_t, 8> a;
         const char* want;
     };
+    // clang-format off
     const Case cases[] = {
         {"line", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); }, keep, "lg3|ly4|lc5|lt6|lw7|z3|1 2 3 4"},
         {"line, layer overrides out of range", [](TJGdata& g) { g.A_Line(1, 2, 3, 4); },
@@ -171,6 +172,7 @@ TEST(ReemitTest, PerKindRecordsAndOverrides) {
              P::AddEntNo(g, -1, 0);
          }, keep, "lg3|ly4"},
     };
+    // clang-format on
     for (const Case& c : cases) ExpectBothPasses(c.what, c.add, c.a, c.want);
 }
 
@@ -207,6 +209,7 @@ TEST(ReemitTest, Polylines) {
         const char* wantAll;  // S_EntAll
         int polls;            // S_EntAllp
     };
+    // clang-format off
     const Case cases[] = {
         {"curve 2 at 0 and 5, circle at 3", {2, kPoint, kPoint, kCircle, kPoint, 2},
          "lg0|ly0|pn1|pt 1 0|pt 2 0|lc1|lt1|ci 3 0 1|pt 4 0|pl|0 0 0 1|5 0 5 1|#",
@@ -220,6 +223,7 @@ TEST(ReemitTest, Polylines) {
         // The highest curve number costs one poll, not one per number below it.
         {"curve number 2^31-1", {2147483647}, "lg0|ly0|lc1|lt1|pl|0 0 0 1|#", "lg0|ly0|lc1|lt1|0 0 0 1", 1 + 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EscapeScript esc;
         TJGdata g;
@@ -263,6 +267,7 @@ TEST(ReemitTest, EditedStoreIsWrittenAsEdited) {
         g.A_Text(0, 0, 0, 1, 0, u"ab");
         return g.EntText[0];
     };
+    // clang-format off
     const Case cases[] = {
         {"text to numbered style 7, with that style's values", [&](TJGdata& g) {
              TCadEntText& t = text(g);
@@ -301,6 +306,7 @@ TEST(ReemitTest, EditedStoreIsWrittenAsEdited) {
              g.EntDim[0].txt.st = std::u16string(u"L");  // moved in: mingw g++ 12 warns wrongly on the literal
          }, "lg3|ly4|lc5|lt6|lw7|cn3|cc2|cn\"$<F>|z3|msg|0 0 3 4|cs 0 0 1 0 \"L"},
     };
+    // clang-format on
     for (const Case& c : cases) ExpectBothPasses(c.what, c.edit, kKeep, c.want);
 }
 
@@ -312,6 +318,7 @@ TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
         const char* what;
         std::function<void(TJGdata&)> add;
     };
+    // clang-format off
     const Case cases[] = {
         {"arc of flatness 0, as read", [](TJGdata& g) {
              g.ReadTempLine(u"ci 0 0 5 0 90 0 0");
@@ -345,6 +352,7 @@ TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
          }},
         {"sg of flatness 0", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 2, 3, 4, 1); g.EntSldG[0].he = 0; }},
     };
+    // clang-format on
     // The records that only set the host's current values.
     auto isAttribute = [](const std::string& r) {
         for (const char* k : {"lg", "ly", "lc", "lt", "lw", "pn", "cn", "cc", "z", "bz"})
@@ -366,7 +374,8 @@ TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
                 const std::string r = platform::Utf16ToUtf8(g.t_Mem[i]);
                 if (!isAttribute(r)) entities.push_back(r);
             }
-            EXPECT_EQ(entities, std::vector<std::string>{"pt 1 2"}) << c.what << (polylines ? " (S_EntAllp)" : "");
+            EXPECT_EQ(entities, std::vector<std::string>{"pt 1 2"})
+                << c.what << (polylines ? " (S_EntAllp)" : "");
         }
     }
 }
@@ -530,7 +539,7 @@ void RandomStore(TJGdata& g, uint32_t seed) {
     const bool sparse = r(0, 3) == 0;
     const int maxCurve = sparse ? r(1, 3000) : r(1, 25);
     const int kinds[] = {kEntLine, kEntLine, kEntLine, kEntLine, kEntLine, kEntCirc, kEntText, kEntPnt,
-                         kEntMark, kEntDim, kEntSld2, kEntSld3, kEntSldE, kEntBlk, 0};
+                         kEntMark, kEntDim,  kEntSld2, kEntSld3, kEntSldE, kEntBlk,  0};
     for (int k = 0; k < count; ++k) {
         g.A_LGrp(r(0, 1));
         g.A_Lay(r(0, 1));
@@ -634,13 +643,15 @@ std::string Nums(std::initializer_list<double> vs) {
 
 // Attributes as written back: all but the indicated-point number.
 std::string AttStr(const TCadEntAttr& a) {
-    return " [" + Nums({double(a.LGrp), double(a.Lay), double(a.Col), double(a.Ltp), double(a.Wid),
-                        double(a.Attr)}) + " ]";
+    return " [" +
+        Nums({double(a.LGrp), double(a.Lay), double(a.Col), double(a.Ltp), double(a.Wid), double(a.Attr)}) +
+        " ]";
 }
 
 std::string TextStr(const TCadEntText& t) {
-    return AttStr(t.att) + Nums({double(t.no), double(t.cc), double(t.cn), t.mw, t.mh, t.md, t.x1, t.y1,
-                                 t.x2, t.y2}) + " " + U8(t.fo) + " \"" + U8(t.st);
+    return AttStr(t.att) +
+        Nums({double(t.no), double(t.cc), double(t.cn), t.mw, t.mh, t.md, t.x1, t.y1, t.x2, t.y2}) + " " +
+        U8(t.fo) + " \"" + U8(t.st);
 }
 
 // One stored entity as text: kind, attributes and every field.
@@ -672,8 +683,8 @@ std::string Describe(const TJGdata& g, int32_t k) {
     }
     case kEntDim: {
         const auto& v = g.EntDim[i];
-        return s + AttStr(v.att) + " line" + AttStr(v.lin.att) + Nums({v.lin.x1, v.lin.y1, v.lin.x2, v.lin.y2}) +
-               " text" + TextStr(v.txt);
+        return s + AttStr(v.att) + " line" + AttStr(v.lin.att) +
+            Nums({v.lin.x1, v.lin.y1, v.lin.x2, v.lin.y2}) + " text" + TextStr(v.txt);
     }
     case kEntSld2: {
         const auto& v = g.EntSld2[i];
@@ -690,7 +701,8 @@ std::string Describe(const TJGdata& g, int32_t k) {
     case kEntSldC:
     case kEntSldE: {
         const auto& v = (e.yn == kEntSldC ? g.EntSldC : g.EntSldE)[i];
-        return s + AttStr(v.att) + Nums({double(v.Color), v.cx, v.cy, v.cr, v.he, v.ka, v.sa, v.da, double(v.fl)});
+        return s + AttStr(v.att) +
+            Nums({double(v.Color), v.cx, v.cy, v.cr, v.he, v.ka, v.sa, v.da, double(v.fl)});
     }
     case kEntSldO:
     case kEntSldG: {

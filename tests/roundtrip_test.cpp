@@ -25,15 +25,25 @@ const std::u16string kJapanese = u"日本語の注釈テキスト";
 void WriteAll(TJGdata& g) {
     g.WidF = true;
     g.S_Comment(u"round trip");
-    g.S_LGrp(2); g.S_Lay(5); g.S_Col(3, 0); g.S_Ltp(2, 0); g.S_Wid(4);
+    g.S_LGrp(2);
+    g.S_Lay(5);
+    g.S_Col(3, 0);
+    g.S_Ltp(2, 0);
+    g.S_Wid(4);
     g.S_Attr(1);
     g.S_Line(0, 0, 10, 0.5);
-    g.S_PLineSet(0, 0, 1, 0); g.S_PLineSet(1, 0, 1, 0); g.S_PLineSet(1, 0, 1, 1);
+    g.S_PLineSet(0, 0, 1, 0);
+    g.S_PLineSet(1, 0, 1, 0);
+    g.S_PLineSet(1, 0, 1, 1);
     g.S_PLine();
     g.S_Attr(8);
     g.S_Line(-1e-5, 1e15, 123456.789, -0.25);
 
-    g.S_LGrp(15); g.S_Lay(10); g.S_Col(12, 1); g.S_Ltp(19, 1); g.S_Wid(30000);
+    g.S_LGrp(15);
+    g.S_Lay(10);
+    g.S_Col(12, 1);
+    g.S_Ltp(19, 1);
+    g.S_Wid(30000);
     g.S_Circle(1.25, -2, 3);
     g.S_Attr(true, false, true, false, false);
     g.S_Arc(0, 0, 5, 10, 200, 0.5, 30);
@@ -42,9 +52,12 @@ void WriteAll(TJGdata& g) {
     g.S_Attr(16);
     g.S_Mark(3, 4, 0, 90, 12);
 
-    g.S_Mjs(3, 0, 0, 0, 0, 0); g.S_Mbs(5); g.S_Font(kMincho);
+    g.S_Mjs(3, 0, 0, 0, 0, 0);
+    g.S_Mbs(5);
+    g.S_Font(kMincho);
     g.S_Text(0, 10, 20, 10, 0, kSpaced);
-    g.S_Mjs(0, 2.5, 3.5, 0.25, 4, 0); g.S_Mbs(9);
+    g.S_Mjs(0, 2.5, 3.5, 0.25, 4, 0);
+    g.S_Mbs(9);
     g.S_Text(9, -3, 7, 0, 10, kJapanese);
 
     g.S_Col(5, 0);
@@ -104,8 +117,8 @@ TEST_P(RoundTrip, EveryEntityKindComesBack) {
               std::tuple(2, 5, 3, 2, 4, 3, true));
     EXPECT_EQ(U8(r.CurFont), U8(viaFile(kMincho)));
 
-    const std::vector<int> kinds = {kEntLine, kEntLine, kEntLine, kEntLine, kEntCirc, kEntArc, kEntPnt,
-                                    kEntMark, kEntText, kEntText, kEntDim, kEntDim, kEntSld2, kEntSld3,
+    const std::vector<int> kinds = {kEntLine, kEntLine, kEntLine, kEntLine, kEntCirc, kEntArc,  kEntPnt,
+                                    kEntMark, kEntText, kEntText, kEntDim,  kEntDim,  kEntSld2, kEntSld3,
                                     kEntSld4, kEntSld3, kEntSldC, kEntSldE, kEntSldO, kEntSldG};
     ASSERT_EQ(r.EntN, static_cast<int>(kinds.size()));
     std::vector<int> got;
@@ -131,7 +144,8 @@ TEST_P(RoundTrip, EveryEntityKindComesBack) {
     EXPECT_EQ(AttOf(r.EntCirc[0].att), grp15);
     ASSERT_EQ(r.EntArcN, 1);
     const auto& A = r.EntArc[0];
-    EXPECT_EQ(std::tuple(A.cx, A.cy, A.cr, A.sa, A.ea, A.he, A.ka), std::tuple(0.0, 0.0, 5.0, 10.0, 200.0, 0.5, 30.0));
+    EXPECT_EQ(std::tuple(A.cx, A.cy, A.cr, A.sa, A.ea, A.he, A.ka),
+              std::tuple(0.0, 0.0, 5.0, 10.0, 200.0, 0.5, 30.0));
     EXPECT_EQ(AttOf(A.att), Att(0, 15, 10, 103, 31, 30000, 5));
     ASSERT_EQ(r.EntPntN, 1);
     EXPECT_EQ(std::tuple(r.EntPnt[0].px, r.EntPnt[0].py), std::tuple(1.5, -2.0));
@@ -153,9 +167,7 @@ TEST_P(RoundTrip, EveryEntityKindComesBack) {
     EXPECT_EQ(std::tuple(T1.x1, T1.y1, T1.x2, T1.y2), std::tuple(-3.0, 7.0, 0.0, 10.0));
     EXPECT_EQ(U8(T1.st), U8(viaFile(kJapanese)));
     EXPECT_EQ(AttOf(T1.att), Att(0, 15, 10, 4, 31, 30000, 0));  // free-style colour
-    if (bom) {
-        EXPECT_EQ(U8(T1.st), U8(kJapanese));
-    }
+    if (bom) { EXPECT_EQ(U8(T1.st), U8(kJapanese)); }
 
     ASSERT_EQ(r.EntDimN, 2);
     const auto& D0 = r.EntDim[0];

@@ -18,9 +18,22 @@ using scene::Pt;
 
 // Everything the painter hands over, in order.
 struct Recorder final : scene::Canvas {
-    struct Line { std::vector<Pt> pts; int32_t rgb; double width; };
-    struct Fill { std::vector<std::vector<Pt>> contours; int32_t rgb; };
-    struct Text { std::u16string text; Pt at; double angle, size, sx; scene::Anchor anchor; int32_t rgb; };
+    struct Line {
+        std::vector<Pt> pts;
+        int32_t rgb;
+        double width;
+    };
+    struct Fill {
+        std::vector<std::vector<Pt>> contours;
+        int32_t rgb;
+    };
+    struct Text {
+        std::u16string text;
+        Pt at;
+        double angle, size, sx;
+        scene::Anchor anchor;
+        int32_t rgb;
+    };
     std::vector<Line> lines;
     std::vector<Fill> fills;
     std::vector<Text> texts;
@@ -45,7 +58,8 @@ struct Recorder final : scene::Canvas {
 
 double Length(const std::vector<Pt>& pts) {
     double n = 0;
-    for (std::size_t i = 1; i < pts.size(); ++i) n += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        n += std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
     return n;
 }
 
@@ -100,7 +114,7 @@ TEST(ScenePaint, DashesAlongTheLine) {
     }
     EXPECT_NEAR(dashed.lines[0].pts.front().x, 10, 1e-9);
     EXPECT_NEAR(dashed.lines[0].pts.front().y, 50, 1e-9);  // y up: 100 - 50
-    ASSERT_EQ(dashed.lines[2].pts.size(), 3u);            // 24..32 spans the corner at 30
+    ASSERT_EQ(dashed.lines[2].pts.size(), 3u);             // 24..32 spans the corner at 30
     EXPECT_NEAR(dashed.lines[2].pts[1].x, 40, 1e-9);
     EXPECT_NEAR(dashed.lines[2].pts[1].y, 50, 1e-9);
     EXPECT_NEAR(dashed.lines[4].pts.back().y, 50 - 26, 1e-9);  // ends at 56: 26 up the second leg
@@ -119,6 +133,7 @@ TEST(ScenePaint, ClipBoxCutsOff) {
     far.chars = {{0, 1, 0, 0}};
     far.corner = {5000, 5000};
     far.height = 5;
+    // clang-format off
     const scene::Primitive items[] = {
         Prim(scene::Segment{{-1e9, 50}, {1e9, 50}}),
         Prim(scene::Segment{{-1e9, 60}, {1e9, 60}}, 4),
@@ -127,6 +142,7 @@ TEST(ScenePaint, ClipBoxCutsOff) {
         Prim(scene::Segment{{-1e9, 500}, {1e9, 500}}),
         Prim(far),
     };
+    // clang-format on
     Recorder r;
     scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
     ASSERT_FALSE(r.lines.empty());
@@ -157,7 +173,8 @@ TEST(ScenePaint, TextsAndMarks) {
     scene::MarkGlyph glyph{{50, 50}, 4, 213.7, 93.7, 1, u"\u25B3"};
     scene::MarkGlyph cross{{60, 60}, 4, 90, 90, 12, u""};
     Recorder r;
-    scene::Paint(OneLayer({Prim(line), Prim(column), Prim(tiny), Prim(glyph), Prim(cross)}), UnitFit(), kPane, r);
+    scene::Paint(OneLayer({Prim(line), Prim(column), Prim(tiny), Prim(glyph), Prim(cross)}), UnitFit(), kPane,
+                 r);
     ASSERT_EQ(r.texts.size(), 5u);
     const scene::Fit fit = UnitFit();
     for (int i = 0; i < 4; ++i) {
@@ -209,21 +226,21 @@ TEST(ScenePaint, LayersAndPointsInOrder) {
         ASSERT_EQ(r.texts.size(), 1u);
         EXPECT_EQ(r.texts[0].text, u"P1");
         EXPECT_EQ(r.texts[0].anchor, scene::Anchor::BaseCentre);
-        if (answer) {
-            EXPECT_EQ(r.lines.back().rgb, 2);
-        }
+        if (answer) { EXPECT_EQ(r.lines.back().rgb, 2); }
     }
 }
 
 // Solids: a sector closed at its centre, a segment by its chord, a whole
 // ring as two contours filled even-odd, a part of one as one contour.
 TEST(ScenePaint, ArcSolids) {
+    // clang-format off
     const scene::Primitive items[] = {
         Prim(scene::Sector{{50, 50}, 20, 1, 0, 0, 90, false}),
         Prim(scene::Sector{{50, 50}, 20, 1, 0, 0, 90, true}),
         Prim(scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 360}),
         Prim(scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 90}),
     };
+    // clang-format on
     Recorder r;
     scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
     ASSERT_EQ(r.fills.size(), 4u);

@@ -26,6 +26,7 @@ TEST(SceneLayer, ColoursByRole) {
         std::vector<const char*> records;
         int32_t own, grey;
     };
+    // clang-format off
     const Case cases[] = {
         {"line in pen 2", {"lc2", "0 0 1 1"}, PenRGB(2), scene::kGreyStroke},
         {"line in pen 105", {"lc105", "0 0 1 1"}, PenRGB(105), scene::kGreyStroke},
@@ -38,6 +39,7 @@ TEST(SceneLayer, ColoursByRole) {
         {"solid in pen 5", {"lc5", "sl 0 0 1 0 1 1"}, PenRGB(5), scene::kGreyFill},
         {"two-point solid", {"lc10 65280", "sl 0 0 1 1"}, 65280, scene::kGreyFill},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TJGdata g;
@@ -86,7 +88,7 @@ TEST(SceneLayer, WithinABox) {
     EXPECT_EQ(all.items.size(), 2u);   // the polyline and the circle at (50, 50)
     EXPECT_EQ(part.items.size(), 2u);  // the polyline's two members near the box, apart
     for (const scene::Layer* l : {&all, &part}) {
-        EXPECT_EQ(l->leftOut, 2);      // the circle at 1e308, the line to 1e400 (infinite)
+        EXPECT_EQ(l->leftOut, 2);  // the circle at 1e308, the line to 1e400 (infinite)
         EXPECT_EQ(l->entities, 6);
         EXPECT_EQ(l->extent.x1, 0.0);
         EXPECT_EQ(l->extent.x2, 101.0);

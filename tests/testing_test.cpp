@@ -50,12 +50,14 @@ TEST(Harness, AnswerBytesAreTheInverseOfParseAnswer) {
         lt::HostEncoding enc;
         std::string bytes;
     };
+    // clang-format off
     const Case cases[] = {
         {{"lg0", "注"}, lt::HostEncoding::Utf8Bom, "\xEF\xBB\xBFlg0\r\n\xE6\xB3\xA8\r\n"},
         {{"lg0", "注"}, lt::HostEncoding::Ansi, "lg0\r\n\x92\x8D\r\n"},
         {{""}, lt::HostEncoding::Ansi, "\r\n"},
         {{}, lt::HostEncoding::Utf8Bom, "\xEF\xBB\xBF"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(lt::AnswerBytes(c.lines, c.enc), c.bytes);
         const lt::Answer a = lt::ParseAnswer(c.bytes);
@@ -73,6 +75,7 @@ TEST(Harness, CompareAnswerReportsTheFirstDifference) {
         lt::Answer got;
         std::string why;
     };
+    // clang-format off
     const Case cases[] = {
         {"equal", lt::ParseAnswer(want), ""},
         {"deleted", missing, "the file is missing (the command deleted it)"},
@@ -85,6 +88,7 @@ TEST(Harness, CompareAnswerReportsTheFirstDifference) {
         {"no last line end", lt::ParseAnswer(want.substr(0, want.size() - 2)),
          "same records, other bytes from byte 15: got the end, want 0D (byte-order mark, encoding or line ends)"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(lt::CompareAnswer(c.got, want), c.why) << c.what;
 }
 
@@ -106,8 +110,7 @@ TEST(Harness, RunsAndTheirChecks) {
     EXPECT_EQ(lt::CheckUnchangedOnEscape(host, SavesWhenDone), "");
     EXPECT_EQ(lt::CheckUnchangedOnEscape(host, SavesAlways).rfind(changed, 0), 0u);
     EXPECT_FALSE(platform::EscapeKeyDown());
-    EXPECT_EQ(lt::CompareRun("lg2\nci 0 0 1\n", SavesWhenDone, {"lg2", "ly0", "lc1", "lt1", "ci 0 0 1"}),
-              "");
+    EXPECT_EQ(lt::CompareRun("lg2\nci 0 0 1\n", SavesWhenDone, {"lg2", "ly0", "lc1", "lt1", "ci 0 0 1"}), "");
 }
 
 TEST(Harness, CompareGolden) {

@@ -24,8 +24,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Bit-for-bit equality; signed zeros differ, any NaN matches any NaN.
-::testing::AssertionResult SameBits(double got, double want)
-{
+::testing::AssertionResult SameBits(double got, double want) {
     if (std::isnan(got) && std::isnan(want)) return ::testing::AssertionSuccess();
     if (std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(want)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hexfloat << got << " instead of " << want;
@@ -37,35 +36,31 @@ struct Case {
 };
 
 template <std::size_t N>
-void Verify(const Case (&cases)[N])
-{
+void Verify(const Case (&cases)[N]) {
     for (const Case& c : cases) EXPECT_TRUE(SameBits(c.got, c.want)) << c.what;
 }
 
 // Deterministic pseudo-random numbers (splitmix64).
 struct Rng {
     uint64_t state;
-    uint64_t Next()
-    {
+    uint64_t Next() {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
     double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }  // [0, 1)
-    double Sym(double r) { return (2 * Unit() - 1) * r; }                   // (-r, r)
+    double Sym(double r) { return (2 * Unit() - 1) * r; }                  // (-r, r)
     int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
     // A multiple of pi/2 moved by a few ulps.
-    double NearQuarterTurn(int maxTurns)
-    {
+    double NearQuarterTurn(int maxTurns) {
         const double base = Int(-4 * maxTurns, 4 * maxTurns) * (kPi / 2);
         return std::bit_cast<double>(std::bit_cast<uint64_t>(base) + static_cast<uint64_t>(Int(-1000, 1000)));
     }
     // (-2^e, 2^e) with e drawn from lo .. hi. The exponent is drawn first,
     // in a statement of its own: the order in which function arguments are
     // evaluated differs between compilers.
-    double Scaled(int lo, int hi)
-    {
+    double Scaled(int lo, int hi) {
         const int e = Int(lo, hi);
         return std::ldexp(Sym(1), e);
     }
@@ -74,16 +69,15 @@ struct Rng {
 };
 
 // Bits as an integer that orders the doubles: ulp distance = difference.
-[[maybe_unused]] int64_t Ordered(double d)
-{
+[[maybe_unused]] int64_t Ordered(double d) {
     const int64_t i = std::bit_cast<int64_t>(d);
     return i < 0 ? std::numeric_limits<int64_t>::min() - i : i;
 }
 
-TEST(Trig, CorrectlyRoundedValues)
-{
+TEST(Trig, CorrectlyRoundedValues) {
     const double hardest = 0x1.6ac5b262ca1ffp+849;  // closest double to a multiple of pi/2
     const double maxDouble = std::numeric_limits<double>::max();
+    // clang-format off
     const Case cases[] = {
         {"cos pi/2", CosZ(kPi / 2), 6.123233995736766e-17},
         {"sin pi/2", SinZ(kPi / 2), 1},
@@ -125,11 +119,12 @@ TEST(Trig, CorrectlyRoundedValues)
         {"atan2 3 -1e-17", Atan2Z(3, -1e-17), 1.5707963267948966},
         {"atan2 1e-20 -1", Atan2Z(1e-20, -1), 3.141592653589793},
     };
+    // clang-format on
     Verify(cases);
 }
 
-TEST(Trig, SpecialValues)
-{
+TEST(Trig, SpecialValues) {
+    // clang-format off
     const Case cases[] = {
         {"sin +0", SinZ(0.0), 0.0},
         {"sin -0", SinZ(-0.0), -0.0},
@@ -159,6 +154,7 @@ TEST(Trig, SpecialValues)
         {"atan2 nan 1", Atan2Z(kNaN, 1), kNaN},
         {"atan2 0 nan", Atan2Z(0, kNaN), kNaN},
     };
+    // clang-format on
     Verify(cases);
 }
 
@@ -167,8 +163,7 @@ TEST(Trig, SpecialValues)
 // to the larger argument. The random samples practically never land on a
 // step, so one ulp either side of each step, and the step itself, are
 // checked here against the long double value: within 1 ulp of it.
-TEST(Trig, WithinOneUlpNextToTableSteps)
-{
+TEST(Trig, WithinOneUlpNextToTableSteps) {
     if (std::numeric_limits<long double>::digits <= 53) GTEST_SKIP() << "long double is no wider than double";
     const auto ulps = [](double got, long double want) {
         const long double ulp = std::ldexp(1.0L, std::ilogb(want) - 52);
@@ -192,7 +187,8 @@ TEST(Trig, WithinOneUlpNextToTableSteps)
             for (const double d : {1.0, 3.0}) {
                 const double n = t * d;
                 for (const auto& [y, x] : {std::pair{n, d}, std::pair{d, n}, std::pair{n, -d}}) {
-                    const long double want = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
+                    const long double want =
+                        std::atan2(static_cast<long double>(y), static_cast<long double>(x));
                     EXPECT_LE(ulps(Atan2Z(y, x), want), 1.0) << "atan2 " << std::hexfloat << y << " " << x;
                 }
             }
@@ -204,8 +200,7 @@ TEST(Trig, WithinOneUlpNextToTableSteps)
 // are not, which is why these functions exist). glibc itself misrounds a
 // small fraction of arguments, so where the two differ a long double value
 // must show that ours is not the farther one.
-TEST(Trig, AgreesWithAnAccurateCLibrary)
-{
+TEST(Trig, AgreesWithAnAccurateCLibrary) {
 #if defined(_WIN32)
     GTEST_SKIP() << "the Windows C runtime is not a reference for sin, cos and atan2";
 #else
@@ -214,8 +209,7 @@ TEST(Trig, AgreesWithAnAccurateCLibrary)
         long total = 0, same = 0, fartherThanLib = 0;
         int64_t maxUlps = 0;
         double worstArg = 0;
-        void Add(double ours, double lib, long double wide, double arg)
-        {
+        void Add(double ours, double lib, long double wide, double arg) {
             ++total;
             const int64_t d = std::llabs(Ordered(ours) - Ordered(lib));
             if (d == 0) {
@@ -228,11 +222,11 @@ TEST(Trig, AgreesWithAnAccurateCLibrary)
             }
             if (haveWide && std::fabs(ours - wide) > std::fabs(lib - wide)) ++fartherThanLib;
         }
-        void Check(const char* what) const
-        {
+        void Check(const char* what) const {
             std::cout << "[ report   ] " << what << ": " << std::to_string(same) << " of "
                       << std::to_string(total) << " the same bits, max " << std::to_string(maxUlps)
-                      << " ulp apart, " << std::to_string(fartherThanLib) << " farther from the long double value\n";
+                      << " ulp apart, " << std::to_string(fartherThanLib)
+                      << " farther from the long double value\n";
             EXPECT_LE(maxUlps, 1) << what << std::hexfloat << ", argument " << worstArg;
             EXPECT_GE(same, total - total / 200) << what;  // at least 99.5 % identical
             EXPECT_EQ(fartherThanLib, 0) << what;
@@ -271,8 +265,7 @@ TEST(Trig, AgreesWithAnAccurateCLibrary)
 
 // The same bits on every platform: a checksum of the results over a fixed set
 // of arguments, which the native and the Windows build must both reproduce.
-TEST(Trig, ChecksumIsTheSameOnEveryPlatform)
-{
+TEST(Trig, ChecksumIsTheSameOnEveryPlatform) {
     uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the result bits
     const auto mix = [&hash](double v) {
         uint64_t b = std::bit_cast<uint64_t>(v);

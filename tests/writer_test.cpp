@@ -22,8 +22,9 @@ bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
 class TempDir {
 public:
     TempDir() {
-        const std::string name = "leadernote_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string name = "leadernote_writer_" +
+            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
         path_ = fs::temp_directory_path() / name;
         fs::remove_all(path_);
         fs::create_directories(path_);
@@ -66,7 +67,8 @@ TEST(Writer, SInitResetsTheChangeTracking) {
     EXPECT_EQ(std::vector<int>({P::w_LGrp(g), P::w_Lay(g), P::w_Col(g), P::w_Ltp(g), P::w_Wid(g), P::w_Mjs(g),
                                 P::w_MjsC(g), P::w_Mbs(g), P::w_PtCol(g), P::w_SlCol(g)}),
               std::vector<int>({0, 0, 1, 1, 0, 1, 1, 0, 1, 0}));
-    EXPECT_EQ(std::vector<double>({P::w_MjsW(g), P::w_MjsH(g), P::w_MjsD(g)}), std::vector<double>({2, 2, 0}));
+    EXPECT_EQ(std::vector<double>({P::w_MjsW(g), P::w_MjsH(g), P::w_MjsD(g)}),
+              std::vector<double>({2, 2, 0}));
     EXPECT_EQ(U8(P::w_Font(g)), "<ＭＳ ゴシック>");
     // Reader state, current values and the buffer are left alone.
     EXPECT_EQ(std::vector<int>({P::w_IPNo(g), P::w_Attr(g), P::w_CrvNo(g)}), std::vector<int>({4, 1, 1}));
@@ -99,6 +101,7 @@ TEST(Writer, SaveTempFileBytes) {
         bool moji;
         std::string bytes;
     };
+    // clang-format off
     const std::vector<S> cases = {
         {{}, false, "hq\r\n"},
         {{}, true, kBom + "hq\r\n"},
@@ -119,6 +122,7 @@ TEST(Writer, SaveTempFileBytes) {
         {{u"a", std::u16string(1364, u'\u6CE8'), u"tail"}, true,
          kBom + "a\r\n" + Repeat("\xE6\xB3\xA8", 1364) + "\r\ntail\r\n"},
     };
+    // clang-format on
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
     for (const S& c : cases) {
@@ -178,6 +182,7 @@ TEST(Writer, NextLineGoesToTheCountedPlace) {
     std::vector<std::u16string> firstTen(many.begin(), many.begin() + 10);
     firstTen.push_back(u"C");
     firstTen.push_back(u"D");
+    // clang-format off
     const std::vector<Case> cases = {
         {"lowered to 1", [&](TJGdata& g) { send(g, {u"A", u"B"}); g.t_MemN = 1; send(g, {u"C"}); },
          {u"A", u"C"}},
@@ -202,6 +207,7 @@ TEST(Writer, NextLineGoesToTheCountedPlace) {
         {"raised", [&](TJGdata& g) { send(g, {u"A", u"B"}); g.t_MemN = 4; send(g, {u"C"}); },
          {u"A", u"B", u"", u"", u"C"}},
     };
+    // clang-format on
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
     for (const Case& c : cases) {
@@ -233,7 +239,8 @@ TEST(Writer, SaveTempFileLargeBuffer) {
     std::u16string whole;
     std::vector<std::u16string> lines;
     for (int i = 0; i < 200000; ++i) {
-        std::u16string line = i % 3 ? u"ch 1.5 -2 1 0 \"注釈 " + IntStr(i) : IntStr(i) + u" 0 1e-05 12345.6789";
+        std::u16string line =
+            i % 3 ? u"ch 1.5 -2 1 0 \"注釈 " + IntStr(i) : IntStr(i) + u" 0 1e-05 12345.6789";
         if (i == 100000) line.append(1500000, u'表');
         if (i == 150000) line += u'\xDBFF';
         g.SendMem(line);

@@ -26,8 +26,7 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 
 // The value of the four digits at p (UTF-16), or more than 9999 when one of
 // them is not a digit. Four units at a time where the processor is little-endian.
-std::uint32_t FourDigits(const char16_t* p)
-{
+std::uint32_t FourDigits(const char16_t* p) {
     if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t w;
         std::memcpy(&w, p, sizeof w);
@@ -35,7 +34,7 @@ std::uint32_t FourDigits(const char16_t* p)
         // 0x46 (which takes ':' and above to 0x80) leaves a bit at or above 0x80.
         const std::uint64_t d = w - 0x0030003000300030ull;
         if (((d | (w + 0x0046004600460046ull)) & 0xFF80FF80FF80FF80ull) != 0) return 10000;
-        const std::uint64_t pairs = ((d * 10) + (d >> 16)) & 0x0000FFFF0000FFFFull;   // d0d1, d2d3
+        const std::uint64_t pairs = ((d * 10) + (d >> 16)) & 0x0000FFFF0000FFFFull;  // d0d1, d2d3
         return static_cast<std::uint32_t>(((pairs * 100) + (pairs >> 32)) & 0xFFFFFFFFull);
     } else {
         std::uint32_t v = 0;
@@ -48,8 +47,7 @@ std::uint32_t FourDigits(const char16_t* p)
 }
 
 // Value of a hexadecimal digit, or -1.
-constexpr int HexValue(char16_t c)
-{
+constexpr int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -60,8 +58,7 @@ constexpr int HexValue(char16_t c)
 
 // --- text and numbers ---
 
-int32_t StrToIntZ(std::u16string_view s)
-{
+int32_t StrToIntZ(std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
     while (p != end && *p == u' ') ++p;
@@ -109,15 +106,13 @@ int32_t StrToIntZ(std::u16string_view s)
     return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
 
-std::u16string IntStr(int32_t v)
-{
+std::u16string IntStr(int32_t v) {
     char buf[16];
     const char* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
     return std::u16string(static_cast<const char*>(buf), end);
 }
 
-double StrToFloatZ(std::u16string_view s)
-{
+double StrToFloatZ(std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
     while (p != end && *p == u' ') ++p;
@@ -134,11 +129,12 @@ double StrToFloatZ(std::u16string_view s)
     // correctly rounded operation on exact operands, the value the general
     // path gives.
     {
-        std::uint64_t m = 0;   // wraps past 19 digits, which then go the general way
+        std::uint64_t m = 0;  // wraps past 19 digits, which then go the general way
         const char16_t* q = p;
-        auto run = [&m, &q, end] {   // a run of digits into m; how many
+        auto run = [&m, &q, end] {  // a run of digits into m; how many
             const char16_t* const from = q;
-            for (std::uint32_t four; end - q >= 4 && (four = FourDigits(q)) <= 9999; q += 4) m = m * 10000 + four;
+            for (std::uint32_t four; end - q >= 4 && (four = FourDigits(q)) <= 9999; q += 4)
+                m = m * 10000 + four;
             for (; q != end && IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - u'0');
             return static_cast<int>(q - from);
         };
@@ -148,7 +144,8 @@ double StrToFloatZ(std::u16string_view s)
             ++q;
             frac = run();
         }
-        if (q == end && whole + frac > 0 && whole + frac <= 19 && m <= (std::uint64_t{1} << 53) && frac <= 22) {
+        if (q == end && whole + frac > 0 && whole + frac <= 19 && m <= (std::uint64_t{1} << 53) &&
+            frac <= 22) {
             const double v = static_cast<double>(m) / kPow10[frac];
             return neg ? -v : v;
         }
@@ -198,10 +195,8 @@ double StrToFloatZ(std::u16string_view s)
         const char16_t* first = mant;
         while (first != mantEnd && (*first == u'0' || *first == u'.')) ++first;
         long long e = 0;
-        if (first - mant < intDigits)
-            e = intDigits - (first - mant) - 1;
-        else
-            e = -(first - mant - intDigits);  // first digit after the point: -1, -2, ...
+        if (first - mant < intDigits) e = intDigits - (first - mant) - 1;
+        else e = -(first - mant - intDigits);  // first digit after the point: -1, -2, ...
         if (expo != end) {
             const char16_t* q = expo + 1;
             const bool eneg = *q == u'-';
@@ -227,13 +222,13 @@ namespace {
 // reads back as v. No other text of 15 or fewer significant digits does (two
 // such texts lie further apart than a double's precision), so these are the
 // digits the general path finds. Null for any other v.
-char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
-{
+char16_t* PutShortNumber(char16_t* o, double v, char16_t sep) {
     const double a = std::fabs(v);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
     int k;
     std::uint64_t r;
-    if (const double eighths = a * 8; a < 1e12 && static_cast<double>(static_cast<std::uint64_t>(eighths)) == eighths) {
+    if (const double eighths = a * 8;
+        a < 1e12 && static_cast<double>(static_cast<std::uint64_t>(eighths)) == eighths) {
         // Multiples of 1/8 (whole numbers, halves, quarters: a drawing's grid)
         // are exactly r / 1000 for a whole r below 10^15.
         k = 3;
@@ -244,7 +239,7 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
         static constexpr double kPowFrom4[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
                                                1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
         const int e2 = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
-        int e = ((e2 * 78913) >> 18) + 1;   // 78913 / 2^18 = log10(2) to six places
+        int e = ((e2 * 78913) >> 18) + 1;  // 78913 / 2^18 = log10(2) to six places
         if (a >= kPowFrom4[e + 4]) ++e;
         k = 15 - e;
         const double scaled = a * kPow10[k];
@@ -286,7 +281,7 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
     }
     const int len = static_cast<int>(d + 16 - first);
     if (v < 0) *o++ = u'-';
-    const int whole = len - k;   // digits before the point
+    const int whole = len - k;  // digits before the point
     if (whole <= 0) *o++ = u'0';
     else o = std::copy(first, first + whole, o);
     if (k > 0) {
@@ -298,8 +293,7 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep)
 }
 }  // namespace
 
-char16_t* FloatStrTo(char16_t* o, double v)
-{
+char16_t* FloatStrTo(char16_t* o, double v) {
     auto put = [&o](std::u16string_view t) {
         for (char16_t c : t) *o++ = c;
         return o;
@@ -321,7 +315,8 @@ char16_t* FloatStrTo(char16_t* o, double v)
     const char* sciEnd = nullptr;
     const bool neg = v < 0;
     if (!fixedRange) {
-        const char* const shortEnd = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+        const char* const shortEnd =
+            std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
         const char* const ePos = std::find(static_cast<const char*>(sci), shortEnd, 'e');
         const long shortestDigits = ePos - sci - (neg ? 1 : 0) - (ePos - sci > (neg ? 2 : 1) ? 1 : 0);
         if (shortestDigits <= 15 && a >= std::numeric_limits<double>::min()) sciEnd = shortEnd;
@@ -372,16 +367,14 @@ char16_t* FloatStrTo(char16_t* o, double v)
     return o;
 }
 
-std::u16string FloatStr(double v)
-{
+std::u16string FloatStr(double v) {
     char16_t out[32];
     return std::u16string(out, FloatStrTo(out, v));
 }
 
 // --- geometry ---
 
-std::pair<double, double> RotatePoint(double px, double py, double cx, double cy, double angle)
-{
+std::pair<double, double> RotatePoint(double px, double py, double cx, double cy, double angle) {
     const double a = angle * kDegreeFactor;
     double s, c;
     SinCosZ(a, s, c);
@@ -390,8 +383,7 @@ std::pair<double, double> RotatePoint(double px, double py, double cx, double cy
     return {rx, ry};
 }
 
-double VecAngleRad(double dx, double dy)
-{
+double VecAngleRad(double dx, double dy) {
     if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
     // dy + 0.0 turns a negative zero into +0: for a vector along -x the arc
     // tangent would give -pi, a full turn less than the pi of +0.
@@ -401,20 +393,15 @@ double VecAngleRad(double dx, double dy)
     return a;
 }
 
-double VecAngleDeg(double dx, double dy)
-{
-    return VecAngleRad(dx, dy) / kDegreeFactor;
-}
+double VecAngleDeg(double dx, double dy) { return VecAngleRad(dx, dy) / kDegreeFactor; }
 
-double PointDist(double x1, double y1, double x2, double y2)
-{
+double PointDist(double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-double TextWidthEst(const std::u16string& s, double w, double d)
-{
+double TextWidthEst(const std::u16string& s, double w, double d) {
     double sum = 0;
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -438,34 +425,29 @@ bool SameReal(double a, double b) { return std::fabs(a - b) <= 1e-10; }
 
 int32_t StrLen(const std::u16string& s) { return static_cast<int32_t>(s.size()); }
 
-std::u16string StrChar(const std::u16string& s, int32_t index)
-{
+std::u16string StrChar(const std::u16string& s, int32_t index) {
     return std::u16string(1, s[static_cast<std::size_t>(index)]);
 }
 
-int32_t StrPos0(const std::u16string& sub, const std::u16string& s)
-{
+int32_t StrPos0(const std::u16string& sub, const std::u16string& s) {
     if (sub.empty() || s.empty()) return -1;
     const std::size_t pos = s.find(sub);
     return pos == std::u16string::npos ? -1 : static_cast<int32_t>(pos);
 }
 
-std::u16string StrFrom(const std::u16string& s, int32_t index)
-{
+std::u16string StrFrom(const std::u16string& s, int32_t index) {
     if (index < 0) return s;
     if (static_cast<std::size_t>(index) >= s.size()) return {};
     return s.substr(static_cast<std::size_t>(index));
 }
 
-std::u16string StrMid(const std::u16string& s, int32_t index, int32_t count)
-{
+std::u16string StrMid(const std::u16string& s, int32_t index, int32_t count) {
     if (index < 0) index = 0;
     if (count <= 0 || static_cast<std::size_t>(index) >= s.size()) return {};
     return s.substr(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
 }
 
-std::u16string StripSpaces(const std::u16string& s)
-{
+std::u16string StripSpaces(const std::u16string& s) {
     std::u16string r;
     r.reserve(s.size());
     for (const char16_t c : s)
@@ -475,20 +457,15 @@ std::u16string StripSpaces(const std::u16string& s)
 
 // Compared as texts by code units between the one-unit bounds " ".."~" and
 // "｡".."ﾟ": for a one-unit text that is the code-unit range test.
-bool IsHalfWidth(const std::u16string& c)
-{
+bool IsHalfWidth(const std::u16string& c) {
     return (c >= u" " && c <= u"~") || (c >= u"\uFF61" && c <= u"\uFF9F");
 }
 
-bool IsHalfWidth(char16_t c)
-{
-    return (c >= 0x0020 && c <= 0x007E) || (c >= 0xFF61 && c <= 0xFF9F);
-}
+bool IsHalfWidth(char16_t c) { return (c >= 0x0020 && c <= 0x007E) || (c >= 0xFF61 && c <= 0xFF9F); }
 
 int SurrogateKind(const std::u16string& c) { return SurrogateKind(c[0]); }
 
-int SurrogateKind(char16_t c)
-{
+int SurrogateKind(char16_t c) {
     if (c >= 0xD800 && c <= 0xDBFF) return 1;
     if (c >= 0xDC00 && c <= 0xDFFF) return 2;
     return 0;
@@ -502,10 +479,9 @@ bool DeleteFileZ(const std::u16string& fn) { return !fn.empty() && platform::Rem
 
 bool EscPressed() { return platform::EscapeKeyDown(); }
 
-int32_t MakeRGB(int32_t r, int32_t g, int32_t b)
-{
+int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
     // Components spill into each other; wraps modulo 2^32 instead of overflowing.
-    const uint32_t v = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
-                       static_cast<uint32_t>(b) * 65536u;
+    const uint32_t v =
+        static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u + static_cast<uint32_t>(b) * 65536u;
     return static_cast<int32_t>(v);
 }

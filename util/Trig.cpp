@@ -51,24 +51,21 @@ struct DD {
 };
 
 // hi + lo = a + b exactly (Knuth).
-inline DD TwoSum(double a, double b)
-{
+inline DD TwoSum(double a, double b) {
     const double s = a + b;
     const double bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // a = hi + lo with at most 26 significant bits in each (Dekker).
-inline void Split(double a, double& hi, double& lo)
-{
+inline void Split(double a, double& hi, double& lo) {
     const double c = 134217729.0 * a;  // 2^27 + 1
     hi = c - (c - a);
     lo = a - hi;
 }
 
 // hi + lo = a * b exactly, barring overflow and underflow (Dekker).
-inline DD TwoProd(double a, double b)
-{
+inline DD TwoProd(double a, double b) {
     const double p = a * b;
     double ah, al, bh, bl;
     Split(a, ah, al);
@@ -224,19 +221,15 @@ constexpr AtanPoint kAtan[65] = {
 
 // The first 1280 bits of the fraction of 2/pi, most significant first.
 constexpr uint32_t kTwoOverPi[40] = {
-    0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599,
-    0x3C439041, 0xFE5163AB, 0xDEBBC561, 0xB7246E3A, 0x424DD2E0,
-    0x06492EEA, 0x09D1921C, 0xFE1DEB1C, 0xB129A73E, 0xE88235F5,
-    0x2EBB4484, 0xE99C7026, 0xB45F7E41, 0x3991D639, 0x835339F4,
-    0x9C845F8B, 0xBDF9283B, 0x1FF897FF, 0xDE05980F, 0xEF2F118B,
-    0x5A0A6D1F, 0x6D367ECF, 0x27CB09B7, 0x4F463F66, 0x9E5FEA2D,
-    0x7527BAC7, 0xEBE5F17B, 0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1,
-    0x1F8D5D08, 0x56033046, 0xFC7B6BAB, 0xF0CFBC20, 0x9AF4361D,
+    0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599, 0x3C439041, 0xFE5163AB, 0xDEBBC561,
+    0xB7246E3A, 0x424DD2E0, 0x06492EEA, 0x09D1921C, 0xFE1DEB1C, 0xB129A73E, 0xE88235F5, 0x2EBB4484,
+    0xE99C7026, 0xB45F7E41, 0x3991D639, 0x835339F4, 0x9C845F8B, 0xBDF9283B, 0x1FF897FF, 0xDE05980F,
+    0xEF2F118B, 0x5A0A6D1F, 0x6D367ECF, 0x27CB09B7, 0x4F463F66, 0x9E5FEA2D, 0x7527BAC7, 0xEBE5F17B,
+    0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1, 0x1F8D5D08, 0x56033046, 0xFC7B6BAB, 0xF0CFBC20, 0x9AF4361D,
 };
 
 // Bits pos .. pos + 31 of the fraction of 2/pi (bit 1 weighs 1/2), pos >= 1.
-inline uint32_t TwoOverPiBits(int pos)
-{
+inline uint32_t TwoOverPiBits(int pos) {
     const int idx = (pos - 1) >> 5, off = (pos - 1) & 31;
     uint32_t w = kTwoOverPi[idx] << off;
     if (off) w |= kTwoOverPi[idx + 1] >> (32 - off);
@@ -245,8 +238,7 @@ inline uint32_t TwoOverPiBits(int pos)
 
 // Bits pos .. pos + 63 of the 256-bit number p (eight words, least
 // significant first), zeros outside it.
-uint64_t Bits64(const uint32_t (&p)[8], int pos)
-{
+uint64_t Bits64(const uint32_t (&p)[8], int pos) {
     const auto word = [&p](int i) -> uint64_t { return i >= 0 && i < 8 ? p[i] : 0; };
     const int q = (pos + 64) / 32 - 2;  // floor(pos / 32) for pos >= -64
     const int off = pos - 32 * q;
@@ -256,8 +248,7 @@ uint64_t Bits64(const uint32_t (&p)[8], int pos)
 }
 
 // n (mod 4) and r with ax = n * pi/2 + r.hi + r.lo, for finite ax >= 2^20.
-int ReduceLarge(double ax, DD& r)
-{
+int ReduceLarge(double ax, DD& r) {
     const uint64_t bits = std::bit_cast<uint64_t>(ax);
     const int e = static_cast<int>(bits >> 52) - 1075;  // ax = m * 2^e
     const uint64_t m = (bits & 0xFFFFFFFFFFFFFull) | uint64_t{1} << 52;
@@ -318,8 +309,7 @@ int ReduceLarge(double ax, DD& r)
 }
 
 // n (only n mod 4 matters) and r with x = n * pi/2 + r.hi + r.lo, x finite.
-int Reduce(double x, DD& r)
-{
+int Reduce(double x, DD& r) {
     const double ax = std::fabs(x);
     if (ax < kPio4) {
         r = {x, 0};
@@ -344,16 +334,14 @@ int Reduce(double x, DD& r)
 // The k of the table point k/64 nearest v >= 0 (a half goes up). 64 v is
 // exact and so is its fraction; v * 64 + 0.5 would round 0.5 - 2^-54 up to
 // 1, and then v - k/64 is neither exact nor within 1/128.
-inline int NearestStep(double v)
-{
+inline int NearestStep(double v) {
     const double f = v * 64;
     const int k = static_cast<int>(f);
     return f - k < 0.5 ? k : k + 1;
 }
 
 // sin b - b and cos b - 1 for |b| <= 1/128 (a little more does no harm).
-inline void SmallSinCos(double b, double& sb, double& cb)
-{
+inline void SmallSinCos(double b, double& sb, double& cb) {
     constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880;
     constexpr double c2 = -0.5, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320;
     const double b2 = b * b;
@@ -362,8 +350,7 @@ inline void SmallSinCos(double b, double& sb, double& cb)
 }
 
 // sin(rh + rl) for |rh| <= 0.8 and |rl| <= ulp(rh).
-double SinReduced(double rh, double rl)
-{
+double SinReduced(double rh, double rl) {
     const bool neg = rh < 0;
     if (neg) {
         rh = -rh;
@@ -380,16 +367,15 @@ double SinReduced(double rh, double rl)
         const SinCosPoint& t = kSinCos[k];
         const DD p = TwoProd(t.cosHi, b);
         const DD s = TwoSum(t.sinHi, p.hi);
-        const double lo = (t.sinHi * cb + t.cosHi * sb)
-                          + (rl * (t.cosHi - t.sinHi * b) + ((t.cosLo * b + t.sinLo) + (p.lo + s.lo)));
+        const double lo = (t.sinHi * cb + t.cosHi * sb) +
+            (rl * (t.cosHi - t.sinHi * b) + ((t.cosLo * b + t.sinLo) + (p.lo + s.lo)));
         res = s.hi + lo;
     }
     return neg ? -res : res;
 }
 
 // cos(rh + rl) for |rh| <= 0.8 and |rl| <= ulp(rh).
-double CosReduced(double rh, double rl)
-{
+double CosReduced(double rh, double rl) {
     if (rh < 0) {
         rh = -rh;
         rl = -rl;
@@ -402,8 +388,8 @@ double CosReduced(double rh, double rl)
     const SinCosPoint& t = kSinCos[k];
     const DD p = TwoProd(t.sinHi, b);
     const DD c = TwoSum(t.cosHi, -p.hi);
-    const double lo = (t.cosHi * cb - t.sinHi * sb)
-                      - (rl * (t.sinHi + t.cosHi * b) + ((t.sinLo * b - t.cosLo) + (p.lo - c.lo)));
+    const double lo = (t.cosHi * cb - t.sinHi * sb) -
+        (rl * (t.sinHi + t.cosHi * b) + ((t.sinLo * b - t.cosLo) + (p.lo - c.lo)));
     return c.hi + lo;
 }
 
@@ -413,8 +399,7 @@ constexpr double kTiny = 0x1p-27;
 
 }  // namespace
 
-double SinZ(double x)
-{
+double SinZ(double x) {
     if (std::isnan(x)) return x + x;
     if (std::isinf(x)) return kNaN;
     if (std::fabs(x) < kTiny) return x;
@@ -427,8 +412,7 @@ double SinZ(double x)
     }
 }
 
-double CosZ(double x)
-{
+double CosZ(double x) {
     if (std::isnan(x)) return x + x;
     if (std::isinf(x)) return kNaN;
     if (std::fabs(x) < kTiny) return 1.0;
@@ -441,8 +425,7 @@ double CosZ(double x)
     }
 }
 
-void SinCosZ(double x, double& s, double& c)
-{
+void SinCosZ(double x, double& s, double& c) {
     if (std::isnan(x) || std::isinf(x) || std::fabs(x) < kTiny) {
         s = SinZ(x);
         c = CosZ(x);
@@ -452,15 +435,26 @@ void SinCosZ(double x, double& s, double& c)
     const int n = Reduce(x, r) & 3;
     const double sr = SinReduced(r.hi, r.lo), cr = CosReduced(r.hi, r.lo);
     switch (n) {
-    case 0: s = sr; c = cr; break;
-    case 1: s = cr; c = -sr; break;
-    case 2: s = -sr; c = -cr; break;
-    default: s = -cr; c = sr; break;
+    case 0:
+        s = sr;
+        c = cr;
+        break;
+    case 1:
+        s = cr;
+        c = -sr;
+        break;
+    case 2:
+        s = -sr;
+        c = -cr;
+        break;
+    default:
+        s = -cr;
+        c = sr;
+        break;
     }
 }
 
-double Atan2Z(double y, double x)
-{
+double Atan2Z(double y, double x) {
     if (std::isnan(x) || std::isnan(y)) return x + y;
     const bool yneg = std::signbit(y);
     const auto withSign = [yneg](double v) { return yneg ? -v : v; };

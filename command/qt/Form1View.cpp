@@ -18,25 +18,17 @@
 #include <string_view>
 #include <utility>
 
-QString ToQString(const std::u16string& s)
-{
+QString ToQString(const std::u16string& s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-std::u16string FromQString(const QString& s)
-{
-    return s.toStdU16String();
-}
+std::u16string FromQString(const QString& s) { return s.toStdU16String(); }
 
-static QString Q(const char16_t* s)
-{
-    return s != nullptr ? QString::fromUtf16(s) : QString();
-}
+static QString Q(const char16_t* s) { return s != nullptr ? QString::fromUtf16(s) : QString(); }
 
 // Name and place of a control as the dialog's table gives them; a width of 0
 // makes it as large as its text.
-static void Place(QWidget* w, const TControlDesc& desc)
-{
+static void Place(QWidget* w, const TControlDesc& desc) {
     w->setObjectName(QString::fromLatin1(desc.name));
     if (desc.width > 0) {
         w->setGeometry(desc.left, desc.top, desc.width, desc.height);
@@ -57,16 +49,13 @@ namespace {
 class TSingleLineValidator final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
+    State validate(QString& input, int& pos) const override {
         const auto lineLength = [](const QString& s) {
-            return static_cast<qsizetype>(SingleLineLength(
-                std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                    static_cast<std::size_t>(s.size()))));
+            return static_cast<qsizetype>(SingleLineLength(std::u16string_view(
+                reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()))));
         };
         const qsizetype n = lineLength(input);
-        if (n == input.size())
-            return Acceptable;
+        if (n == input.size()) return Acceptable;
         QString tail = pos > n ? input.mid(pos) : QString();
         tail.truncate(lineLength(tail));
         input = input.left(n) + tail;
@@ -77,9 +66,7 @@ public:
 
 }  // namespace
 
-TQtEdit::TQtEdit(QWidget* parent, const TControlDesc& desc)
-    : QLineEdit(parent), limit_(desc.maxLength)
-{
+TQtEdit::TQtEdit(QWidget* parent, const TControlDesc& desc) : QLineEdit(parent), limit_(desc.maxLength) {
     Place(this, desc);
     setMaxLength(limit_);
     setText(Q(desc.caption));
@@ -95,8 +82,7 @@ TQtEdit::TQtEdit(QWidget* parent, const TControlDesc& desc)
 // QLineEdit cuts any text to its maximum length, also one set by the program.
 // The limit is therefore raised to the length of a longer text, and lowered
 // again as that text shrinks, so typing never makes it longer.
-void TQtEdit::FitLimit()
-{
+void TQtEdit::FitLimit() {
     const int wanted = std::max(limit_, static_cast<int>(text().size()));
     if (maxLength() != wanted) {
         const int cursor = cursorPosition();
@@ -105,19 +91,14 @@ void TQtEdit::FitLimit()
     }
 }
 
-std::u16string TQtEdit::Text() const
-{
-    return FromQString(text());
-}
+std::u16string TQtEdit::Text() const { return FromQString(text()); }
 
-void TQtEdit::SetText(const std::u16string& s)
-{
+void TQtEdit::SetText(const std::u16string& s) {
     setMaxLength(std::max(limit_, static_cast<int>(s.size())));
     setText(ToQString(s));
 }
 
-void TQtEdit::SetFocus()
-{
+void TQtEdit::SetFocus() {
     setFocus(Qt::OtherFocusReason);
     selectAll();
 }
@@ -125,54 +106,39 @@ void TQtEdit::SetFocus()
 // ----------------------------------------------------------- TQtTextCombo
 
 TQtTextCombo::TQtTextCombo(QWidget* parent, const TControlDesc& desc)
-    : QComboBox(parent), edit_(new TQtEdit(this, desc))
-{
+    : QComboBox(parent), edit_(new TQtEdit(this, desc)) {
     setLineEdit(edit_);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     Place(this, desc);
 }
 
-std::u16string TQtTextCombo::Text() const
-{
-    return edit_->Text();
-}
+std::u16string TQtTextCombo::Text() const { return edit_->Text(); }
 
-void TQtTextCombo::SetText(const std::u16string& s)
-{
-    edit_->SetText(s);
-}
+void TQtTextCombo::SetText(const std::u16string& s) { edit_->SetText(s); }
 
-void TQtTextCombo::SetFocus()
-{
-    edit_->SetFocus();
-}
+void TQtTextCombo::SetFocus() { edit_->SetFocus(); }
 
 // Filling the list moves its current item, which puts that item's text into
 // the edit: no item is current afterwards, and the text is as before.
-void TQtTextCombo::SetItems(const std::vector<std::u16string>& items)
-{
+void TQtTextCombo::SetItems(const std::vector<std::u16string>& items) {
     const std::u16string text = Text();
     clear();
-    for (const std::u16string& item : items)
-        addItem(ToQString(item));
+    for (const std::u16string& item : items) addItem(ToQString(item));
     setCurrentIndex(-1);
     SetText(text);
 }
 
-std::vector<std::u16string> TQtTextCombo::Items() const
-{
+std::vector<std::u16string> TQtTextCombo::Items() const {
     std::vector<std::u16string> items;
-    for (int i = 0; i < count(); ++i)
-        items.push_back(FromQString(itemText(i)));
+    for (int i = 0; i < count(); ++i) items.push_back(FromQString(itemText(i)));
     return items;
 }
 
 // ---------------------------------------------------------- TQtRadioGroup
 
 TQtRadioGroup::TQtRadioGroup(QWidget* parent, const TControlDesc& desc)
-    : QGroupBox(Q(desc.caption), parent), columns_(std::max(desc.columns, 1))
-{
+    : QGroupBox(Q(desc.caption), parent), columns_(std::max(desc.columns, 1)) {
     setObjectName(QString::fromLatin1(desc.name));
     for (int i = 0; i < desc.itemCount; ++i) {
         auto* b = new QRadioButton(Q(desc.items[i]), this);
@@ -181,32 +147,26 @@ TQtRadioGroup::TQtRadioGroup(QWidget* parent, const TControlDesc& desc)
     }
     Place(this, desc);
     Arrange();
-    for (QRadioButton* b : buttons_)
-        connect(b, &QAbstractButton::toggled, this, [this] { UpdateTabStop(); });
-    if (!buttons_.empty())
-        buttons_.front()->setChecked(true);
+    for (QRadioButton* b : buttons_) connect(b, &QAbstractButton::toggled, this, [this] { UpdateTabStop(); });
+    if (!buttons_.empty()) buttons_.front()->setChecked(true);
 }
 
 // Only the button that FocusButton names is a tab stop, so Tab and Shift+Tab
 // enter the group at its checked item, as in a Windows dialog; the arrow keys
 // still move between all of them.
-void TQtRadioGroup::UpdateTabStop()
-{
+void TQtRadioGroup::UpdateTabStop() {
     const QRadioButton* stop = FocusButton();
     for (QRadioButton* b : buttons_) {
-        const int policy = b == stop ? (b->focusPolicy() | Qt::TabFocus)
-                                     : (b->focusPolicy() & ~Qt::TabFocus);
+        const int policy = b == stop ? (b->focusPolicy() | Qt::TabFocus) : (b->focusPolicy() & ~Qt::TabFocus);
         b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
     }
 }
 
 // Columns of equal width, rows of equal height below the caption; the
 // spare height is split above and below the rows.
-void TQtRadioGroup::Arrange()
-{
+void TQtRadioGroup::Arrange() {
     const int n = static_cast<int>(buttons_.size());
-    if (n == 0)
-        return;
+    if (n == 0) return;
     const int perColumn = (n + columns_ - 1) / columns_;
     const int buttonWidth = (width() - 10) / columns_;
     const int captionHeight = fontMetrics().height();
@@ -214,50 +174,39 @@ void TQtRadioGroup::Arrange()
     const int buttonHeight = rowsHeight / perColumn;
     const int top = captionHeight + 1 + (rowsHeight % perColumn) / 2;
     for (int i = 0; i < n; ++i)
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(
-            (i / perColumn) * buttonWidth + 8, (i % perColumn) * buttonHeight + top, buttonWidth,
-            buttonHeight);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry((i / perColumn) * buttonWidth + 8,
+                                                           (i % perColumn) * buttonHeight + top, buttonWidth,
+                                                           buttonHeight);
 }
 
 // The caption's accelerator enters the group at its checked item.
-bool TQtRadioGroup::event(QEvent* e)
-{
+bool TQtRadioGroup::event(QEvent* e) {
     if (e->type() == QEvent::Shortcut) {
-        if (QRadioButton* b = FocusButton())
-            b->setFocus(Qt::ShortcutFocusReason);
+        if (QRadioButton* b = FocusButton()) b->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     return QGroupBox::event(e);
 }
 
-void TQtRadioGroup::resizeEvent(QResizeEvent* e)
-{
+void TQtRadioGroup::resizeEvent(QResizeEvent* e) {
     QGroupBox::resizeEvent(e);
     Arrange();
 }
 
-void TQtRadioGroup::changeEvent(QEvent* e)
-{
+void TQtRadioGroup::changeEvent(QEvent* e) {
     QGroupBox::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
-        Arrange();
+    if (e->type() == QEvent::FontChange) Arrange();
 }
 
-int32_t TQtRadioGroup::Count() const
-{
-    return static_cast<int32_t>(buttons_.size());
-}
+int32_t TQtRadioGroup::Count() const { return static_cast<int32_t>(buttons_.size()); }
 
-int32_t TQtRadioGroup::ItemIndex() const
-{
+int32_t TQtRadioGroup::ItemIndex() const {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-        if (buttons_[i]->isChecked())
-            return static_cast<int32_t>(i);
+        if (buttons_[i]->isChecked()) return static_cast<int32_t>(i);
     return -1;
 }
 
-void TQtRadioGroup::SetItemIndex(int32_t i)
-{
+void TQtRadioGroup::SetItemIndex(int32_t i) {
     if (i >= 0 && i < Count()) {
         buttons_[static_cast<std::size_t>(i)]->setChecked(true);
         return;
@@ -272,18 +221,15 @@ void TQtRadioGroup::SetItemIndex(int32_t i)
 }
 
 // The checked button; the first when none is checked.
-QRadioButton* TQtRadioGroup::FocusButton() const
-{
+QRadioButton* TQtRadioGroup::FocusButton() const {
     const int32_t i = ItemIndex();
-    if (buttons_.empty())
-        return nullptr;
+    if (buttons_.empty()) return nullptr;
     return buttons_[static_cast<std::size_t>(i >= 0 ? i : 0)];
 }
 
 // ------------------------------------------------------------ TQtComboBox
 
-TQtComboBox::TQtComboBox(QWidget* parent, const TControlDesc& desc) : QComboBox(parent)
-{
+TQtComboBox::TQtComboBox(QWidget* parent, const TControlDesc& desc) : QComboBox(parent) {
     setEditable(false);
     Place(this, desc);
     if (desc.inputMethodOff) {
@@ -292,64 +238,33 @@ TQtComboBox::TQtComboBox(QWidget* parent, const TControlDesc& desc) : QComboBox(
     }
 }
 
-void TQtComboBox::Clear()
-{
-    clear();
-}
+void TQtComboBox::Clear() { clear(); }
 
-void TQtComboBox::Add(const std::u16string& item)
-{
-    addItem(ToQString(item));
-}
+void TQtComboBox::Add(const std::u16string& item) { addItem(ToQString(item)); }
 
-int32_t TQtComboBox::Count() const
-{
-    return static_cast<int32_t>(count());
-}
+int32_t TQtComboBox::Count() const { return static_cast<int32_t>(count()); }
 
-std::u16string TQtComboBox::Item(int32_t i) const
-{
-    return FromQString(itemText(i));
-}
+std::u16string TQtComboBox::Item(int32_t i) const { return FromQString(itemText(i)); }
 
-int32_t TQtComboBox::ItemIndex() const
-{
-    return static_cast<int32_t>(currentIndex());
-}
+int32_t TQtComboBox::ItemIndex() const { return static_cast<int32_t>(currentIndex()); }
 
-void TQtComboBox::SetItemIndex(int32_t i)
-{
-    setCurrentIndex(i >= 0 && i < Count() ? i : -1);
-}
+void TQtComboBox::SetItemIndex(int32_t i) { setCurrentIndex(i >= 0 && i < Count() ? i : -1); }
 
-void TQtComboBox::SetHint(const std::u16string& hint)
-{
-    setToolTip(ToQString(hint));
-}
+void TQtComboBox::SetHint(const std::u16string& hint) { setToolTip(ToQString(hint)); }
 
-std::u16string TQtComboBox::Hint() const
-{
-    return FromQString(toolTip());
-}
+std::u16string TQtComboBox::Hint() const { return FromQString(toolTip()); }
 
 // --------------------------------------------------------------- TQtLabel
 
-TQtLabel::TQtLabel(QWidget* parent, const TControlDesc& desc) : QLabel(parent)
-{
+TQtLabel::TQtLabel(QWidget* parent, const TControlDesc& desc) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(Q(desc.caption));
     Place(this, desc);
 }
 
-std::u16string TQtLabel::Caption() const
-{
-    return FromQString(text());
-}
+std::u16string TQtLabel::Caption() const { return FromQString(text()); }
 
-void TQtLabel::SetCaption(const std::u16string& s)
-{
-    setText(ToQString(s));
-}
+void TQtLabel::SetCaption(const std::u16string& s) { setText(ToQString(s)); }
 
 // ---------------------------------------------------------- TQtPreviewPane
 
@@ -357,39 +272,30 @@ namespace {
 
 const QColor kMoneyGreen(192, 220, 192);
 
-QColor Colour(int32_t rgb)
-{
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
+QColor Colour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
 // The scene's canvas on a QPainter, in the pane's pixels.
 class TQtCanvas final : public scene::Canvas {
 public:
-    explicit TQtCanvas(QPainter& p) : p_(p)
-    {
+    explicit TQtCanvas(QPainter& p) : p_(p) {
         // The drawing's texts in a gothic face with the Japanese characters.
-        font_.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
-                           QStringLiteral("Noto Sans CJK JP")});
+        font_.setFamilies(
+            {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
         font_.setStyleStrategy(QFont::PreferAntialias);
     }
 
-    void Clip(const scene::Box* b) override
-    {
-        if (b != nullptr)
-            p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
-        else
-            p_.setClipping(false);
+    void Clip(const scene::Box* b) override {
+        if (b != nullptr) p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
+        else p_.setClipping(false);
     }
 
-    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override
-    {
+    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override {
         p_.setPen(QPen(Colour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p_.setBrush(Qt::NoBrush);
         p_.drawPolyline(Polygon(pts));
     }
 
-    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override
-    {
+    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         for (const std::vector<scene::Pt>& c : contours) {
@@ -401,8 +307,7 @@ public:
 
     // The font at whole pixels, scaled to the exact size and stretched.
     void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
-              scene::Anchor anchor, int32_t rgb) override
-    {
+              scene::Anchor anchor, int32_t rgb) override {
         const int px = std::max(1, qRound(size));
         QFont f = font_;
         f.setPixelSize(px);
@@ -424,38 +329,32 @@ private:
     QPainter& p_;
     QFont font_;
 
-    static QPolygonF Polygon(std::span<const scene::Pt> pts)
-    {
+    static QPolygonF Polygon(std::span<const scene::Pt> pts) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(pts.size()));
-        for (const scene::Pt& q : pts)
-            poly << QPointF(q.x, q.y);
+        for (const scene::Pt& q : pts) poly << QPointF(q.x, q.y);
         return poly;
     }
 };
 
 }  // namespace
 
-TQtPreviewPane::TQtPreviewPane(QWidget* parent, const TControlDesc& desc) : QWidget(parent)
-{
+TQtPreviewPane::TQtPreviewPane(QWidget* parent, const TControlDesc& desc) : QWidget(parent) {
     Place(this, desc);
     hide();
 }
 
-void TQtPreviewPane::SetVisible(bool shown)
-{
+void TQtPreviewPane::SetVisible(bool shown) {
     setVisible(shown);
     parentWidget()->setFixedSize(kFormClientWidth + (shown ? width() : 0), kFormClientHeight);
 }
 
-void TQtPreviewPane::SetScene(TPreview preview)
-{
+void TQtPreviewPane::SetScene(TPreview preview) {
     preview_ = std::move(preview);
     update();
 }
 
-void TQtPreviewPane::paintEvent(QPaintEvent*)
-{
+void TQtPreviewPane::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kMoneyGreen);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -467,8 +366,7 @@ void TQtPreviewPane::paintEvent(QPaintEvent*)
 
 namespace {
 
-QFrame* MakePanel(QWidget* parent, const TControlDesc& desc)
-{
+QFrame* MakePanel(QWidget* parent, const TControlDesc& desc) {
     auto* p = new QFrame(parent);
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
     p->setLineWidth(1);
@@ -476,8 +374,7 @@ QFrame* MakePanel(QWidget* parent, const TControlDesc& desc)
     return p;
 }
 
-QPushButton* MakeButton(QWidget* parent, const TControlDesc& desc)
-{
+QPushButton* MakeButton(QWidget* parent, const TControlDesc& desc) {
     auto* b = new QPushButton(Q(desc.caption), parent);
     Place(b, desc);
     b->setAutoDefault(true);
@@ -487,18 +384,17 @@ QPushButton* MakeButton(QWidget* parent, const TControlDesc& desc)
 }  // namespace
 
 TForm1View::TForm1View()
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint)
-{
+    : QDialog(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToQString(kAppTitle));
 
     // Tahoma at 13 pixels whatever the screen's density; where Tahoma is
     // missing, a sans serif that has the Japanese characters.
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
     font.setPixelSize(13);
     setFont(font);
 
@@ -533,35 +429,27 @@ TForm1View::TForm1View()
     // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;
     for (const TControlDesc& c : kDialogControls) {
-        if (c.tab < 0)
-            continue;
+        if (c.tab < 0) continue;
         if (auto* g = findChild<TQtRadioGroup*>(QString::fromLatin1(c.name))) {
-            for (int i = 0; i < g->Count(); ++i)
-                order << g->Button(i);
+            for (int i = 0; i < g->Count(); ++i) order << g->Button(i);
         } else {
             order << findChild<QWidget*>(QString::fromLatin1(c.name));
         }
     }
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(button1_, &QPushButton::clicked, this, [this] {
-        if (form_ != nullptr)
-            form_->Button1Click();
+        if (form_ != nullptr) form_->Button1Click();
     });
     connect(button2_, &QPushButton::clicked, this, [this] {
-        if (form_ != nullptr)
-            form_->Button2Click();
-        else
-            close();
+        if (form_ != nullptr) form_->Button2Click();
+        else close();
     });
     connect(comboBox1_, &QComboBox::activated, this, [this] {
-        if (form_ != nullptr)
-            form_->ComboBox1Select();
+        if (form_ != nullptr) form_->ComboBox1Select();
     });
     connect(button3_, &QPushButton::clicked, this, [this] {
-        if (form_ != nullptr)
-            form_->Button3Click();
+        if (form_ != nullptr) form_->Button3Click();
     });
 
     // Every change of a value, typed, chosen or set, reaches the preview.
@@ -570,28 +458,23 @@ TForm1View::TForm1View()
     for (TQtRadioGroup* g : {radioGroup1_, radioGroup2_})
         for (int i = 0; i < g->Count(); ++i)
             connect(g->Button(i), &QAbstractButton::toggled, this, [this](bool on) {
-                if (on)
-                    Changed();
+                if (on) Changed();
             });
     connect(comboBox1_, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
 }
 
-void TForm1View::Changed()
-{
-    if (form_ != nullptr)
-        form_->ControlsChanged();
+void TForm1View::Changed() {
+    if (form_ != nullptr) form_->ControlsChanged();
 }
 
-void TForm1View::PrepareProcess()
-{
+void TForm1View::PrepareProcess() {
     // Designed at 96 pixels per inch; drawn 1:1 on every screen.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
-void TForm1View::PrepareApplication(QApplication& app)
-{
+void TForm1View::PrepareApplication(QApplication& app) {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
@@ -600,33 +483,17 @@ void TForm1View::PrepareApplication(QApplication& app)
     app.setQuitOnLastWindowClosed(true);
 }
 
-int32_t TForm1View::Left() const
-{
-    return frameGeometry().left();
-}
+int32_t TForm1View::Left() const { return frameGeometry().left(); }
 
-int32_t TForm1View::Top() const
-{
-    return frameGeometry().top();
-}
+int32_t TForm1View::Top() const { return frameGeometry().top(); }
 
-int32_t TForm1View::Width() const
-{
-    return frameGeometry().width();
-}
+int32_t TForm1View::Width() const { return frameGeometry().width(); }
 
-int32_t TForm1View::Height() const
-{
-    return frameGeometry().height();
-}
+int32_t TForm1View::Height() const { return frameGeometry().height(); }
 
-void TForm1View::SetPosition(int32_t left, int32_t top)
-{
-    move(left, top);
-}
+void TForm1View::SetPosition(int32_t left, int32_t top) { move(left, top); }
 
-std::vector<TScreenRect> TForm1View::Screens() const
-{
+std::vector<TScreenRect> TForm1View::Screens() const {
     std::vector<TScreenRect> v;
     for (const QScreen* s : QGuiApplication::screens()) {
         const QRect r = s->availableGeometry();
@@ -635,41 +502,30 @@ std::vector<TScreenRect> TForm1View::Screens() const
     return v;
 }
 
-void TForm1View::Close()
-{
-    close();
-}
+void TForm1View::Close() { close(); }
 
-void TForm1View::showEvent(QShowEvent* e)
-{
+void TForm1View::showEvent(QShowEvent* e) {
     // The first show prepares the run: the settings (and with them the
     // window's position) are applied before the window reaches the screen.
     if (!shown_) {
         shown_ = true;
-        if (form_ != nullptr)
-            form_->FormShow();
-        if (QRadioButton* b = radioGroup1_->FocusButton())
-            b->setFocus(Qt::OtherFocusReason);
+        if (form_ != nullptr) form_->FormShow();
+        if (QRadioButton* b = radioGroup1_->FocusButton()) b->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(e);
 }
 
 // Every way of closing ends here: OK and Cancel after their handlers, the
 // close box, Alt+F4 and the system menu directly.
-void TForm1View::closeEvent(QCloseEvent* e)
-{
+void TForm1View::closeEvent(QCloseEvent* e) {
     if (!closed_) {
         closed_ = true;
-        if (form_ != nullptr && shown_)
-            form_->FormClose();
+        if (form_ != nullptr && shown_) form_->FormClose();
     }
     e->accept();
 }
 
-void TForm1View::reject()
-{
-    if (form_ != nullptr && !closed_)
-        form_->Button2Click();
-    else
-        QDialog::reject();
+void TForm1View::reject() {
+    if (form_ != nullptr && !closed_) form_->Button2Click();
+    else QDialog::reject();
 }

@@ -6,8 +6,7 @@
 #include <leadernote/Platform.h>
 #include "Unit1.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     (void)argc;
     TForm1View::PrepareProcess();
     // Qt sees the program name only: no command-line option is read.

@@ -47,8 +47,7 @@ void FocusControl(HWND control) {
     HWND dlg = GetParent(control);
     if (dlg && IsWindowVisible(dlg))
         SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    else
-        ::SetFocus(control);
+    else ::SetFocus(control);
 }
 
 // A combo box whose closed box is as high as the table says and whose list
@@ -106,15 +105,14 @@ int32_t TWin32RadioGroup::Count() const { return static_cast<int32_t>(items.size
 
 int32_t TWin32RadioGroup::ItemIndex() const {
     for (size_t i = 0; i < items.size(); ++i)
-        if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED)
-            return static_cast<int32_t>(i);
+        if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int32_t>(i);
     return -1;
 }
 
 void TWin32RadioGroup::SetItemIndex(int32_t index) {
     for (size_t i = 0; i < items.size(); ++i)
-        SendMessageW(items[i], BM_SETCHECK,
-                     static_cast<int32_t>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(items[i], BM_SETCHECK, static_cast<int32_t>(i) == index ? BST_CHECKED : BST_UNCHECKED,
+                     0);
     FixTabStop();
 }
 
@@ -199,8 +197,7 @@ void TWin32Label::SetCaption(const std::u16string& s) {
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
-    SetWindowPos(hwnd, nullptr, 0, 0, size.cx, tm.tmHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, size.cx, tm.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- the preview pane ----
@@ -212,7 +209,9 @@ constexpr double kPi = 3.14159265358979323846;
 // A point between pixels (the corner of a fill, of the clip) and the pixel a
 // line through a point runs in: the canvas counts a pixel from its corner,
 // GDI from its centre.
-POINT Corner(scene::Pt p) { return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))}; }
+POINT Corner(scene::Pt p) {
+    return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+}
 POINT Pixel(scene::Pt p) { return {static_cast<LONG>(std::floor(p.x)), static_cast<LONG>(std::floor(p.y))}; }
 
 // The scene's canvas on a GDI device context, in the pane's pixels.
@@ -274,8 +273,8 @@ public:
 
     // The font at whole pixels; the world transform places, turns, scales
     // and stretches it.
-    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx, scene::Anchor anchor,
-              int32_t rgb) override {
+    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
+              scene::Anchor anchor, int32_t rgb) override {
         const int px = std::max(1, static_cast<int>(std::lround(size)));
         SelectFont(px);
         const auto* w = reinterpret_cast<const wchar_t*>(text.data());
@@ -296,7 +295,7 @@ public:
         const double a = angle * kPi / 180.0, c = std::cos(a), s = std::sin(a);
         const double kx = sx * size / px, ky = size / px;
         const XFORM xf = {static_cast<FLOAT>(kx * c), static_cast<FLOAT>(-kx * s), static_cast<FLOAT>(ky * s),
-                          static_cast<FLOAT>(ky * c), static_cast<FLOAT>(at.x), static_cast<FLOAT>(at.y)};
+                          static_cast<FLOAT>(ky * c), static_cast<FLOAT>(at.x),    static_cast<FLOAT>(at.y)};
         SetWorldTransform(dc_, &xf);
         SetTextColor(dc_, static_cast<COLORREF>(rgb));
         SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
@@ -314,8 +313,9 @@ private:
     // Wine: the font that the prefix maps that name to), made once per size.
     void SelectFont(int px) {
         if (font_ && fontPx_ == px) return;
-        HFONT f = CreateFontW(-px, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic");
+        HFONT f = CreateFontW(-px, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic");
         HGDIOBJ old = SelectObject(dc_, f);
         if (font_) {
             DeleteObject(font_);
@@ -378,8 +378,7 @@ LRESULT CALLBACK TWin32Preview::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
         break;
-    case WM_ERASEBKGND:
-        return 1;  // the paint covers every pixel
+    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
     case WM_PAINT:
         if (self) {
             PAINTSTRUCT ps;
@@ -395,8 +394,7 @@ LRESULT CALLBACK TWin32Preview::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     case WM_SETFONT:
         if (self) self->font_ = reinterpret_cast<HFONT>(wp);
         return 0;
-    case WM_GETFONT:
-        return self ? reinterpret_cast<LRESULT>(self->font_) : 0;
+    case WM_GETFONT: return self ? reinterpret_cast<LRESULT>(self->font_) : 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -417,9 +415,8 @@ bool TWin32View::Create() {
     InitCommonControlsEx(&icc);
     if (!TWin32Preview::Register(instance_)) return false;
 
-    font_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    font_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
     brush_ = CreateSolidBrush(kFormColor);
 
     // An empty dialog template: the dialog manager's keyboard handling without
@@ -430,8 +427,8 @@ bool TWin32View::Create() {
     } tmpl = {};
     tmpl.dlg.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     tmpl.dlg.dwExtendedStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-    hwnd_ = CreateDialogIndirectParamW(instance_, &tmpl.dlg, nullptr, DialogProc,
-                                       reinterpret_cast<LPARAM>(this));
+    hwnd_ =
+        CreateDialogIndirectParamW(instance_, &tmpl.dlg, nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return false;
     SetWindowTextW(hwnd_, W(kAppTitle));
     CreateControls();
@@ -457,8 +454,8 @@ void TWin32View::FitClientArea(int width) {
     }
 }
 
-HWND TWin32View::AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
-                            int x, int y, int w, int h, int id) {
+HWND TWin32View::AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle, int x, int y,
+                            int w, int h, int id) {
     HWND h_ = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     SendMessageW(h_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -476,11 +473,10 @@ RECT TWin32View::ClientRectOf(const TControlDesc& c) {
     return {x, y, x + c.width, y + c.height};
 }
 
-HWND TWin32View::AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle,
-                            int id) {
+HWND TWin32View::AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle, int id) {
     const RECT r = ClientRectOf(c);
-    return AddControl(cls, c.caption ? W(c.caption) : L"", style, exStyle, r.left, r.top,
-                      r.right - r.left, r.bottom - r.top, id);
+    return AddControl(cls, c.caption ? W(c.caption) : L"", style, exStyle, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, id);
 }
 
 void TWin32View::AddEdit(TWin32Edit& edit, const TControlDesc& c, int id) {
@@ -490,7 +486,8 @@ void TWin32View::AddEdit(TWin32Edit& edit, const TControlDesc& c, int id) {
 }
 
 void TWin32View::AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int id) {
-    box.combo = AddControl(L"COMBOBOX", c, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, id);
+    box.combo = AddControl(L"COMBOBOX", c,
+                           CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, id);
     FitComboBox(box.combo, c);
     SendMessageW(box.combo, CB_LIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
     COMBOBOXINFO info = {};
@@ -519,18 +516,17 @@ void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, i
     int topMargin = tm.tmHeight + 1 + (free % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
         DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-        group.items.push_back(AddControl(L"BUTTON", W(c.items[i]), style, 0,
-                                         x + 8 + (i / perColumn) * itemWidth,
-                                         y + topMargin + (i % perColumn) * itemHeight, itemWidth,
-                                         itemHeight, id + 1 + i));
+        group.items.push_back(
+            AddControl(L"BUTTON", W(c.items[i]), style, 0, x + 8 + (i / perColumn) * itemWidth,
+                       y + topMargin + (i % perColumn) * itemHeight, itemWidth, itemHeight, id + 1 + i));
     }
 }
 
 void TWin32View::AddLabel(TWin32Label& label, const TControlDesc& c, int id) {
     // A width of 0: as wide as the text, which SetCaption measures.
     label.autoSize = c.width == 0;
-    label.hwnd = AddControl(L"STATIC", c, (label.autoSize ? SS_LEFT : SS_CENTER) | SS_NOPREFIX | WS_GROUP,
-                            0, id);
+    label.hwnd =
+        AddControl(L"STATIC", c, (label.autoSize ? SS_LEFT : SS_CENTER) | SS_NOPREFIX | WS_GROUP, 0, id);
     label.SetCaption(c.caption);
 }
 
@@ -540,8 +536,8 @@ void TWin32View::CreateControls() {
     AddEdit(edit1_, DialogControl("Edit1"), kIdEdit1);
 
     const TControlDesc& combo = DialogControl("ComboBox1");
-    comboBox1_.hwnd = AddControl(L"COMBOBOX", combo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP,
-                                 0, kIdComboBox1);
+    comboBox1_.hwnd = AddControl(L"COMBOBOX", combo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0,
+                                 kIdComboBox1);
     if (combo.inputMethodOff) InputMethodOff(comboBox1_.hwnd);
     FitComboBox(comboBox1_.hwnd, combo);
 
@@ -550,17 +546,17 @@ void TWin32View::CreateControls() {
     AddTextCombo(edit3_, DialogControl("Edit3"), kIdEdit3);
     button1_ = AddControl(L"BUTTON", DialogControl("Button1"), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
                           kIdButton1);
-    button2_ = AddControl(L"BUTTON", DialogControl("Button2"), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0,
-                          kIdButton2);
-    button3_ = AddControl(L"BUTTON", DialogControl("Button3"), BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP | WS_GROUP,
-                          0, kIdButton3);
+    button2_ =
+        AddControl(L"BUTTON", DialogControl("Button2"), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, kIdButton2);
+    button3_ = AddControl(L"BUTTON", DialogControl("Button3"),
+                          BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP | WS_GROUP, 0, kIdButton3);
 
     // The preview pane, hidden until the logic shows it.
     const TControlDesc& pane = DialogControl("Preview");
     preview_.owner = this;
-    preview_.hwnd = CreateWindowExW(0, kPreviewClass, L"", WS_CHILD, pane.left, pane.top, pane.width, pane.height,
-                                    hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdPreview)), instance_,
-                                    &preview_);
+    preview_.hwnd =
+        CreateWindowExW(0, kPreviewClass, L"", WS_CHILD, pane.left, pane.top, pane.width, pane.height, hwnd_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdPreview)), instance_, &preview_);
     SendMessageW(preview_.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
     const char* const labels[] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
@@ -572,10 +568,9 @@ void TWin32View::CreateControls() {
     radioGroup2_.SetItemIndex(0);
 
     // The text-style list shows its hint as a tooltip.
-    comboBox1_.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                         WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
-                                         nullptr, instance_, nullptr);
+    comboBox1_.tooltip = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
     if (comboBox1_.tooltip) {
         TTTOOLINFOW ti = {};
         ti.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -590,12 +585,22 @@ void TWin32View::CreateControls() {
 
 HWND TWin32View::ControlHandle(std::string_view name) const {
     const std::pair<const char*, HWND> handles[] = {
-        {"RadioGroup1", radioGroup1_.box}, {"Edit1", edit1_.hwnd},   {"ComboBox1", comboBox1_.hwnd},
-        {"RadioGroup2", radioGroup2_.box}, {"Edit2", edit2_.hwnd},   {"Edit3", edit3_.combo},
-        {"Button1", button1_},             {"Button2", button2_},    {"Button3", button3_},
-        {"Preview", preview_.hwnd},        {"Label1", labels_[0].hwnd},
-        {"Label2", labels_[1].hwnd},       {"Label3", labels_[2].hwnd}, {"Label4", labels_[3].hwnd},
-        {"Label5", labels_[4].hwnd},       {"LabelM", labelM_.hwnd},
+        {"RadioGroup1", radioGroup1_.box},
+        {"Edit1", edit1_.hwnd},
+        {"ComboBox1", comboBox1_.hwnd},
+        {"RadioGroup2", radioGroup2_.box},
+        {"Edit2", edit2_.hwnd},
+        {"Edit3", edit3_.combo},
+        {"Button1", button1_},
+        {"Button2", button2_},
+        {"Button3", button3_},
+        {"Preview", preview_.hwnd},
+        {"Label1", labels_[0].hwnd},
+        {"Label2", labels_[1].hwnd},
+        {"Label3", labels_[2].hwnd},
+        {"Label4", labels_[3].hwnd},
+        {"Label5", labels_[4].hwnd},
+        {"LabelM", labelM_.hwnd},
     };
     for (const auto& [n, h] : handles)
         if (name == n) return h;
@@ -709,8 +714,7 @@ INT_PTR CALLBACK TWin32View::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 
 INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(brush_);
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(brush_);
     case WM_CTLCOLORSTATIC: {
         // Labels, group boxes and radio buttons on the form's colour.
         HDC dc = reinterpret_cast<HDC>(wp);
@@ -718,12 +722,8 @@ INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<INT_PTR>(brush_);
     }
-    case WM_PAINT:
-        Paint();
-        return TRUE;
-    case kMsgChanged:
-        Changed();
-        return TRUE;
+    case WM_PAINT: Paint(); return TRUE;
+    case kMsgChanged: Changed(); return TRUE;
     case WM_COMMAND: {
         if (!form_ || closed_) return FALSE;
         const int id = LOWORD(wp), code = HIWORD(wp);

@@ -45,7 +45,7 @@ enum : int {
     kIdEdit3 = 141,
     kIdButton3 = 145,
     kIdPreview = 146,
-    kIdLabel1 = 151,           // 151..155: Label1..Label5
+    kIdLabel1 = 151,  // 151..155: Label1..Label5
     kIdLabelM = 160,
 };
 
@@ -61,8 +61,8 @@ public:
 // focus; the list offers texts to choose from.
 class TWin32TextCombo final : public TTextComboControl {
 public:
-    HWND combo = nullptr;   // the box, a control of the dialog
-    HWND hwnd = nullptr;    // its edit
+    HWND combo = nullptr;  // the box, a control of the dialog
+    HWND hwnd = nullptr;   // its edit
     std::u16string Text() const override;
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
@@ -72,8 +72,8 @@ public:
 
 class TWin32RadioGroup final : public TRadioGroupControl {
 public:
-    HWND box = nullptr;                 // the group box
-    std::vector<HWND> items;            // the radio buttons, index order
+    HWND box = nullptr;       // the group box
+    std::vector<HWND> items;  // the radio buttons, index order
     int32_t Count() const override;
     int32_t ItemIndex() const override;
     void SetItemIndex(int32_t i) override;
@@ -104,7 +104,7 @@ private:
 class TWin32Label final : public TLabelControl {
 public:
     HWND hwnd = nullptr;
-    bool autoSize = true;   // width follows the text
+    bool autoSize = true;  // width follows the text
     std::u16string Caption() const override;
     void SetCaption(const std::u16string& s) override;
 };
@@ -194,8 +194,8 @@ private:
     void CreateControls();
     // Where a control of the dialog's table lies in the client area.
     static RECT ClientRectOf(const TControlDesc& c);
-    HWND AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
-                    int x, int y, int w, int h, int id);
+    HWND AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle, int x, int y, int w,
+                    int h, int id);
     HWND AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle, int id);
     void AddEdit(TWin32Edit& edit, const TControlDesc& c, int id);
     void AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int id);

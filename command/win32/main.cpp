@@ -14,8 +14,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCmd) {
     // The program's own icon in the caption and on the task bar.
     for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
         const int size = GetSystemMetrics(metric);
-        if (HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(IDI_LEADERNOTE), IMAGE_ICON, size,
-                                     size, LR_DEFAULTCOLOR))
+        if (HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(IDI_LEADERNOTE), IMAGE_ICON, size, size,
+                                     LR_DEFAULTCOLOR))
             SendMessageW(view.Handle(), WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
     }
     TForm1 form(view, platform::ExecutablePath());

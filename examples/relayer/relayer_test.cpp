@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     f.Check("golden", lt::CompareGolden(data, RelayerRun));
     // One line on layer 0 of group 0: moved to the current layer 1-2 in colour 5. The host
     // sent no width record, so none is written.
-    f.Check("one line", lt::CompareRun("hk 0\nlg1\nly2\nlc5\nlg0\nly0\nlc2\n0 0 10 0\n", RelayerRun,
-                                       {"lg1", "ly2", "lc5", "lt1", "0 0 10 0"}));
+    f.Check("one line",
+            lt::CompareRun("hk 0\nlg1\nly2\nlc5\nlg0\nly0\nlc2\n0 0 10 0\n", RelayerRun,
+                           {"lg1", "ly2", "lc5", "lt1", "0 0 10 0"}));
     // Nothing handed over: the host's file stays as it was.
     f.Check("no entities", lt::CompareRun("hk 0\nlg1\nly2\nlc5\nhp1 10 10\n", RelayerRun, {}));
     // Escape held down: the pass is broken off and the host's file stays.

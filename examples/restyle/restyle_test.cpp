@@ -16,12 +16,13 @@ namespace {
 
 struct Case {
     const char* name;
-    const char* host;                  // the host's file, LF line ends
-    std::vector<std::string> want;     // the answer's records; empty: file unchanged
+    const char* host;               // the host's file, LF line ends
+    std::vector<std::string> want;  // the answer's records; empty: file unchanged
 };
 
 // The same text in three host styles; the answer's style is the host's
 // current one (the first "cn" record).
+// clang-format off
 const Case kCases[] = {
     {"no text: the host's file stays", "cn3\nlg1\n0 0 10 0\n", {}},
     {"a dimension alone is no text", "cn3\nmsg\n0 0 10 0\ncs 5 1 1 0 \"10\n", {}},
@@ -32,6 +33,7 @@ const Case kCases[] = {
     {"a style number the drawing lacks counts as style 1", "cn12\ncn3\nch 0 0 1 0 \"a\n",
      {"lg0", "ly0", "cn1", "cc0", "cn\"$<ＭＳ ゴシック>", "ch 0 0 1 0 \"a"}},
 };
+// clang-format on
 
 }  // namespace
 

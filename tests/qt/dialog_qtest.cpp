@@ -32,19 +32,14 @@ const QRgb kMoneyGreenRgb = qRgb(192, 220, 192);
 // A host file in UTF-8: the two indicated points.
 const QByteArray kHost = kBom + "hp1 100 50\r\nhp2 130 70\r\n";
 
-QString S(const char16_t* s)
-{
-    return QString::fromUtf16(s);
-}
+QString S(const char16_t* s) { return QString::fromUtf16(s); }
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
+void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -61,57 +56,43 @@ struct Run {
     QString paneState = dir.filePath(QStringLiteral("leadernote.preview.txt"));
 
     explicit Run(const QByteArray& settingsBytes = {}, const QByteArray& historyBytes = {},
-                 const QByteArray& paneBytes = {})
-    {
+                 const QByteArray& paneBytes = {}) {
         WriteAll(exchange, kHost);
-        if (!settingsBytes.isNull())
-            WriteAll(settings, settingsBytes);
-        if (!historyBytes.isNull())
-            WriteAll(history, historyBytes);
-        if (!paneBytes.isNull())
-            WriteAll(paneState, paneBytes);
+        if (!settingsBytes.isNull()) WriteAll(settings, settingsBytes);
+        if (!historyBytes.isNull()) WriteAll(history, historyBytes);
+        if (!paneBytes.isNull()) WriteAll(paneState, paneBytes);
         form = std::make_unique<TForm1>(view, FromQString(dir.filePath(QStringLiteral("leadernote"))));
         view.Attach(*form);
         view.show();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&view);
     }
-    ~Run()
-    {
-        if (view.isVisible())
-            view.close();
+    ~Run() {
+        if (view.isVisible()) view.close();
     }
     template <class T = QWidget>
-    T* W(const QString& name) const
-    {
+    T* W(const QString& name) const {
         return view.findChild<T*>(name);
     }
     QWidget* Focus() const { return QApplication::focusWidget(); }
     // The control that holds the focus: a radio button counts as its group.
-    QString FocusControl() const
-    {
+    QString FocusControl() const {
         QWidget* f = Focus();
-        if (f == nullptr)
-            return QStringLiteral("(none)");
-        if (qobject_cast<QRadioButton*>(f) != nullptr)
-            return f->parentWidget()->objectName();
+        if (f == nullptr) return QStringLiteral("(none)");
+        if (qobject_cast<QRadioButton*>(f) != nullptr) return f->parentWidget()->objectName();
         return f->objectName();
     }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const
-    {
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const {
         QTest::keyClick(Focus() != nullptr ? Focus() : const_cast<TForm1View*>(&view),
                         static_cast<Qt::Key>(key), mods);
     }
-    void TypeText(const QString& name, const QString& text) const
-    {
+    void TypeText(const QString& name, const QString& text) const {
         auto* e = W<QLineEdit>(name);
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         for (const QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(e, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            if (c.unicode() < 0x80) QTest::keyClick(e, c.toLatin1());
+            else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
     bool Confirmed() const { return ReadAll(exchange) != kHost; }
@@ -119,33 +100,23 @@ struct Run {
 };
 
 // The pane's picture as the screen shows it.
-QImage PaneImage(const Run& r)
-{
-    return r.Pane()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage PaneImage(const Run& r) { return r.Pane()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // Whether anything but the white background lies within a pixel of (x, y).
-bool Drawn(const QImage& img, double x, double y)
-{
+bool Drawn(const QImage& img, double x, double y) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             const QPoint p(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
-            if (img.rect().contains(p) && img.pixel(p) != qRgb(255, 255, 255))
-                return true;
+            if (img.rect().contains(p) && img.pixel(p) != qRgb(255, 255, 255)) return true;
         }
     return false;
 }
 
-QString CaptionOf(const QWidget* w)
-{
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    if (auto* g = qobject_cast<const QGroupBox*>(w))
-        return g->title();
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
+QString CaptionOf(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     return w->windowTitle();
 }
 
@@ -157,8 +128,7 @@ class DialogTest : public QObject {
 private slots:
     // Shown with the preview pane, the window is wider by the pane; without it,
     // it is the designed window.
-    void window()
-    {
+    void window() {
         Run r;
         const QSize client(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight);
         QCOMPARE(r.view.size(), client);
@@ -178,8 +148,7 @@ private slots:
         QCOMPARE(r.view.devicePixelRatio(), 1.0);
     }
 
-    void geometry_data()
-    {
+    void geometry_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("rect");  // width 0: sized to its text
@@ -187,8 +156,7 @@ private slots:
             QTest::newRow(c.name) << c.name << c.parent << QRect(c.left, c.top, c.width, c.height);
     }
 
-    void geometry()
-    {
+    void geometry() {
         QFETCH(QString, name);
         QFETCH(QString, parent);
         QFETCH(QRect, rect);
@@ -205,21 +173,20 @@ private slots:
     }
 
     // Captions, group titles and design texts; LabelM is emptied at show.
-    void captions_data()
-    {
+    void captions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         for (const TControlDesc& c : kDialogControls)
-            if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox && c.kind != TControlKind::Pane)
-                QTest::newRow(c.name) << c.name
-                                      << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
+            if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox &&
+                c.kind != TControlKind::Pane)
+                QTest::newRow(c.name)
+                    << c.name << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
         const TControlDesc& g2 = DialogControl("RadioGroup2");
         for (int i = 0; i < g2.itemCount; ++i)
             QTest::addRow("RadioGroup2.%d", i) << QStringLiteral("RadioGroup2.%1").arg(i) << S(g2.items[i]);
     }
 
-    void captions()
-    {
+    void captions() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         Run r;
@@ -228,8 +195,7 @@ private slots:
     }
 
     // Two columns filled column by column: 0..5 left, 6..10 right.
-    void markItems_data()
-    {
+    void markItems_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");
@@ -240,8 +206,7 @@ private slots:
             QTest::addRow("item %d", i) << i << S(g1.items[i]) << i / perColumn << i % perColumn;
     }
 
-    void markItems()
-    {
+    void markItems() {
         QFETCH(int, index);
         QFETCH(QString, text);
         QFETCH(int, column);
@@ -260,8 +225,7 @@ private slots:
         QVERIFY(r.W("RadioGroup2.1")->x() >= r.W("RadioGroup2.0")->x() + r.W("RadioGroup2.0")->width());
     }
 
-    void textStyleList()
-    {
+    void textStyleList() {
         Run r;
         auto* c = r.W<QComboBox>("ComboBox1");
         QCOMPARE(c->count(), 11);
@@ -277,8 +241,7 @@ private slots:
 
     // Typing and pasting stop at the limit; a longer saved text is shown
     // whole and never grows.
-    void maxLength_data()
-    {
+    void maxLength_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
         for (const TControlDesc& c : kDialogControls)
@@ -286,8 +249,7 @@ private slots:
                 QTest::newRow(c.name) << c.name << int(c.maxLength);
     }
 
-    void maxLength()
-    {
+    void maxLength() {
         QFETCH(QString, name);
         QFETCH(int, limit);
         Run r;
@@ -312,24 +274,35 @@ private slots:
     // A paste is cut at its first line break, as a single-line edit of the
     // system cuts it; the text around the insertion stays. After Cancel the
     // settings file still holds its eight lines.
-    void pasteLineBreak_data()
-    {
+    void pasteLineBreak_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("cursor");  // -1: all selected
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("after");
-        QTest::newRow("scale") << "Edit1" << "" << 0 << "2\n7" << "2";
-        QTest::newRow("scale, inserted") << "Edit1" << "15" << 1 << "2\r\n7" << "125";
-        QTest::newRow("distance, replaced") << "Edit2" << "0.5" << -1 << "3\r4" << "3";
-        QTest::newRow("text") << "Edit3" << "" << 0 << "line1\nline2" << "line1";
-        QTest::newRow("text, break first") << "Edit3" << "ab" << 1 << "\nx" << "ab";
-        QTest::newRow("text, NUL") << "Edit3" << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
-        QTest::newRow("text, no break") << "Edit3" << "ab" << 2 << "\tc" << "ab\tc";
+        QTest::newRow("scale") << "Edit1"
+                               << "" << 0 << "2\n7"
+                               << "2";
+        QTest::newRow("scale, inserted") << "Edit1"
+                                         << "15" << 1 << "2\r\n7"
+                                         << "125";
+        QTest::newRow("distance, replaced") << "Edit2"
+                                            << "0.5" << -1 << "3\r4"
+                                            << "3";
+        QTest::newRow("text") << "Edit3"
+                              << "" << 0 << "line1\nline2"
+                              << "line1";
+        QTest::newRow("text, break first") << "Edit3"
+                                           << "ab" << 1 << "\nx"
+                                           << "ab";
+        QTest::newRow("text, NUL") << "Edit3"
+                                   << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
+        QTest::newRow("text, no break") << "Edit3"
+                                        << "ab" << 2 << "\tc"
+                                        << "ab\tc";
     }
 
-    void pasteLineBreak()
-    {
+    void pasteLineBreak() {
         QFETCH(QString, name);
         QFETCH(QString, before);
         QFETCH(int, cursor);
@@ -339,10 +312,8 @@ private slots:
         auto* e = r.W<QLineEdit>(name);
         e->setText(before);
         e->setFocus();
-        if (cursor < 0)
-            e->selectAll();
-        else
-            e->setCursorPosition(cursor);
+        if (cursor < 0) e->selectAll();
+        else e->setCursorPosition(cursor);
         QGuiApplication::clipboard()->setText(clip);
         QCOMPARE(QGuiApplication::clipboard()->text(), clip);
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
@@ -357,8 +328,7 @@ private slots:
     // Tab and Shift+Tab go round the controls and enter each radio group at
     // its checked item (the first one when none is checked); Space there keeps
     // the choice, the arrow keys move it.
-    void tabOrder_data()
-    {
+    void tabOrder_data() {
         QTest::addColumn<int>("mark");
         QTest::addColumn<int>("direction");
         QTest::newRow("first items") << 0 << 0;
@@ -366,8 +336,7 @@ private slots:
         QTest::newRow("none checked") << -1 << -1;
     }
 
-    void tabOrder()
-    {
+    void tabOrder() {
         QFETCH(int, mark);
         QFETCH(int, direction);
         Run r;
@@ -378,9 +347,9 @@ private slots:
         QStringList order;  // the table's tab stops; a radio group at its item
         for (const TControlDesc& c : kDialogControls)
             if (c.tab >= 0)
-                order << (c.kind != TControlKind::RadioGroup ? QString::fromLatin1(c.name)
-                          : QByteArray(c.name) == "RadioGroup1" ? markStop
-                                                                : directionStop);
+                order << (c.kind != TControlKind::RadioGroup        ? QString::fromLatin1(c.name)
+                              : QByteArray(c.name) == "RadioGroup1" ? markStop
+                                                                    : directionStop);
         r.W(order.back())->setFocus();
         for (const QString& next : order) {
             r.Key(Qt::Key_Tab);
@@ -390,8 +359,7 @@ private slots:
             r.Key(Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(r.Focus()->objectName(), order[(i + order.size()) % order.size()]);
         }
-        if (mark < 0)
-            return;
+        if (mark < 0) return;
         r.W(markStop)->setFocus();
         r.Key(Qt::Key_Space);
         QCOMPARE(r.view.RadioGroup1().ItemIndex(), mark);
@@ -406,8 +374,7 @@ private slots:
         QCOMPARE(r.Focus()->objectName(), QStringLiteral("RadioGroup1.%1").arg(mark + 1));
     }
 
-    void radioGroupNone()
-    {
+    void radioGroupNone() {
         Run r;
         r.view.RadioGroup1().SetItemIndex(-1);
         QCOMPARE(r.view.RadioGroup1().ItemIndex(), -1);
@@ -422,8 +389,7 @@ private slots:
 
     // Alt+T and Alt+D focus the group's checked item; Alt+Y and Alt+N press
     // the buttons.
-    void accelerators_data()
-    {
+    void accelerators_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("result");  // focused control, "ok" or "cancel"
         const auto key = [](const char* name) { return int(DialogControl(name).accelerator); };
@@ -433,8 +399,7 @@ private slots:
         QTest::newRow("Button2") << key("Button2") << "cancel";
     }
 
-    void accelerators()
-    {
+    void accelerators() {
         QFETCH(int, key);
         QFETCH(QString, result);
         Run r;
@@ -453,8 +418,7 @@ private slots:
 
     // Enter confirms from any control but a push button; the answer replaces
     // the host's file (in its encoding) and the window closes exactly once.
-    void enterConfirms_data()
-    {
+    void enterConfirms_data() {
         QTest::addColumn<QString>("from");
         QTest::newRow("Edit3") << "Edit3";
         QTest::newRow("RadioGroup1") << "RadioGroup1.0";
@@ -462,8 +426,7 @@ private slots:
         QTest::newRow("Button1") << "Button1";
     }
 
-    void enterConfirms()
-    {
+    void enterConfirms() {
         QFETCH(QString, from);
         Run r;
         r.TypeText("Edit3", S(u"AB注記"));
@@ -484,8 +447,7 @@ private slots:
 
     // Esc, Cancel and the close box leave the host's file as it was and
     // save the settings.
-    void cancelPaths_data()
-    {
+    void cancelPaths_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Esc in Edit3") << "esc";
         QTest::newRow("Esc in ComboBox1") << "esc-combo";
@@ -493,8 +455,7 @@ private slots:
         QTest::newRow("close box") << "close";
     }
 
-    void cancelPaths()
-    {
+    void cancelPaths() {
         QFETCH(QString, how);
         Run r;
         r.TypeText("Edit3", QStringLiteral("text"));
@@ -520,24 +481,38 @@ private slots:
 
     // A bad scale or a blank text keeps the dialog open, the focus on the
     // offending field, the host's file untouched.
-    void badInputStaysOpen_data()
-    {
+    void badInputStaysOpen_data() {
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("scale 0") << "0" << "x" << "Edit1";
-        QTest::newRow("negative scale") << "-1" << "x" << "Edit1";
-        QTest::newRow("empty scale") << "" << "x" << "Edit1";
-        QTest::newRow("scale not a number") << "abc" << "x" << "Edit1";
-        QTest::newRow("scale 1e-10") << "1e-10" << "x" << "Edit1";
-        QTest::newRow("both bad") << "0" << "  " << "Edit1";
-        QTest::newRow("text of spaces") << "1" << "   " << "Edit3";
+        QTest::newRow("scale 0") << "0"
+                                 << "x"
+                                 << "Edit1";
+        QTest::newRow("negative scale") << "-1"
+                                        << "x"
+                                        << "Edit1";
+        QTest::newRow("empty scale") << ""
+                                     << "x"
+                                     << "Edit1";
+        QTest::newRow("scale not a number") << "abc"
+                                            << "x"
+                                            << "Edit1";
+        QTest::newRow("scale 1e-10") << "1e-10"
+                                     << "x"
+                                     << "Edit1";
+        QTest::newRow("both bad") << "0"
+                                  << "  "
+                                  << "Edit1";
+        QTest::newRow("text of spaces") << "1"
+                                        << "   "
+                                        << "Edit3";
         QTest::newRow("full-width spaces") << "1" << S(u"　 　") << "Edit3";
-        QTest::newRow("empty text") << "1" << "" << "Edit3";
+        QTest::newRow("empty text") << "1"
+                                    << ""
+                                    << "Edit3";
     }
 
-    void badInputStaysOpen()
-    {
+    void badInputStaysOpen() {
         QFETCH(QString, scale);
         QFETCH(QString, text);
         QFETCH(QString, focus);
@@ -564,16 +539,14 @@ private slots:
     // recent first, with the text the settings gave. F4, Alt+Down and the
     // drop button open the list; Esc there closes the list only; choosing an
     // item fills the text, and OK puts that text first in the history file.
-    void recentTexts_data()
-    {
+    void recentTexts_data() {
         QTest::addColumn<QString>("open");
         QTest::newRow("F4") << "F4";
         QTest::newRow("Alt+Down") << "Alt+Down";
         QTest::newRow("drop button") << "button";
     }
 
-    void recentTexts()
-    {
+    void recentTexts() {
         QFETCH(QString, open);
         const QByteArray texts = S(u"R5\r\n4-φ6キリ\r\nt=2.3\r\n").toUtf8();
         Run r(kBom + "50\r\n50\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\nC1\r\n", kBom + texts);
@@ -586,12 +559,9 @@ private slots:
 
         const auto openList = [&] {
             box->setFocus();
-            if (open == "F4")
-                r.Key(Qt::Key_F4);
-            else if (open == "Alt+Down")
-                r.Key(Qt::Key_Down, Qt::AltModifier);
-            else
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+            if (open == "F4") r.Key(Qt::Key_F4);
+            else if (open == "Alt+Down") r.Key(Qt::Key_Down, Qt::AltModifier);
+            else QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
             QTRY_VERIFY(box->view()->isVisible());
         };
         openList();
@@ -618,15 +588,13 @@ private slots:
     // Typing in the box works as in an edit: nothing is completed from the
     // list and Enter confirms; the typed text then heads the history, and a
     // cancelled run leaves the file alone.
-    void recentTextsTyped_data()
-    {
+    void recentTextsTyped_data() {
         QTest::addColumn<bool>("ok");
         QTest::newRow("OK") << true;
         QTest::newRow("Cancel") << false;
     }
 
-    void recentTextsTyped()
-    {
+    void recentTextsTyped() {
         QFETCH(bool, ok);
         const QByteArray history = kBom + "R5\r\nR50\r\n";
         Run r({}, history);
@@ -640,8 +608,7 @@ private slots:
 
     // Alt+P hides the pane and gives the designed window back, and shows it
     // again; the state at the close is what the next run starts with.
-    void previewPane_data()
-    {
+    void previewPane_data() {
         QTest::addColumn<QByteArray>("state");
         QTest::addColumn<int>("presses");
         QTest::addColumn<bool>("shownAfter");
@@ -650,8 +617,7 @@ private slots:
         QTest::newRow("hidden, shown") << kBom + "hidden\r\n" << 1 << true;
     }
 
-    void previewPane()
-    {
+    void previewPane() {
         QFETCH(QByteArray, state);
         QFETCH(int, presses);
         QFETCH(bool, shownAfter);
@@ -682,20 +648,22 @@ private slots:
     // The pane draws the leader where the model puts it: along the leader
     // line from P1 to P2 the picture is drawn over, while the white area's
     // corners stay empty; a refusal's reason fills the line below.
-    void previewPixels_data()
-    {
+    void previewPixels_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<bool>("reason");
         const auto dat = [](const char* mark, const char* direction, const char* text) {
-            return kBom + "50\r\n50\r\n" + mark + "\r\n1\r\n0\r\n" + direction + "\r\n0.5\r\n" + text + "\r\n";
+            return kBom + "50\r\n50\r\n" + mark + "\r\n1\r\n0\r\n" + direction + "\r\n0.5\r\n" + text +
+                "\r\n";
         };
         QTest::newRow("right") << dat("0", "0", "C1") << false;
-        QTest::newRow("left, filled mark") << dat("6", "1", "4-\xCF\x86" "6\xE3\x82\xAD\xE3\x83\xAA") << false;
+        QTest::newRow("left, filled mark") << dat("6", "1",
+                                                  "4-\xCF\x86"
+                                                  "6\xE3\x82\xAD\xE3\x83\xAA")
+                                           << false;
         QTest::newRow("no text") << dat("0", "0", "") << true;
     }
 
-    void previewPixels()
-    {
+    void previewPixels() {
         QFETCH(QByteArray, settings);
         QFETCH(bool, reason);
         Run r(settings);
@@ -709,7 +677,8 @@ private slots:
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p2.x, p2.y)));
         for (int i = 2; i <= 8; ++i) {
             const double t = i / 10.0;
-            QVERIFY2(Drawn(img, p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)), qPrintable(QString::number(t)));
+            QVERIFY2(Drawn(img, p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)),
+                     qPrintable(QString::number(t)));
         }
         const TPaneRect area = PreviewPictureArea(pane->width(), pane->height());
         QCOMPARE(img.pixel(area.left + 3, area.top + 3), qRgb(255, 255, 255));
@@ -724,13 +693,11 @@ private slots:
     }
 
     // Each keystroke in the text and each choice redraws the pane.
-    void previewFollowsChanges()
-    {
+    void previewFollowsChanges() {
         Run r;
         const auto answerText = [&] {
             for (const scene::Primitive& p : r.Pane()->Picture().scene.layers.back().items)
-                if (const auto* t = std::get_if<scene::TextRun>(&p.shape))
-                    return ToQString(t->text);
+                if (const auto* t = std::get_if<scene::TextRun>(&p.shape)) return ToQString(t->text);
             return QString();
         };
         for (const QString& text : {QStringLiteral("R"), QStringLiteral("R5")}) {
@@ -747,8 +714,7 @@ private slots:
 
     // The window goes where the settings put it, and its position at close
     // is saved.
-    void windowPosition()
-    {
+    void windowPosition() {
         Run r(kBom + "10\r\n20\r\n");
         QCOMPARE(QPoint(r.view.Left(), r.view.Top()), QPoint(10, 20));
         QCOMPARE(r.view.Width(), r.view.frameGeometry().width());
@@ -759,8 +725,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TForm1View::PrepareProcess();
     QApplication app(argc, argv);
     TForm1View::PrepareApplication(app);

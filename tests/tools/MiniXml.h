@@ -102,8 +102,9 @@ private:
     }
     std::string Name() {
         const std::size_t start = i_;
-        while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == ':' ||
-                                  s_[i_] == '-' || s_[i_] == '_' || s_[i_] == '.'))
+        while (i_ < s_.size() &&
+               (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == ':' || s_[i_] == '-' ||
+                s_[i_] == '_' || s_[i_] == '.'))
             ++i_;
         if (i_ == start) Fail("name expected");
         return std::string(s_.substr(start, i_ - start));

@@ -96,7 +96,8 @@ void Render(const std::string& svg, const std::string& name, int w, int h, Rende
     ASSERT_TRUE(Run("timeout 60 " + Quoted(browser) +
                     " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
                     " --disable-background-networking --disable-component-update --disable-sync"
-                    " --user-data-dir=" + Quoted(profile) + " --screenshot=" + Quoted(shot) +
+                    " --user-data-dir=" +
+                    Quoted(profile) + " --screenshot=" + Quoted(shot) +
                     " --window-size=" + std::to_string(w) + "," + std::to_string(h) + " " +
                     Quoted("file://" + fs::absolute(file).string()) + " > /dev/null 2>&1") &&
                 fs::exists(shot))
@@ -177,7 +178,8 @@ std::vector<PxBox> TextBoxes(const XmlNode& svg) {
         const double size = Num(*t, "font-size"), sx = tr.at(3);
         const double len = (Num(t->children.back(), "x") + size) * sx;
         const exview::Pt a = m({tr.at(0), tr.at(1)}), b = m({tr.at(0) + len, tr.at(1) + size});
-        boxes.push_back({std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4, std::max(a.y, b.y) + 4});
+        boxes.push_back(
+            {std::min(a.x, b.x) - 4, std::min(a.y, b.y) - 4, std::max(a.x, b.x) + 4, std::max(a.y, b.y) + 4});
     }
     return boxes;
 }
@@ -211,8 +213,10 @@ double Matched(const Image& a, const Image& b, int bottom, const std::vector<PxB
 void ExpectAgreement(const Rendered& r, const XmlNode& svg) {
     const int bottom = FrameBottom(svg);
     const auto texts = TextBoxes(svg);
-    EXPECT_GE(Matched(r.chromium, r.magick, bottom, texts), 0.97) << "Chromium's ink missing in ImageMagick's picture";
-    EXPECT_GE(Matched(r.magick, r.chromium, bottom, texts), 0.97) << "ImageMagick's ink missing in Chromium's picture";
+    EXPECT_GE(Matched(r.chromium, r.magick, bottom, texts), 0.97)
+        << "Chromium's ink missing in ImageMagick's picture";
+    EXPECT_GE(Matched(r.magick, r.chromium, bottom, texts), 0.97)
+        << "ImageMagick's ink missing in Chromium's picture";
 }
 
 // A drawn line crosses the pixel p: looking across it (along `across`, a unit
@@ -221,7 +225,8 @@ void ExpectAgreement(const Rendered& r, const XmlNode& svg) {
 void ExpectStroke(const Image& img, exview::Pt p, exview::Pt across, const char* what) {
     int wide = 0, darkest = 255;
     for (int i = -8; i <= 8; ++i) {
-        const int x = static_cast<int>(std::lround(p.x + i * across.x)), y = static_cast<int>(std::lround(p.y + i * across.y));
+        const int x = static_cast<int>(std::lround(p.x + i * across.x)),
+                  y = static_cast<int>(std::lround(p.y + i * across.y));
         if (x < 0 || y < 0 || x >= img.w || y >= img.h) continue;
         wide += img.Ink(x, y);
         darkest = std::min(darkest, img.Grey(x, y));
@@ -269,7 +274,8 @@ TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
                          {std::cos(a), -std::sin(a)}, "circle");
         }
         // Inside the square, away from the lines: nothing.
-        EXPECT_FALSE(img->Ink(static_cast<int>(corner.x + 0.1 * side), static_cast<int>(corner.y - 0.1 * side)));
+        EXPECT_FALSE(
+            img->Ink(static_cast<int>(corner.x + 0.1 * side), static_cast<int>(corner.y - 0.1 * side)));
         // The text is there.
         const PxBox t = TextBoxes(svg).at(0);
         int ink = 0;
@@ -298,8 +304,8 @@ void ExpectStrokesAFewPixelsWide(const char* fixture) {
             const XmlNode& l = *lines[i];
             const exview::Pt a = m({Num(l, "x1"), Num(l, "y1")}), b = m({Num(l, "x2"), Num(l, "y2")});
             const double len = std::hypot(b.x - a.x, b.y - a.y);
-            ExpectStroke(*img, {a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4}, {-(b.y - a.y) / len, (b.x - a.x) / len},
-                         "edge");
+            ExpectStroke(*img, {a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4},
+                         {-(b.y - a.y) / len, (b.x - a.x) / len}, "edge");
         }
         // The dashed line: inked and blank stretches along it, dashes of
         // 8 pixels and gaps of 4.
@@ -308,7 +314,8 @@ void ExpectStrokesAFewPixelsWide(const char* fixture) {
         int inked = 0, blank = 0;
         for (int x = static_cast<int>(a.x) + 20; x < static_cast<int>(b.x) - 20; ++x) {
             bool any = false;
-            for (int dy = -1; dy <= 1; ++dy) any = any || img->Ink(x, static_cast<int>(std::lround(a.y)) + dy);
+            for (int dy = -1; dy <= 1; ++dy)
+                any = any || img->Ink(x, static_cast<int>(std::lround(a.y)) + dy);
             (any ? inked : blank) += 1;
         }
         const double share = static_cast<double>(inked) / (inked + blank);

@@ -63,8 +63,8 @@ double Num(const XmlNode& n, const char* attr) {
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.e + c * o.f + e, b * o.e + d * o.f + f};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
     }
     exview::Pt operator()(exview::Pt p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
     Affine Inverse() const {
@@ -108,7 +108,9 @@ Affine Unwritten(const XmlNode& view) {
 }
 
 // From drawing coordinates to the picture's pixels.
-Affine DrawingToPixels(const XmlNode& view) { return Transform(view.Get("transform")) * Unwritten(view).Inverse(); }
+Affine DrawingToPixels(const XmlNode& view) {
+    return Transform(view.Get("transform")) * Unwritten(view).Inverse();
+}
 
 // A length written inside the view, in drawing units.
 double Length(const XmlNode& view, double written) {
@@ -125,7 +127,8 @@ struct ArcPath {
 ArcPath ParseArc(const std::string& d) {
     const auto v = Numbers(d);
     ArcPath a;
-    if (d.rfind("M ", 0) != 0 || (v.size() - 2) % 7 != 0 || v.size() < 9) throw std::runtime_error("arc path " + d);
+    if (d.rfind("M ", 0) != 0 || (v.size() - 2) % 7 != 0 || v.size() < 9)
+        throw std::runtime_error("arc path " + d);
     a.start = {v[0], v[1]};
     a.rx = v[2];
     a.ry = v[3];
@@ -141,7 +144,8 @@ const XmlNode& Group(const XmlNode& svg, const char* cls) { return svg.OneByClas
 // Shapes of a group by class, the structural groups themselves left out.
 std::map<std::string, int> ClassCounts(const XmlNode& g) {
     std::map<std::string, int> n;
-    for (const XmlNode* e : g.FindAll([](const XmlNode& x) { return x.Attr("class") != nullptr; })) ++n[e->Get("class")];
+    for (const XmlNode* e : g.FindAll([](const XmlNode& x) { return x.Attr("class") != nullptr; }))
+        ++n[e->Get("class")];
     return n;
 }
 
@@ -154,10 +158,12 @@ double Direction(const Affine& t, exview::Pt v) {
 
 // Where a mark's glyph points, in its own text coordinates (y down): the
 // triangles with their tip, the others (> among them) along +x.
-exview::Pt MarkTip(int cod) { return (cod == 1 || cod == 6 || cod == 11) ? exview::Pt{0, -1} : exview::Pt{1, 0}; }
+exview::Pt MarkTip(int cod) {
+    return (cod == 1 || cod == 6 || cod == 11) ? exview::Pt{0, -1} : exview::Pt{1, 0};
+}
 
-#define EXPECT_PT(p, ex, ey)                 \
-    do {                                     \
+#define EXPECT_PT(p, ex, ey)                  \
+    do {                                      \
         EXPECT_NEAR((p).x, (ex), 1e-9) << #p; \
         EXPECT_NEAR((p).y, (ey), 1e-9) << #p; \
     } while (0)
@@ -180,6 +186,7 @@ TEST(ExViewSample, OneElementPerEntityOfEveryKind) {
     const struct {
         const char* cls;
         int expected;
+        // clang-format off
     } kinds[] = {
         {"line", single},        {"pline", static_cast<int>(plines.size())},
         {"circle", g.EntCircN},  {"arc", g.EntArcN},
@@ -191,6 +198,7 @@ TEST(ExViewSample, OneElementPerEntityOfEveryKind) {
         {"sldc", g.EntSldCN},    {"slde", g.EntSldEN},
         {"sldo", g.EntSldON},    {"sldg", g.EntSldGN},
     };
+    // clang-format on
     for (const auto& k : kinds) {
         EXPECT_GE(k.expected, 1) << k.cls << ": the sample should hold this kind";
         EXPECT_EQ(count(k.cls), k.expected) << k.cls;
@@ -208,7 +216,8 @@ TEST(ExViewSample, OneElementPerEntityOfEveryKind) {
     // Line type 2: dashes of 8 and 4 pixels, written in drawing units.
     const double k = Transform(d.Get("transform")).a;
     std::vector<double> dashes;
-    for (double v : Numbers(d.OneByClass("pline").Get("stroke-dasharray"))) dashes.push_back(std::round(v * k * 1e9) / 1e9);
+    for (double v : Numbers(d.OneByClass("pline").Get("stroke-dasharray")))
+        dashes.push_back(std::round(v * k * 1e9) / 1e9);
     EXPECT_EQ(dashes, (std::vector<double>{8, 4}));
 
     // The legend names the file.
@@ -265,7 +274,8 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     EXPECT_GT(toPixels(t({0, 0})).y, toPixels(t({0, top})).y);
     // Characters at 0, 1.75, 3.5, 7 along the shoulder line (half and full width).
     std::vector<double> along;
-    for (const XmlNode& c : text.children) along.push_back(std::round((t({Num(c, "x"), 0}).x - 130) * 1e9) / 1e9);
+    for (const XmlNode& c : text.children)
+        along.push_back(std::round((t({Num(c, "x"), 0}).x - 130) * 1e9) / 1e9);
     EXPECT_EQ(along, (std::vector<double>{0, 1.75, 3.5, 7}));
 
     // P1 and P2 marked and labelled at the host's indicated points.
@@ -321,7 +331,8 @@ TEST(ExViewOverlay, SmallAnswerGetsAnEnlargedDetail) {
     // The dashed box in the main view holds the answer and P1, P2.
     const XmlNode& box = Group(main, "detail-box");
     const exview::Pt low = Unwritten(main)({Num(box, "x"), Num(box, "y")});
-    const exview::Pt high = Unwritten(main)({Num(box, "x") + Num(box, "width"), Num(box, "y") + Num(box, "height")});
+    const exview::Pt high =
+        Unwritten(main)({Num(box, "x") + Num(box, "width"), Num(box, "y") + Num(box, "height")});
     EXPECT_LE(low.x, 100);
     EXPECT_LE(low.y, 50);
     EXPECT_GE(high.x, 152.75);  // end of the shoulder line
@@ -337,6 +348,7 @@ TEST(ExViewGeometry, ArcsFromTheirAnglesFlatnessAndTilt) {
         exview::Pt start, end;
         double ry;
         int sweep, pieces;
+        // clang-format off
     } cases[] = {
         {0, 0, 10, 0, 90, 1, 0, {10, 0}, {0, 10}, 10, 1, 1},
         {0, 0, 10, 0, 90, 0.5, 30, {10 * c30, 5}, {-2.5, 5 * c30}, 5, 1, 1},
@@ -345,8 +357,10 @@ TEST(ExViewGeometry, ArcsFromTheirAnglesFlatnessAndTilt) {
         {1, 1, 2, -90, 0, 2, 90, {5, 1}, {1, 3}, 4, 1, 1},        // flatness above 1, tilted 90
         {0, 0, 3, 45, 405, 1, 0, {3 * std::sqrt(0.5), 3 * std::sqrt(0.5)}, {3 * std::sqrt(0.5), 3 * std::sqrt(0.5)}, 3, 1, 2},
     };
+    // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sa " << c.sa << " ea " << c.ea << " he " << c.he << " ka " << c.ka);
+        SCOPED_TRACE(testing::Message()
+                     << "sa " << c.sa << " ea " << c.ea << " he " << c.he << " ka " << c.ka);
         TJGdata g;
         g.A_Arc(c.cx, c.cy, c.r, c.sa, c.ea, c.he, c.ka);
         const XmlNode svg = ParseXml(exview::DrawingSvg(g, "arc"));
@@ -366,6 +380,7 @@ TEST(ExViewGeometry, TextsTurnWithTheirDirection) {
     const struct {
         double x1, y1, x2, y2, angle;
         exview::Pt second, top;  // start of the second character; top of the first glyph
+        // clang-format off
     } cases[] = {
         {10, 10, 0, 10, 90, {10, 11.75}, {7, 10}},
         {10, 10, 10, 0, 0, {11.75, 10}, {10, 13}},
@@ -373,6 +388,7 @@ TEST(ExViewGeometry, TextsTurnWithTheirDirection) {
         {0, 0, 0, -3, -90, {0, -1.75}, {3, 0}},
         {0, 0, 1, 1, 45, {1.75 * std::sqrt(0.5), 1.75 * std::sqrt(0.5)}, {-3 * std::sqrt(0.5), 3 * std::sqrt(0.5)}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "direction " << c.x2 << ", " << c.y2);
         TJGdata g;
@@ -395,11 +411,13 @@ TEST(ExViewGeometry, MarksByCode) {
     const struct {
         int cod;
         const char* glyph;  // empty: a cross
+        // clang-format off
     } cases[] = {
         {1, "\xE2\x96\xB3"}, {2, "\xE2\x96\xA1"}, {3, "\xEF\xBC\xAF"}, {5, "\xE2\x96\xA0"},
         {6, "\xE2\x96\xB2"}, {8, "\xEF\xBD\x9E"}, {9, "\xEF\xBC\x9E"}, {10, "\xEF\xBC\x8F"},
         {11, "\xE2\x96\xB3"}, {0, ""}, {-3, ""}, {-7, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cod);
         TJGdata g;
@@ -444,6 +462,7 @@ TEST(ExViewGeometry, TextKindsAndBasePoints) {
         int kind, cc;
         double x2, y2;
         exview::Pt corner, first, second;
+        // clang-format off
     } cases[] = {
         {0, 0, 1, 0, {10, 20}, {10, 20}, {11.5, 20}},        // the left end of the base line
         {0, 1, 1, 0, {8.5, 20}, {8.5, 20}, {10, 20}},        // its middle
@@ -461,8 +480,10 @@ TEST(ExViewGeometry, TextKindsAndBasePoints) {
         {1, 6, 1, 0, {10, 12}, {11, 17}, {11, 13}},
         {1, 4, 0, 1, {14, 19}, {9, 20}, {13, 20}},           // the column turned 90 degrees
     };
+    // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " cc " << c.cc << " direction " << c.x2 << ", " << c.y2);
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << c.kind << " cc " << c.cc << " direction " << c.x2 << ", " << c.y2);
         TJGdata g;
         g.A_Mjs(0, 2, 3, 1, 2, 0);
         g.A_Text(c.kind, 10, 20, c.x2, c.y2, c.kind == 1 ? u"\u7E26\u66F8" : u"AB");  // 縦書 or AB
@@ -512,10 +533,12 @@ TEST(ExViewGeometry, PaperSizesScaleWithTheLayerGroupUnlessTheFileIsInPaperUnits
     const struct {
         bool zusun;
         double text0, text1, mark0, mark1;
+        // clang-format off
     } cases[] = {
         {false, 150, 300, 200, 400},
         {true, 3, 3, 4, 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
         g.Zusun = c.zusun;
         const XmlNode svg = ParseXml(exview::DrawingSvg(g, "scaled"));
@@ -544,6 +567,7 @@ TEST(ExViewColours, SolidsTakeTheirRgbOnlyInPenColour10) {
         const char* cls;
         const char* attr;
         const char* colour;
+        // clang-format off
     } cases[] = {
         // lc10 255, a solid, then lc3: a four-point solid, a sector and a line.
         {"solid_colours.txt", "solid2", "stroke", "#ff0000"},
@@ -555,6 +579,7 @@ TEST(ExViewColours, SolidsTakeTheirRgbOnlyInPenColour10) {
         {"solids_without_rgb.txt", "sldo", "fill", "#00c0c0"},
         {"solids_without_rgb.txt", "slde", "fill", "#000000"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.cls);
         TJGdata g;
@@ -575,17 +600,20 @@ TEST(ExViewColours, Colour10OnOtherThanSolidsIsOneNamedColour) {
         const char* cls;
         const char* attr;
         const char* colour;
+        // clang-format off
     } cases[] = {
         {"line", "stroke", "#996633"}, {"circle", "stroke", "#996633"}, {"point", "fill", "#996633"},
         {"text", "fill", "#996633"},   {"solid2", "stroke", "#ff0000"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(d.OneByClass(c.cls).Get(c.attr), c.colour) << c.cls;
     const std::string legend = Group(svg, "legend").AllText();
     EXPECT_NE(legend.find("colour 10"), std::string::npos) << legend;
     // A drawing without colour 10 does not mention it.
     TJGdata plain;
     Load(kData + "/exview/solids_without_rgb.txt", plain);
-    EXPECT_EQ(Group(ParseXml(exview::DrawingSvg(plain, "p")), "legend").AllText().find("colour 10"), std::string::npos);
+    EXPECT_EQ(Group(ParseXml(exview::DrawingSvg(plain, "p")), "legend").AllText().find("colour 10"),
+              std::string::npos);
 }
 
 // ---- where the drawing lies, and stroke widths ----
@@ -593,7 +621,8 @@ TEST(ExViewColours, Colour10OnOtherThanSolidsIsOneNamedColour) {
 // The SVG from the view's group to the legend: the drawing as written.
 std::string DrawingPart(const std::string& svg) {
     const std::size_t from = svg.find("<g class=\"drawing\""), to = svg.find("<g class=\"legend\"");
-    if (from == std::string::npos || to == std::string::npos) throw std::runtime_error("no drawing in the picture");
+    if (from == std::string::npos || to == std::string::npos)
+        throw std::runtime_error("no drawing in the picture");
     return svg.substr(from, to - from);
 }
 
@@ -608,7 +637,8 @@ TEST(ExViewPlace, ADrawingFarFromTheOriginIsWrittenAsTheSameDrawingNearIt) {
         const std::size_t at = part.find(" data-origin=\"");
         return at == std::string::npos ? part : part.erase(at, part.find('"', at + 14) + 1 - at);
     };
-    EXPECT_EQ(withoutOrigin(DrawingPart(farSvg)), withoutOrigin(DrawingPart(exview::DrawingSvg(near, "drawing"))));
+    EXPECT_EQ(withoutOrigin(DrawingPart(farSvg)),
+              withoutOrigin(DrawingPart(exview::DrawingSvg(near, "drawing"))));
     // So no number in it comes near the size of the coordinates.
     const XmlNode svg = ParseXml(farSvg);
     const XmlNode& d = Group(svg, "drawing");
@@ -637,7 +667,8 @@ TEST(ExViewStrokes, WidthsAndDashesAreGivenInDrawingUnits) {
         std::vector<double> dashes;
         for (const XmlNode* line : d.ByClass("line"))
             if (line->Attr("stroke-dasharray"))
-                for (double v : Numbers(line->Get("stroke-dasharray"))) dashes.push_back(std::round(v * k * 1e6) / 1e6);
+                for (double v : Numbers(line->Get("stroke-dasharray")))
+                    dashes.push_back(std::round(v * k * 1e6) / 1e6);
         EXPECT_EQ(dashes, (std::vector<double>{8, 4}));
     }
     // The overlay: the host's and the answer's pens, the rings of P1 and P2,
@@ -650,7 +681,8 @@ TEST(ExViewStrokes, WidthsAndDashesAreGivenInDrawingUnits) {
         EXPECT_NEAR(Num(Group(d, "host"), "stroke-width") * k, 1.0, 1e-9);
         EXPECT_NEAR(Num(Group(d, "answer"), "stroke-width") * k, 1.8, 1e-9);
         EXPECT_NEAR(Num(Group(d, "ipoints"), "stroke-width") * k, 1.0, 1e-9);
-        for (const XmlNode* ring : d.ByClass("ipoint-ring")) EXPECT_NEAR(Num(*ring, "stroke-width") * k, 1.5, 1e-9);
+        for (const XmlNode* ring : d.ByClass("ipoint-ring"))
+            EXPECT_NEAR(Num(*ring, "stroke-width") * k, 1.5, 1e-9);
     }
     const XmlNode& d = Group(svg, "drawing");
     const double k = Transform(d.Get("transform")).a;
@@ -674,7 +706,8 @@ TEST(ExViewText, TextsAndLabelsAreEscaped) {
 
 TEST(ExViewEdge, EmptyDrawingGivesAnEmptyFramedPicture) {
     TJGdata empty, empty2;
-    for (const std::string& s : {exview::DrawingSvg(empty, "empty"), exview::OverlaySvg(empty, "h", empty2, "a")}) {
+    for (const std::string& s :
+         {exview::DrawingSvg(empty, "empty"), exview::OverlaySvg(empty, "h", empty2, "a")}) {
         const XmlNode svg = ParseXml(s);
         EXPECT_GT(Num(svg, "width"), 0);
         EXPECT_GT(Num(svg, "height"), 0);
@@ -782,7 +815,8 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
     };
     auto check = [&](const std::string& name, const std::string& svg) {
         const std::string expected = read(svgDir / (name + ".svg"));
-        const auto at = std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first - svg.begin();
+        const auto at =
+            std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first - svg.begin();
 #ifdef _WIN32
         EXPECT_TRUE(SameButLastDigits(svg, expected)) << name << ".svg differs from byte " << at;
 #else
@@ -799,7 +833,8 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
         ++drawn;
     }
     EXPECT_GT(drawn, 0);
-    for (const auto& [file, name] : {std::pair{"JWC_TEMP.TXT", "sample"}, {"JWC_TEMP_cp932.TXT", "sample_cp932"}}) {
+    for (const auto& [file, name] :
+         {std::pair{"JWC_TEMP.TXT", "sample"}, {"JWC_TEMP_cp932.TXT", "sample_cp932"}}) {
         TJGdata g;
         load(samples / file, g);
         check(name, exview::DrawingSvg(g, std::string("samples/") + file));
@@ -812,8 +847,8 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
         load(answerFile, answer);
         check(name, exview::OverlaySvg(host, hostLabel, answer, answerLabel));
     };
-    overlay("overlay_sample", samples / "JWC_TEMP.TXT", "samples/JWC_TEMP.TXT", data / "exview" / "sample_answer.txt",
-            "tests/data/exview/sample_answer.txt");
+    overlay("overlay_sample", samples / "JWC_TEMP.TXT", "samples/JWC_TEMP.TXT",
+            data / "exview" / "sample_answer.txt", "tests/data/exview/sample_answer.txt");
     for (const auto& entry : fs::directory_iterator(data / "golden")) {
         if (!fs::exists(entry.path() / "host.txt")) continue;
         const std::string c = entry.path().filename().string();
@@ -830,6 +865,7 @@ TEST(ExViewLoad, FileNamesThatAreNotUtf8) {
     const fs::path dir = fs::temp_directory_path() / "exview_names";
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // clang-format off
     const std::string names[] = {
         "plain.txt",
         "\xE5\x9B\xB3\xE9\x9D\xA2.txt",  // 図面, UTF-8
@@ -839,6 +875,7 @@ TEST(ExViewLoad, FileNamesThatAreNotUtf8) {
         "pair \xF0\x9F\x98\x80\x80.txt",     // a character outside the basic plane, a stray byte
         "\xFF\xFE.txt",
     };
+    // clang-format on
     std::string fixture;
     ASSERT_TRUE(platform::ReadWholeFile(U16Path(kData + "/exview/name_bytes.txt"), fixture));
     for (const std::string& name : names) {

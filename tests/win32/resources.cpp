@@ -13,19 +13,18 @@ namespace {
 
 void Print(const std::wstring& key, const std::wstring& value) {
     const std::wstring line = key + L"=" + value + L"\n";
-    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
-                                      nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), out.data(), n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), out.data(), n, nullptr,
+                        nullptr);
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()),
-              &written, nullptr);
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
 }
 
 std::wstring Version(DWORD ms, DWORD ls) {
     return std::to_wstring(HIWORD(ms)) + L"." + std::to_wstring(LOWORD(ms)) + L"." +
-           std::to_wstring(HIWORD(ls)) + L"." + std::to_wstring(LOWORD(ls));
+        std::to_wstring(HIWORD(ls)) + L"." + std::to_wstring(LOWORD(ls));
 }
 
 void PrintVersionInfo(const wchar_t* path) {
@@ -41,8 +40,7 @@ void PrintVersionInfo(const wchar_t* path) {
     if (VerQueryValueW(data.data(), L"\\", &p, &len) && len >= sizeof(VS_FIXEDFILEINFO)) {
         const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(p);
         Print(L"FixedFileVersion", Version(fixed->dwFileVersionMS, fixed->dwFileVersionLS));
-        Print(L"FixedProductVersion",
-              Version(fixed->dwProductVersionMS, fixed->dwProductVersionLS));
+        Print(L"FixedProductVersion", Version(fixed->dwProductVersionMS, fixed->dwProductVersionLS));
         Print(L"FileType", fixed->dwFileType == VFT_APP ? L"application" : L"other");
     }
     std::wstring block = L"040904b0";
@@ -53,14 +51,12 @@ void PrintVersionInfo(const wchar_t* path) {
         block = buf;
         Print(L"Translation", block);
     }
-    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"InternalName",
-                               L"LegalCopyright", L"OriginalFilename", L"ProductName",
-                               L"ProductVersion", L"Comments"}) {
+    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+                               L"OriginalFilename", L"ProductName", L"ProductVersion", L"Comments"}) {
         const std::wstring query = L"\\StringFileInfo\\" + block + L"\\" + key;
         if (VerQueryValueW(data.data(), query.c_str(), &p, &len) && len > 0)
             Print(key, std::wstring(static_cast<const wchar_t*>(p)));
-        else
-            Print(key, L"(missing)");
+        else Print(key, L"(missing)");
     }
 }
 

@@ -75,7 +75,8 @@ struct Pixels {
     bool Drawn(double x, double y) const {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-                const int px = static_cast<int>(std::lround(x)) + dx, py = static_cast<int>(std::lround(y)) + dy;
+                const int px = static_cast<int>(std::lround(x)) + dx,
+                          py = static_cast<int>(std::lround(y)) + dy;
                 if (px >= 0 && py >= 0 && px < w && py < h && At(px, py) != RGB(255, 255, 255)) return true;
             }
         return false;
@@ -128,11 +129,13 @@ protected:
     void Open(const std::string& history = {}, const std::string& host = {}, const std::string& pane = {}) {
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::wstring(tmp) + L"leadernote-view-" + std::to_wstring(GetCurrentProcessId()) +
-               L"-" + std::to_wstring(++counter_) + L"\\";
+        dir_ = std::wstring(tmp) + L"leadernote-view-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter_) + L"\\";
         CreateDirectoryW(dir_.c_str(), nullptr);
-        for (const auto& [name, bytes] : {std::pair{kHistory, &history}, {L"JWC_TEMP.TXT", &host}, {kPane, &pane}})
-            if (!bytes->empty()) std::ofstream(std::filesystem::path(dir_ + name), std::ios::binary) << *bytes;
+        for (const auto& [name, bytes] :
+             {std::pair{kHistory, &history}, {L"JWC_TEMP.TXT", &host}, {kPane, &pane}})
+            if (!bytes->empty())
+                std::ofstream(std::filesystem::path(dir_ + name), std::ios::binary) << *bytes;
         view_ = std::make_unique<TWin32View>(GetModuleHandleW(nullptr));
         ASSERT_TRUE(view_->Create());
         std::wstring exe = dir_ + L"leadernote.exe";
@@ -147,7 +150,8 @@ protected:
         for (int i = 0; i < 100 && view_ && view_->PumpPending(); ++i) Sleep(1);
         form_.reset();
         view_.reset();
-        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory, kPane}) DeleteFileW((dir_ + f).c_str());
+        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory, kPane})
+            DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
 
@@ -226,18 +230,19 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
             continue;
         }
         ASSERT_NE(h, nullptr);
-        const wchar_t* cls = c.kind == TControlKind::Edit ? L"Edit"
-                             : c.kind == TControlKind::ComboBox || c.kind == TControlKind::TextCombo
-                                 ? L"ComboBox"
-                             : c.kind == TControlKind::Label    ? L"Static"
-                             : c.kind == TControlKind::Pane     ? win32view::kPreviewClass
-                                                                : L"Button";
+        const wchar_t* cls = c.kind == TControlKind::Edit                           ? L"Edit"
+            : c.kind == TControlKind::ComboBox || c.kind == TControlKind::TextCombo ? L"ComboBox"
+            : c.kind == TControlKind::Label                                         ? L"Static"
+            : c.kind == TControlKind::Pane                                          ? win32view::kPreviewClass
+                                                                                    : L"Button";
         EXPECT_STREQ(ClassOf(h).c_str(), cls);
         if (c.kind != TControlKind::ComboBox && c.kind != TControlKind::Pane) {
-            EXPECT_EQ(Text(h), std::string_view(c.name) == "LabelM" ? L"" : Ws(c.caption));  // LabelM: emptied
+            EXPECT_EQ(Text(h),
+                      std::string_view(c.name) == "LabelM" ? L"" : Ws(c.caption));  // LabelM: emptied
         }
         const bool top = std::string_view(c.parent) == "Form1";
-        const int panelLeft = top ? 0 : DialogControl(c.parent).left, panelTop = top ? 0 : DialogControl(c.parent).top;
+        const int panelLeft = top ? 0 : DialogControl(c.parent).left,
+                  panelTop = top ? 0 : DialogControl(c.parent).top;
         Box b = BoxOf(h);
         EXPECT_EQ(b.x, panelLeft + c.left);
         EXPECT_EQ(b.y, panelTop + c.top);
@@ -262,7 +267,7 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
         EXPECT_EQ(Text(g1.items[i]), Ws(kMarkItems[i]));
         Box b = BoxOf(g1.items[i]);
         Box first = BoxOf(g1.items[i < 6 ? 0 : 6]);
-        EXPECT_EQ(b.x, first.x);                                      // same column
+        EXPECT_EQ(b.x, first.x);  // same column
         if (i % 6) {
             EXPECT_GT(b.y, BoxOf(g1.items[i - 1]).y);  // downwards
         }
@@ -271,7 +276,7 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
         }
         EXPECT_GE(b.x, box1.x);
         EXPECT_LE(b.x + b.w, box1.x + box1.w);
-        EXPECT_GT(b.y, box1.y + 8);                                   // below the caption
+        EXPECT_GT(b.y, box1.y + 8);  // below the caption
         EXPECT_LE(b.y + b.h, box1.y + box1.h);
     }
     EXPECT_GT(BoxOf(g1.items[6]).x, BoxOf(g1.items[0]).x + BoxOf(g1.items[0]).w - 1);
@@ -381,7 +386,8 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
 TEST_F(Win32ViewTest, TextStyleListOpensWideEnough) {
     HWND combo = view_->ComboBox1Win().hwnd;
     const int boxWidth = DialogControl("ComboBox1").width;
-    const std::u16string wide = u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No10: W12.3456789012345 H12.3456789012345 D1)";
+    const std::u16string wide =
+        u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No10: W12.3456789012345 H12.3456789012345 D1)";
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         TComboBoxControl& cb = view_->ComboBox1();
@@ -399,12 +405,13 @@ TEST_F(Win32ViewTest, TextStyleListOpensWideEnough) {
         RECT client;
         GetClientRect(info.hwndList, &client);
         HDC dc = GetDC(info.hwndList);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(info.hwndList, WM_GETFONT, 0, 0)));
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(info.hwndList, WM_GETFONT, 0, 0)));
         for (int i = 0; i < cb.Count(); ++i) {
             const std::u16string item = cb.Item(i);
             SIZE size = {};
-            GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(item.c_str()), static_cast<int>(item.size()),
-                                  &size);
+            GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(item.c_str()),
+                                  static_cast<int>(item.size()), &size);
             EXPECT_GE(client.right, size.cx + 2) << i;
         }
         SelectObject(dc, old);
@@ -424,7 +431,8 @@ TEST_F(Win32ViewTest, TextStyleListOpensWideEnough) {
 TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     const std::u16string texts[] = {u"", u"1", u"\u6CE8\u8A18 AB", u"\U0002000B\u3000x",
                                     std::u16string(300, u'\u5B57')};
-    for (TEditControl* e : std::initializer_list<TEditControl*>{&view_->Edit1(), &view_->Edit2(), &view_->Edit3()})
+    for (TEditControl* e :
+         std::initializer_list<TEditControl*>{&view_->Edit1(), &view_->Edit2(), &view_->Edit3()})
         for (const auto& t : texts) {
             e->SetText(t);
             EXPECT_EQ(e->Text(), t);  // the limits hold for typing only
@@ -448,15 +456,13 @@ TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
     cb.Clear();
     EXPECT_EQ(cb.Count(), 0);
     EXPECT_EQ(cb.ItemIndex(), -1);
-    const std::u16string items[] = {u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No3: W3 H3 D0.5)", u"No1: W3 H3 D0",
-                                    u"No2: W2.5 H2.5 D0.25"};
+    const std::u16string items[] = {u"\u73FE\u5728\u306E\u6587\u5B57\u7A2E(No3: W3 H3 D0.5)",
+                                    u"No1: W3 H3 D0", u"No2: W2.5 H2.5 D0.25"};
     for (const auto& it : items) cb.Add(it);
     ASSERT_EQ(cb.Count(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(cb.Item(i), items[i]);
     EXPECT_EQ(cb.Item(3), u"");
-    const struct {
-        int32_t set, want;
-    } sel[] = {{2, 2}, {3, -1}, {0, 0}, {-1, -1}, {11, -1}};
+    const struct { int32_t set, want; } sel[] = {{2, 2}, {3, -1}, {0, 0}, {-1, -1}, {11, -1}};
     for (const auto& s : sel) {
         cb.SetItemIndex(s.set);
         EXPECT_EQ(cb.ItemIndex(), s.want) << s.set;
@@ -559,6 +565,7 @@ TEST_F(Win32ViewTest, AnswersAndClosing) {
         LPARAM lp;
         bool toDialog, ok;
     };
+    // clang-format off
     const Way ways[] = {
         {"Enter", WM_KEYDOWN, VK_RETURN, 0, false, true},
         {"Alt+Y", WM_SYSCHAR, towlower(DialogControl("Button1").accelerator), 1 << 29, false, true},
@@ -569,6 +576,7 @@ TEST_F(Win32ViewTest, AnswersAndClosing) {
         {"close box", WM_SYSCOMMAND, SC_CLOSE, 0, true, false},
         {"WM_CLOSE", WM_CLOSE, 0, 0, true, false},
     };
+    // clang-format on
     bool first = true;
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
@@ -626,7 +634,11 @@ TEST_F(Win32ViewTest, PreviewPaneShownAndHidden) {
     HWND pane = view_->ControlHandle("Preview");
     EXPECT_TRUE(IsWindowVisible(pane));
     EXPECT_EQ(ClientWidth(dlg_), kFormClientWidth + kPreviewPaneWidth);
-    const RECT before = [&] { RECT r; GetWindowRect(dlg_, &r); return r; }();
+    const RECT before = [&] {
+        RECT r;
+        GetWindowRect(dlg_, &r);
+        return r;
+    }();
     view_->Edit3().SetFocus();
     view_->PumpPending();
     const wchar_t p = towlower(DialogControl("Button3").accelerator);
@@ -661,11 +673,13 @@ TEST_F(Win32ViewTest, PreviewPanePixels) {
         const char* name;
         std::u16string text;
         int mark, direction;
+        // clang-format off
     } cases[] = {
         {"right", u"C1", 0, 0},
         {"left, Japanese text", u"4-\u03C66\u30AD\u30EA", 6, 1},
         {"no text", u"", 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Shut();
@@ -694,7 +708,8 @@ TEST_F(Win32ViewTest, PreviewPanePixels) {
         const TPaneRect line = PreviewReasonLine(px.w, px.h);
         int reasonPixels = 0;
         for (int y = line.top; y < line.top + line.height; ++y)
-            for (int x = line.left; x < line.left + line.width; ++x) reasonPixels += px.At(x, y) != win32view::kFormColor;
+            for (int x = line.left; x < line.left + line.width; ++x)
+                reasonPixels += px.At(x, y) != win32view::kFormColor;
         EXPECT_EQ(reasonPixels > 20, c.text.empty()) << reasonPixels;
     }
 }
@@ -717,7 +732,8 @@ TEST_F(Win32ViewTest, PreviewFollowsChanges) {
     EXPECT_TRUE(view_->PreviewWin().Picture().reason.empty());
 
     Key(WM_KEYDOWN, VK_F4);
-    for (int i = 0; i < 3 && SendMessageW(view_->Edit3Win().combo, CB_GETCURSEL, 0, 0) != 1; ++i) Key(WM_KEYDOWN, VK_DOWN);
+    for (int i = 0; i < 3 && SendMessageW(view_->Edit3Win().combo, CB_GETCURSEL, 0, 0) != 1; ++i)
+        Key(WM_KEYDOWN, VK_DOWN);
     Key(WM_KEYDOWN, VK_RETURN);
     view_->PumpPending();
     EXPECT_EQ(view_->Edit3().Text(), u"\u6CE8\u8A18");

@@ -26,7 +26,7 @@ constexpr double kExtentPx = 1000.0;   // longer side of the drawing's extent
 constexpr double kMarginPx = 40.0;     // between the extent and the picture's edge
 constexpr double kMinWidthPx = 560.0;  // room for the legend
 constexpr double kLegendLinePx = 20.0;
-constexpr double kDetailMaxPx = 400.0; // height of the detail view at most
+constexpr double kDetailMaxPx = 400.0;  // height of the detail view at most
 
 // The colour of the indicated points.
 std::string PointMarkColor() { return CssColor(scene::kIndicatedRGB); }
@@ -39,9 +39,9 @@ struct Source {
 
 const char* RoleName(scene::Role role) {
     switch (role) {
-        case scene::Role::Host: return "host";
-        case scene::Role::Answer: return "answer";
-        default: return "file";  // a picture of one file
+    case scene::Role::Host: return "host";
+    case scene::Role::Answer: return "answer";
+    default: return "file";  // a picture of one file
     }
 }
 
@@ -143,10 +143,17 @@ void Stroke(Svg& svg, const scene::Primitive& p) {
 // back down, so the glyphs stand upright. Each character is placed on its
 // own: along one base line, or centred down one column.
 void Text(Svg& svg, const scene::Primitive& p, const scene::TextRun& t) {
-    svg.Raw("<text class=\"").Raw(p.kind == kEntDim ? "dimtext" : "text").Raw("\"")
+    svg.Raw("<text class=\"")
+        .Raw(p.kind == kEntDim ? "dimtext" : "text")
+        .Raw("\"")
         .A("data-kind", static_cast<double>(t.textKind))
-        .Raw(" xml:space=\"preserve\" transform=\"translate(").P(t.corner).Raw(") rotate(").N(t.angle)
-        .Raw(") scale(").N(t.sx).Raw(" -1)\"")
+        .Raw(" xml:space=\"preserve\" transform=\"translate(")
+        .P(t.corner)
+        .Raw(") rotate(")
+        .N(t.angle)
+        .Raw(") scale(")
+        .N(t.sx)
+        .Raw(" -1)\"")
         .A("font-size", svg.Len(t.height))
         .A("fill", CssColor(p.rgb));
     if (t.vertical) svg.A("text-anchor", "middle");
@@ -163,47 +170,77 @@ void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
     const std::string col = CssColor(p.rgb);
     if (m.glyph.empty()) {
         const double h = m.size / 2;
-        svg.Raw("<path class=\"mark\"").A("data-code", static_cast<double>(m.code))
-            .Raw(" transform=\"translate(").P(m.at).Raw(") rotate(").N(m.angle).Raw(")\"");
+        svg.Raw("<path class=\"mark\"")
+            .A("data-code", static_cast<double>(m.code))
+            .Raw(" transform=\"translate(")
+            .P(m.at)
+            .Raw(") rotate(")
+            .N(m.angle)
+            .Raw(")\"");
         const double w = svg.Len(h);
         svg.Raw(" d=\"M ").N(-w).Raw(" 0 L ").N(w).Raw(" 0 M 0 ").N(-w).Raw(" L 0 ").N(w).Raw("\"");
         svg.A("stroke", col).Raw("/>\n");
         return;
     }
-    svg.Raw("<text class=\"mark\"").A("data-code", static_cast<double>(m.code))
-        .Raw(" transform=\"translate(").P(m.at).Raw(") rotate(").N(m.glyphAngle).Raw(") scale(1 -1)\"")
-        .A("font-size", svg.Len(m.size)).A("text-anchor", "middle").A("dominant-baseline", "central").A("fill", col)
-        .Raw(">").Raw(XmlText(m.glyph)).Raw("</text>\n");
+    svg.Raw("<text class=\"mark\"")
+        .A("data-code", static_cast<double>(m.code))
+        .Raw(" transform=\"translate(")
+        .P(m.at)
+        .Raw(") rotate(")
+        .N(m.glyphAngle)
+        .Raw(") scale(1 -1)\"")
+        .A("font-size", svg.Len(m.size))
+        .A("text-anchor", "middle")
+        .A("dominant-baseline", "central")
+        .A("fill", col)
+        .Raw(">")
+        .Raw(XmlText(m.glyph))
+        .Raw("</text>\n");
 }
 
 // A block insertion: a small diamond at its point and the block's name.
 void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
     const Pt at = b.at;
     const double h = 5 * svg.pixel;
-    svg.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ").P({at.x - h, at.y}).Raw(" L ").P({at.x, at.y + h})
-        .Raw(" L ").P({at.x + h, at.y}).Raw(" L ").P({at.x, at.y - h}).Raw(" Z\"");
+    svg.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ")
+        .P({at.x - h, at.y})
+        .Raw(" L ")
+        .P({at.x, at.y + h})
+        .Raw(" L ")
+        .P({at.x + h, at.y})
+        .Raw(" L ")
+        .P({at.x, at.y - h})
+        .Raw(" Z\"");
     Stroke(svg, p);
-    svg.Raw("/>\n<text class=\"blockname\" transform=\"translate(").P({at.x + 1.4 * h, at.y + 1.4 * h})
-        .Raw(") scale(1 -1)\"").A("font-size", svg.Px(11)).A("fill", CssColor(p.rgb)).Raw(">")
-        .Raw(XmlText(b.name)).Raw("</text>\n</g>\n");
+    svg.Raw("/>\n<text class=\"blockname\" transform=\"translate(")
+        .P({at.x + 1.4 * h, at.y + 1.4 * h})
+        .Raw(") scale(1 -1)\"")
+        .A("font-size", svg.Px(11))
+        .A("fill", CssColor(p.rgb))
+        .Raw(">")
+        .Raw(XmlText(b.name))
+        .Raw("</text>\n</g>\n");
 }
 
 const char* SolidClass(int32_t kind) {
     switch (kind) {
-        case kEntSld3: return "solid3";
-        case kEntSld4: return "solid4";
-        case kEntSldC: return "sldc";
-        case kEntSldE: return "slde";
-        case kEntSldO: return "sldo";
-        case kEntSldG: return "sldg";
-        default: return "solid";
+    case kEntSld3: return "solid3";
+    case kEntSld4: return "solid4";
+    case kEntSldC: return "sldc";
+    case kEntSldE: return "slde";
+    case kEntSldO: return "sldo";
+    case kEntSldG: return "sldg";
+    default: return "solid";
     }
 }
 
 void One(Svg& svg, const scene::Primitive& p) {
     if (auto* s = std::get_if<scene::Segment>(&p.shape)) {
         svg.Raw(p.kind == kEntDim ? "<line class=\"dimline\"" : "<line class=\"line\"")
-            .X("x1", s->a.x).Y("y1", s->a.y).X("x2", s->b.x).Y("y2", s->b.y);
+            .X("x1", s->a.x)
+            .Y("y1", s->a.y)
+            .X("x2", s->b.x)
+            .Y("y2", s->b.y);
         Stroke(svg, p);
         svg.Raw("/>\n");
     } else if (auto* pl = std::get_if<scene::Polyline>(&p.shape)) {
@@ -230,14 +267,25 @@ void One(Svg& svg, const scene::Primitive& p) {
     } else if (auto* m = std::get_if<scene::MarkGlyph>(&p.shape)) {
         Mark(svg, p, *m);
     } else if (auto* dot = std::get_if<scene::Dot>(&p.shape)) {
-        svg.Raw("<circle class=\"point\"").X("cx", dot->at.x).Y("cy", dot->at.y).A("r", svg.Px(2.5))
-            .A("fill", CssColor(p.rgb)).A("stroke", "none").Raw("/>\n");
+        svg.Raw("<circle class=\"point\"")
+            .X("cx", dot->at.x)
+            .Y("cy", dot->at.y)
+            .A("r", svg.Px(2.5))
+            .A("fill", CssColor(p.rgb))
+            .A("stroke", "none")
+            .Raw("/>\n");
     } else if (auto* b = std::get_if<scene::BlockInsert>(&p.shape)) {
         Block(svg, p, *b);
     } else if (auto* s2 = std::get_if<scene::SolidLine>(&p.shape)) {
         // A two-point solid has no area: a thick line in the solid's colour.
-        svg.Raw("<line class=\"solid2\"").X("x1", s2->a.x).Y("y1", s2->a.y).X("x2", s2->b.x).Y("y2", s2->b.y)
-            .A("stroke", CssColor(p.rgb)).A("stroke-width", svg.Px(3)).Raw("/>\n");
+        svg.Raw("<line class=\"solid2\"")
+            .X("x1", s2->a.x)
+            .Y("y1", s2->a.y)
+            .X("x2", s2->b.x)
+            .Y("y2", s2->b.y)
+            .A("stroke", CssColor(p.rgb))
+            .A("stroke-width", svg.Px(3))
+            .Raw("/>\n");
     } else if (auto* pg = std::get_if<scene::Polygon>(&p.shape)) {
         svg.Raw("<polygon class=\"").Raw(SolidClass(p.kind)).Raw("\" points=\"");
         bool first = true;
@@ -253,26 +301,34 @@ void One(Svg& svg, const scene::Primitive& p) {
         Svg d = svg.Path();
         if (e->chord || e->span >= 360.0)
             d.Raw("M ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
-        else
-            d.Raw("M ").P(o).Raw(" L ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
+        else d.Raw("M ").P(o).Raw(" L ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
         ArcTo(d, o.x, o.y, e->r, e->he, e->ka, e->from, e->span);
         d.Raw(" Z");
-        svg.Raw("<path class=\"").Raw(SolidClass(p.kind)).Raw("\"").A("d", d.out).A("fill", CssColor(p.rgb))
-            .A("stroke", "none").Raw("/>\n");
+        svg.Raw("<path class=\"")
+            .Raw(SolidClass(p.kind))
+            .Raw("\"")
+            .A("d", d.out)
+            .A("fill", CssColor(p.rgb))
+            .A("stroke", "none")
+            .Raw("/>\n");
     } else if (auto* r = std::get_if<scene::Ring>(&p.shape)) {
         // "so", "sg": the ring between the inner radius ri and r over the span.
         const Pt o = r->centre;
         Svg d = svg.Path();
         d.Raw("M ").P(scene::EllipsePoint(o.x, o.y, r->r, r->he, r->ka, r->from));
         ArcTo(d, o.x, o.y, r->r, r->he, r->ka, r->from, r->span);
-        if (r->span >= 360.0)
-            d.Raw(" Z M ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from));
-        else
-            d.Raw(" L ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from + r->span));
+        if (r->span >= 360.0) d.Raw(" Z M ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from));
+        else d.Raw(" L ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from + r->span));
         ArcTo(d, o.x, o.y, r->ri, r->he, r->ka, r->from + r->span, -r->span);
         d.Raw(" Z");
-        svg.Raw("<path class=\"").Raw(SolidClass(p.kind)).Raw("\"").A("d", d.out).A("fill-rule", "evenodd")
-            .A("fill", CssColor(p.rgb)).A("stroke", "none").Raw("/>\n");
+        svg.Raw("<path class=\"")
+            .Raw(SolidClass(p.kind))
+            .Raw("\"")
+            .A("d", d.out)
+            .A("fill-rule", "evenodd")
+            .A("fill", CssColor(p.rgb))
+            .A("stroke", "none")
+            .Raw("/>\n");
     }
 }
 
@@ -301,15 +357,35 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
     const int32_t no = ip.no;
     if (!scene::Drawable(p)) return;
     const double upx = svg.pixel, r = 9 * upx, t = 15 * upx;
-    svg.Raw("<g class=\"ipoint\"").A("data-no", static_cast<double>(no)).A("stroke", PointMarkColor()).Raw(">\n");
-    svg.Raw("<circle class=\"ipoint-ring\"").X("cx", p.x).Y("cy", p.y).A("r", svg.Px(9)).A("stroke-width", svg.Px(1.5)).Raw("/>\n");
+    svg.Raw("<g class=\"ipoint\"")
+        .A("data-no", static_cast<double>(no))
+        .A("stroke", PointMarkColor())
+        .Raw(">\n");
+    svg.Raw("<circle class=\"ipoint-ring\"")
+        .X("cx", p.x)
+        .Y("cy", p.y)
+        .A("r", svg.Px(9))
+        .A("stroke-width", svg.Px(1.5))
+        .Raw("/>\n");
     svg.Raw("<path class=\"ipoint-ticks\" d=\"");
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}})
-        svg.Raw("M ").P({p.x + dir.x * r, p.y + dir.y * r}).Raw(" L ").P({p.x + dir.x * t, p.y + dir.y * t}).Raw(" ");
+        svg.Raw("M ")
+            .P({p.x + dir.x * r, p.y + dir.y * r})
+            .Raw(" L ")
+            .P({p.x + dir.x * t, p.y + dir.y * t})
+            .Raw(" ");
     svg.Raw("\"/>\n");
-    svg.Raw("<text class=\"ipoint-label\" transform=\"translate(").P({p.x, p.y - t - 13 * upx})
-        .Raw(") scale(1 -1)\"").A("font-size", svg.Px(15)).A("font-weight", "bold").A("text-anchor", "middle")
-        .A("fill", PointMarkColor()).A("stroke", "none").Raw(">P").Raw(std::to_string(no)).Raw("</text>\n</g>\n");
+    svg.Raw("<text class=\"ipoint-label\" transform=\"translate(")
+        .P({p.x, p.y - t - 13 * upx})
+        .Raw(") scale(1 -1)\"")
+        .A("font-size", svg.Px(15))
+        .A("font-weight", "bold")
+        .A("text-anchor", "middle")
+        .A("fill", PointMarkColor())
+        .A("stroke", "none")
+        .Raw(">P")
+        .Raw(std::to_string(no))
+        .Raw("</text>\n</g>\n");
 }
 
 // 10 to the power n, exact where it can be (a library's pow need not be):
@@ -365,12 +441,27 @@ double UnitsPerPixel(const View& v) { return v.k > 0.0 ? 1.0 / v.k : 1.0; }
 // indicated points; the caller closes the group. Every length inside is in
 // drawing units, stroke widths included, so that the picture does not depend
 // on how a renderer scales strokes.
-void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc, const std::vector<Source>& sources) {
+void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc,
+              const std::vector<Source>& sources) {
     const double s = v.k / v.unit;  // pixels per written unit
     svg.Outside();
-    svg.Raw("<g class=\"").Raw(cls).Raw("\" transform=\"matrix(").N(s).Raw(" 0 0 ").N(-s).Raw(" ")
-        .N(v.left - v.k * (v.box.x1 - v.origin.x)).Raw(" ").N(v.top + v.k * (v.box.y2 - v.origin.y))
-        .Raw(")\"").Raw(" data-origin=\"").N(v.origin.x).Raw(" ").N(v.origin.y).Raw("\"").A("data-unit", v.unit)
+    svg.Raw("<g class=\"")
+        .Raw(cls)
+        .Raw("\" transform=\"matrix(")
+        .N(s)
+        .Raw(" 0 0 ")
+        .N(-s)
+        .Raw(" ")
+        .N(v.left - v.k * (v.box.x1 - v.origin.x))
+        .Raw(" ")
+        .N(v.top + v.k * (v.box.y2 - v.origin.y))
+        .Raw(")\"")
+        .Raw(" data-origin=\"")
+        .N(v.origin.x)
+        .Raw(" ")
+        .N(v.origin.y)
+        .Raw("\"")
+        .A("data-unit", v.unit)
         .Raw(" fill=\"none\" stroke-linecap=\"round\">\n");
     svg.origin = v.origin;
     svg.unit = v.unit;
@@ -385,8 +476,12 @@ void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc, 
         const scene::Layer& l = sc.layers[i];
         // The points go over the host's drawing and under the answer.
         if (l.role == scene::Role::Answer) drawPoints();
-        svg.Raw("<g class=\"").Raw(RoleName(l.role)).Raw("\"").A("stroke-width", svg.Px(l.strokePx))
-            .A("data-file", Utf8Label(sources[i].label)).Raw(">\n");
+        svg.Raw("<g class=\"")
+            .Raw(RoleName(l.role))
+            .Raw("\"")
+            .A("stroke-width", svg.Px(l.strokePx))
+            .A("data-file", Utf8Label(sources[i].label))
+            .Raw(">\n");
         DrawPrimitives(svg, l.items);
         svg.Raw("</g>\n");
     }
@@ -440,20 +535,47 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
     const double height = std::ceil(legendTop + legendH);
 
     Svg svg;
-    svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"")
-        .A("width", width).A("height", height).Raw(" viewBox=\"0 0 ").N(width).Raw(" ").N(height).Raw("\"")
-        .A("font-family", "IPAGothic, 'IPA Gothic', 'MS Gothic', 'Noto Sans CJK JP', monospace").Raw(">\n");
-    svg.Raw("<rect class=\"background\" x=\"0\" y=\"0\"").A("width", width).A("height", height)
-        .A("fill", "#ffffff").A("stroke", "none").Raw("/>\n");
-    svg.Raw("<rect class=\"frame\"").A("x", main.left - kMarginPx / 2).A("y", kMarginPx / 2)
-        .A("width", drawW + kMarginPx).A("height", drawH + kMarginPx).A("fill", "none").A("stroke", "#808080")
+    svg.Raw(
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "version=\"1.1\"")
+        .A("width", width)
+        .A("height", height)
+        .Raw(" viewBox=\"0 0 ")
+        .N(width)
+        .Raw(" ")
+        .N(height)
+        .Raw("\"")
+        .A("font-family", "IPAGothic, 'IPA Gothic', 'MS Gothic', 'Noto Sans CJK JP', monospace")
+        .Raw(">\n");
+    svg.Raw("<rect class=\"background\" x=\"0\" y=\"0\"")
+        .A("width", width)
+        .A("height", height)
+        .A("fill", "#ffffff")
+        .A("stroke", "none")
+        .Raw("/>\n");
+    svg.Raw("<rect class=\"frame\"")
+        .A("x", main.left - kMarginPx / 2)
+        .A("y", kMarginPx / 2)
+        .A("width", drawW + kMarginPx)
+        .A("height", drawH + kMarginPx)
+        .A("fill", "none")
+        .A("stroke", "#808080")
         .Raw("/>\n");
     DrawView(svg, "drawing", main, sc, sources);
     if (withDetail) {
         const Box& f = detail.box;
-        svg.Raw("<rect class=\"detail-box\"").X("x", f.x1).Y("y", f.y1).A("width", svg.Len(f.x2 - f.x1))
-            .A("height", svg.Len(f.y2 - f.y1)).A("stroke", PointMarkColor()).A("stroke-width", svg.Px(1))
-            .Raw(" stroke-dasharray=\"").N(svg.Px(4)).Raw(" ").N(svg.Px(3)).Raw("\"/>\n");
+        svg.Raw("<rect class=\"detail-box\"")
+            .X("x", f.x1)
+            .Y("y", f.y1)
+            .A("width", svg.Len(f.x2 - f.x1))
+            .A("height", svg.Len(f.y2 - f.y1))
+            .A("stroke", PointMarkColor())
+            .A("stroke-width", svg.Px(1))
+            .Raw(" stroke-dasharray=\"")
+            .N(svg.Px(4))
+            .Raw(" ")
+            .N(svg.Px(3))
+            .Raw("\"/>\n");
     }
     svg.Raw("</g>\n");
     svg.Outside();
@@ -462,13 +584,28 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
         const Box& f = detail.box;
         const double fx = detail.left - kMarginPx / 2, fy = detail.top - kMarginPx / 2;
         const double fw = (f.x2 - f.x1) * detail.k + kMarginPx, fh = (f.y2 - f.y1) * detail.k + kMarginPx;
-        svg.Raw("<text class=\"detail-caption\"").A("x", fx).A("y", captionY + 6).A("font-size", 13.0)
-            .A("fill", "#202020").Raw(">detail (dashed box above), ").N(std::round(detail.k / main.k * 10) / 10)
+        svg.Raw("<text class=\"detail-caption\"")
+            .A("x", fx)
+            .A("y", captionY + 6)
+            .A("font-size", 13.0)
+            .A("fill", "#202020")
+            .Raw(">detail (dashed box above), ")
+            .N(std::round(detail.k / main.k * 10) / 10)
             .Raw(" times larger</text>\n");
-        svg.Raw("<clipPath id=\"detail-clip\"><rect").A("x", fx).A("y", fy).A("width", fw).A("height", fh)
+        svg.Raw("<clipPath id=\"detail-clip\"><rect")
+            .A("x", fx)
+            .A("y", fy)
+            .A("width", fw)
+            .A("height", fh)
             .Raw("/></clipPath>\n");
-        svg.Raw("<rect class=\"frame\"").A("x", fx).A("y", fy).A("width", fw).A("height", fh).A("fill", "none")
-            .A("stroke", "#808080").Raw("/>\n");
+        svg.Raw("<rect class=\"frame\"")
+            .A("x", fx)
+            .A("y", fy)
+            .A("width", fw)
+            .A("height", fh)
+            .A("fill", "none")
+            .A("stroke", "#808080")
+            .Raw("/>\n");
         svg.Raw("<g class=\"detail\" clip-path=\"url(#detail-clip)\">\n");
         // Only what meets the detail's box.
         scene::Scene part;
@@ -489,12 +626,24 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
         const bool plain = l.role == scene::Role::File;
         const std::string what = plain ? "" : std::string(RoleName(l.role)) + ": ";
         if (!plain) {
-            svg.Raw("<rect class=\"legend-swatch\"").A("x", 12.0).A("y", y - 10).A("width", 16.0).A("height", 10.0)
-                .A("fill", l.grey ? CssColor(scene::kGreyStroke) : "#00c0c0").Raw("/>\n");
+            svg.Raw("<rect class=\"legend-swatch\"")
+                .A("x", 12.0)
+                .A("y", y - 10)
+                .A("width", 16.0)
+                .A("height", 10.0)
+                .A("fill", l.grey ? CssColor(scene::kGreyStroke) : "#00c0c0")
+                .Raw("/>\n");
         }
-        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y).Raw(">").Raw(what)
-            .Raw(Utf8Label(sources[i].label)).Raw(" (").Raw(std::to_string(l.entities))
-            .Raw(l.entities == 1 ? " entity)" : " entities)").Raw(l.grey ? ", in grey" : "");
+        svg.Raw("<text class=\"legend-text\"")
+            .A("x", 34.0)
+            .A("y", y)
+            .Raw(">")
+            .Raw(what)
+            .Raw(Utf8Label(sources[i].label))
+            .Raw(" (")
+            .Raw(std::to_string(l.entities))
+            .Raw(l.entities == 1 ? " entity)" : " entities)")
+            .Raw(l.grey ? ", in grey" : "");
         if (l.leftOut > 0)
             svg.Raw("; left out, as they cannot be drawn (coordinates not finite or beyond \u00b11e307): ")
                 .Raw(std::to_string(l.leftOut));
@@ -502,22 +651,36 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
     }
     if (colour10) {
         y += kLegendLinePx;
-        svg.Raw("<rect class=\"legend-swatch\"").A("x", 12.0).A("y", y - 10).A("width", 16.0).A("height", 10.0)
-            .A("fill", CssColor(scene::kColour10)).Raw("/>\n");
-        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y)
+        svg.Raw("<rect class=\"legend-swatch\"")
+            .A("x", 12.0)
+            .A("y", y - 10)
+            .A("width", 16.0)
+            .A("height", 10.0)
+            .A("fill", CssColor(scene::kColour10))
+            .Raw("/>\n");
+        svg.Raw("<text class=\"legend-text\"")
+            .A("x", 34.0)
+            .A("y", y)
             .Raw(">colour 10 on other than solids (its RGB value is kept only with solids)</text>\n");
     }
     if (!sc.points.empty()) {
         y += kLegendLinePx;
-        svg.Raw("<circle class=\"legend-swatch\"").A("cx", 20.0).A("cy", y - 5).A("r", 5.0).A("fill", "none")
-            .A("stroke", PointMarkColor()).A("stroke-width", 1.5).Raw("/>\n");
-        svg.Raw("<text class=\"legend-text\"").A("x", 34.0).A("y", y)
+        svg.Raw("<circle class=\"legend-swatch\"")
+            .A("cx", 20.0)
+            .A("cy", y - 5)
+            .A("r", 5.0)
+            .A("fill", "none")
+            .A("stroke", PointMarkColor())
+            .A("stroke-width", 1.5)
+            .Raw("/>\n");
+        svg.Raw("<text class=\"legend-text\"")
+            .A("x", 34.0)
+            .A("y", y)
             .Raw(">P1, P2: the points indicated in the host's file</text>\n");
     }
     svg.Raw("</g>\n</svg>\n");
     return std::move(svg.out);
 }
-
 
 }  // namespace
 
@@ -549,12 +712,12 @@ std::string XmlText(std::u16string_view s) {
             continue;
         }
         switch (c) {
-            case u'&': out += u"&amp;"; break;
-            case u'<': out += u"&lt;"; break;
-            case u'>': out += u"&gt;"; break;
-            case u'"': out += u"&quot;"; break;
-            case u'\'': out += u"&apos;"; break;
-            default: out += c; break;
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'"': out += u"&quot;"; break;
+        case u'\'': out += u"&apos;"; break;
+        default: out += c; break;
         }
     }
     return platform::Utf16ToUtf8(out);

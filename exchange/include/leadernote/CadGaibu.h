@@ -265,9 +265,21 @@ struct TCadTextStyle {
 /// Entity kind codes (TCadEntNo::yn): line, circle, arc, text, point, point mark,
 /// dimension, block, solids of 2, 3 and 4 points, the arc solids "sc", "se", "so", "sg".
 enum : int32_t {
-    kEntLine = 1, kEntCirc = 2, kEntArc = 3, kEntText = 4, kEntPnt = 5, kEntMark = 6,
-    kEntDim = 7, kEntBlk = 8, kEntSld2 = 9, kEntSld3 = 10, kEntSld4 = 11,
-    kEntSldC = 12, kEntSldE = 13, kEntSldO = 14, kEntSldG = 15,
+    kEntLine = 1,
+    kEntCirc = 2,
+    kEntArc = 3,
+    kEntText = 4,
+    kEntPnt = 5,
+    kEntMark = 6,
+    kEntDim = 7,
+    kEntBlk = 8,
+    kEntSld2 = 9,
+    kEntSld3 = 10,
+    kEntSld4 = 11,
+    kEntSldC = 12,
+    kEntSldE = 13,
+    kEntSldO = 14,
+    kEntSldG = 15,
 };
 
 /// The RGB value (r + 256·g + 65536·b) of the host's pen colour number `col`: 1 to 9 the
@@ -322,14 +334,12 @@ public:
     void Put(std::size_t at, std::u16string_view line) {
         if (at == count()) [[likely]]
             Append(line);
-        else
-            PutElsewhere(at, line, {});
+        else PutElsewhere(at, line, {});
     }
     void Put(std::size_t at, std::u16string_view head, std::u16string_view tail) {
         if (at == count()) [[likely]]
             Append(head, tail);
-        else
-            PutElsewhere(at, head, tail);
+        else PutElsewhere(at, head, tail);
     }
     ///@}
     /// Empties the buffer and releases its storage: count and length 0.
@@ -347,9 +357,9 @@ private:
     struct Block {
         std::unique_ptr<char[]> data;
         std::size_t cap = 0, used = 0;
-        std::uint64_t base = 0;   // position of data[0] among all blocks
+        std::uint64_t base = 0;  // position of data[0] among all blocks
     };
-    char* Room(std::size_t most);                 // room for a line of at most `most` bytes
+    char* Room(std::size_t most);  // room for a line of at most `most` bytes
     void Close(char* end, std::u16string_view head, std::u16string_view tail);  // ends the line at `end`
     std::size_t BlockOf(std::uint64_t pos) const;
     // Put() when the count is not `at`: drops the lines from `at` on, or
@@ -357,7 +367,7 @@ private:
     void PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail);
 
     std::vector<Block> blocks_;
-    std::vector<std::uint64_t> starts_;           // where each line begins
+    std::vector<std::uint64_t> starts_;                          // where each line begins
     std::vector<std::pair<std::size_t, std::u16string>> exact_;  // lines holding a lone surrogate
     std::size_t length_ = 0;
 };
@@ -462,84 +472,100 @@ public:
     /// The host's current font, with its angle brackets (the first "cn$"); empty if
     /// none was sent.
     std::u16string CurFont;
-    std::vector<TCadIndPoint> IPoints;    ///< points 1..99 ("hp"); length 100; element 0 unused
+    std::vector<TCadIndPoint> IPoints;  ///< points 1..99 ("hp"); length 100; element 0 unused
     /// Number of indicated-point records read (a point given twice counts twice).
     int32_t IPointN = 0;
     /// The host sent a line-width record; without one, S_Wid() writes nothing.
     bool WidF = false;
-    std::vector<int32_t> LGrpStat;        ///< state number of each layer group 0..15
-    std::vector<std::u16string> LGrpName; ///< name of each layer group 0..15 ("lgn")
-    std::vector<int32_t> LayStat;         ///< state number of each layer, index LGrp*16 + Lay
-    std::vector<std::u16string> LayName;  ///< name of each layer ("lyn"), index LGrp*16 + Lay
+    std::vector<int32_t> LGrpStat;         ///< state number of each layer group 0..15
+    std::vector<std::u16string> LGrpName;  ///< name of each layer group 0..15 ("lgn")
+    std::vector<int32_t> LayStat;          ///< state number of each layer, index LGrp*16 + Lay
+    std::vector<std::u16string> LayName;   ///< name of each layer ("lyn"), index LGrp*16 + Lay
 
     // ---- the entity store (growable arrays: the vector's size is the
     // allocated length; the N field counts the used elements) ----
     /// The entity index: every stored entity in the order it arrived (read, then
     /// appended); EntNo[0 .. EntN) are used.
     ///@{
-    int32_t EntN = 0;          std::vector<TCadEntNo> EntNo;
+    int32_t EntN = 0;
+    std::vector<TCadEntNo> EntNo;
     ///@}
     /// Lines (kind 1): EntLine[0 .. EntLineN).
     ///@{
-    int32_t EntLineN = 0;      std::vector<TCadEntLine> EntLine;
+    int32_t EntLineN = 0;
+    std::vector<TCadEntLine> EntLine;
     ///@}
     /// The dimension line read last, waiting for its "cs" text (reader's state).
     TCadEntLine EntSunLine;
     /// Circles (kind 2).
     ///@{
-    int32_t EntCircN = 0;      std::vector<TCadEntCircle> EntCirc;
+    int32_t EntCircN = 0;
+    std::vector<TCadEntCircle> EntCirc;
     ///@}
     /// Arcs (kind 3).
     ///@{
-    int32_t EntArcN = 0;       std::vector<TCadEntArc> EntArc;
+    int32_t EntArcN = 0;
+    std::vector<TCadEntArc> EntArc;
     ///@}
     /// Texts (kind 4).
     ///@{
-    int32_t EntTextN = 0;      std::vector<TCadEntText> EntText;
+    int32_t EntTextN = 0;
+    std::vector<TCadEntText> EntText;
     ///@}
     /// Points (kind 5).
     ///@{
-    int32_t EntPntN = 0;       std::vector<TCadEntPnt> EntPnt;
+    int32_t EntPntN = 0;
+    std::vector<TCadEntPnt> EntPnt;
     ///@}
     /// Point marks (kind 6).
     ///@{
-    int32_t EntMarkN = 0;      std::vector<TCadEntMark> EntMark;
+    int32_t EntMarkN = 0;
+    std::vector<TCadEntMark> EntMark;
     ///@}
     /// Dimensions (kind 7).
     ///@{
-    int32_t EntDimN = 0;       std::vector<TCadEntDim> EntDim;
+    int32_t EntDimN = 0;
+    std::vector<TCadEntDim> EntDim;
     ///@}
     /// Block insertions (kind 8), read only; never written back.
     ///@{
-    int32_t EntBlkN = 0;       std::vector<TCadEntBlk> EntBlk;
+    int32_t EntBlkN = 0;
+    std::vector<TCadEntBlk> EntBlk;
     ///@}
     /// Solids of 2 points (kind 9).
     ///@{
-    int32_t EntSld2N = 0;      std::vector<TCadEntSld2> EntSld2;
+    int32_t EntSld2N = 0;
+    std::vector<TCadEntSld2> EntSld2;
     ///@}
     /// Solids of 3 points (kind 10).
     ///@{
-    int32_t EntSld3N = 0;      std::vector<TCadEntSld3> EntSld3;
+    int32_t EntSld3N = 0;
+    std::vector<TCadEntSld3> EntSld3;
     ///@}
     /// Solids of 4 points (kind 11).
     ///@{
-    int32_t EntSld4N = 0;      std::vector<TCadEntSld4> EntSld4;
+    int32_t EntSld4N = 0;
+    std::vector<TCadEntSld4> EntSld4;
     ///@}
     /// Arc solids "sc" (kind 12).
     ///@{
-    int32_t EntSldCN = 0;      std::vector<TCadEntSldC> EntSldC;
+    int32_t EntSldCN = 0;
+    std::vector<TCadEntSldC> EntSldC;
     ///@}
     /// Arc solids "se" (kind 13).
     ///@{
-    int32_t EntSldEN = 0;      std::vector<TCadEntSldC> EntSldE;
+    int32_t EntSldEN = 0;
+    std::vector<TCadEntSldC> EntSldE;
     ///@}
     /// Arc solids "so" (kind 14).
     ///@{
-    int32_t EntSldON = 0;      std::vector<TCadEntSldD> EntSldO;
+    int32_t EntSldON = 0;
+    std::vector<TCadEntSldD> EntSldO;
     ///@}
     /// Arc solids "sg" (kind 15).
     ///@{
-    int32_t EntSldGN = 0;      std::vector<TCadEntSldD> EntSldG;
+    int32_t EntSldGN = 0;
+    std::vector<TCadEntSldD> EntSldG;
     ///@}
 
     // ---- output ----
@@ -548,11 +574,13 @@ public:
     /// t_Mem.count(); a count lowered by hand leaves out the lines from there on when saving, and
     /// the next queued line takes their place.
     ///@{
-    int32_t t_MemN = 0;        TLineBuffer t_Mem;
+    int32_t t_MemN = 0;
+    TLineBuffer t_Mem;
     ///@}
     /// The segments collected by S_PLineSet() for S_PLine().
     ///@{
-    int32_t t_PLineN = 0;      std::vector<TCadPLine> t_PLine;
+    int32_t t_PLineN = 0;
+    std::vector<TCadPLine> t_PLine;
     ///@}
     /// RGB value of the colour last set by A_Col(), A_PCol() or A_Mjs(); 0 for a
     /// number without one.
@@ -563,9 +591,9 @@ public:
     // ---- life cycle (CadGaibu.cpp) ----
     /// An empty context with every default: no entities, no indicated points, text styles of
     /// 3 × 3 mm, paper 1189 × 841, colour 1, line type 1, style 1.
-    TJGdata();                 // Create
+    TJGdata();  // Create
     /// Releases everything; nothing is saved.
-    virtual ~TJGdata();        // Destroy
+    virtual ~TJGdata();  // Destroy
     /// Not copyable: one context per run.
     ///@{
     TJGdata(const TJGdata&) = delete;
@@ -699,8 +727,8 @@ public:
     /// A dimension: writes "msg", the line "lx1 ly1 lx2 ly2", and the text record "cs tx1 ty1 tx2
     /// ty2" with the text `m`, or the line's length when `m` is blank. Nothing when the line's ends
     /// coincide or the text direction (tx2, ty2) is zero.
-    void S_Dim(double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, const std::u16string& m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+               const std::u16string& m);
     /// A solid of 2 points: writes "sl x1 y1 x2 y2"; nothing when they coincide.
     void S_Solid2(double x1, double y1, double x2, double y2);
     /// A solid of 3 points: writes "sl" and the six numbers; nothing when any two coincide.
@@ -708,8 +736,7 @@ public:
     /// A solid of 4 corners in order: writes "sl" and the eight numbers. Two neighbouring corners
     /// that coincide make it a 3-point solid (S_Solid3()); opposite corners that meet write
     /// nothing.
-    void S_Solid4(double x1, double y1, double x2, double y2,
-                  double x3, double y3, double x4, double y4);
+    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
     /// An arc solid "sc x y r h ka sa da cod"; nothing for r or |h| up to 1e-10 or a code other
     /// than 100, 5, 0, -1.
     void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
@@ -739,14 +766,14 @@ public:
     /// @return true when every entity was written; false when Escape broke the pass off. The
     ///   buffer then holds at most the closing layer group and layer records: do not call
     ///   SaveTempFile(), so that the host's file stays as it was.
-    bool S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                  int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    bool S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                  int32_t a8);
     /// As S_EntAll(), but the lines of each polyline (same CrvNo) are written together as "pl", the
     /// lines, "#": first every entity that is not a polyline member, in EntNo order, then one
     /// polyline per curve number, in ascending order.
     /// @return as S_EntAll(): false when Escape broke the pass off.
-    bool S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    bool S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                   int32_t a8);
 
     // ---- appending (Append.cpp) ----
     // The A_ setters set the current attributes of entities appended next; they
@@ -801,20 +828,22 @@ public:
     void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am);
     /// Appends a dimension (kind 7): the line, and the text `m` (the line's length when blank) at
     /// (tx1, ty1) along (tx2, ty2). Nothing when the line's ends coincide or the direction is zero.
-    void A_Dim(double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, const std::u16string& m);
+    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+               const std::u16string& m);
     /// Appends a 2-point solid (kind 9) in the current solid colour; nothing when the points
     /// coincide.
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
     /// Appends a 3-point solid (kind 10); nothing when any two points coincide.
     void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
     /// Appends a 4-point solid (kind 11), reduced to a 3-point one or dropped as S_Solid4() does.
-    void A_Solid4(double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3, double ax4, double ay4);
+    void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                  double ay4);
     /// Appends an "sc" arc solid (kind 12); the checks of S_SolidC().
-    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int32_t acod);
     /// Appends an "se" arc solid (kind 13); the checks of S_SolidD().
-    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int32_t acod);
     /// Appends an "so" arc solid (kind 14); the checks of S_SolidO().
     void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
     /// Appends an "sg" arc solid (kind 15); the checks of S_SolidG().
@@ -828,15 +857,17 @@ public:
     void A_Ten(const TCadEntAttr& at, double ax, double ay);
     void A_Mark(const TCadEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod);
     void A_Circle(const TCadEntAttr& at, double ax, double ay, double ar);
-    void A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+    void A_Arc(const TCadEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah,
+               double aka);
     void A_Text(const TCadEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
                 const std::u16string& am);
-    void A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, const std::u16string& m);
+    void A_Dim(const TCadEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+               double tx2, double ty2, const std::u16string& m);
     void A_Solid2(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2);
-    void A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-    void A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3, double ax4, double ay4);
+    void A_Solid3(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3);
+    void A_Solid4(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3, double ax4, double ay4);
     void A_SolidC(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, int32_t acod);
     void A_SolidD(const TCadEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa,
@@ -894,15 +925,15 @@ private:
     // Colour mapping for mode 1, and a style outside 0..10 replaced by the
     // host's current one (with its free size when that is style 0).
     void MjsNo(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col, int32_t mode) const;
-    static int32_t MbsNo(int32_t mbs);                       // outside 0..8: 0
-    static int32_t RGBNo(int32_t col);                       // outside 0..FFFFFF: 0
+    static int32_t MbsNo(int32_t mbs);                        // outside 0..8: 0
+    static int32_t RGBNo(int32_t col);                        // outside 0..FFFFFF: 0
     static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
     // key followed by the numbers (FloatStr), joined by single spaces.
     static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
     // Queues NumRec(key, nums) followed by tail, made in place (one string per line).
     void SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail = {});
-    void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                  int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                  int32_t a6, int32_t a7, int32_t a8);
     void S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
                   int32_t ltp, int32_t wid);
     void S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs);

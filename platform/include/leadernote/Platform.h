@@ -18,26 +18,26 @@ namespace platform {
 
 /// How a loaded text file was encoded.
 enum class TextEncoding {
-    Ansi,      ///< no byte-order mark: the ANSI code page
-    Utf8Bom,   ///< EF BB BF
-    Utf16LE,   ///< FF FE
-    Utf16BE,   ///< FE FF
+    Ansi,     ///< no byte-order mark: the ANSI code page
+    Utf8Bom,  ///< EF BB BF
+    Utf16LE,  ///< FF FE
+    Utf16BE,  ///< FE FF
 };
 
 /// Encoding of a saved text file.
 enum class SaveEncoding {
-    Utf8Bom,   ///< UTF-8 preceded by EF BB BF
-    Ansi,      ///< the ANSI code page (plus the UTF-8 mark when that code page is UTF-8)
+    Utf8Bom,  ///< UTF-8 preceded by EF BB BF
+    Ansi,     ///< the ANSI code page (plus the UTF-8 mark when that code page is UTF-8)
 };
 
 // --- pure codecs (same on every system) ---
 /// UTF-16 to UTF-8.
-std::string Utf16ToUtf8(std::u16string_view s);           ///< lone surrogates -> U+FFFD
+std::string Utf16ToUtf8(std::u16string_view s);  ///< lone surrogates -> U+FFFD
 /// Writes the UTF-8 form of s at o, which has room for three bytes a unit, as
 /// Utf16ToUtf8() makes it; returns the end.
 char* EncodeUtf8(char* o, std::u16string_view s);
 /// UTF-8 to UTF-16.
-std::u16string Utf8ToUtf16(std::string_view s);           ///< malformed bytes -> U+FFFD
+std::u16string Utf8ToUtf16(std::string_view s);  ///< malformed bytes -> U+FFFD
 /// Decodes a whole file's bytes: detects the byte-order mark, else the ANSI
 /// code page; stops at the first NUL character. `enc` tells which it was.
 std::u16string DecodeText(std::string_view bytes, TextEncoding& enc);
@@ -70,9 +70,9 @@ std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // --- ANSI code page (Windows: the system's; elsewhere code page 932) ---
 /// Bytes in the ANSI code page to UTF-16.
-std::u16string AnsiToUtf16(std::string_view bytes);       ///< undecodable -> U+FFFD
+std::u16string AnsiToUtf16(std::string_view bytes);  ///< undecodable -> U+FFFD
 /// UTF-16 to the ANSI code page.
-std::string Utf16ToAnsi(std::u16string_view s);           ///< unmappable -> the code page's default character
+std::string Utf16ToAnsi(std::u16string_view s);  ///< unmappable -> the code page's default character
 /// The ANSI code page is UTF-8 (Windows with the UTF-8 option).
 bool AnsiCodePageIsUtf8();
 
@@ -107,11 +107,9 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
 /// open handle before it is closed: it never keeps part of the bytes, even when
 /// it cannot be deleted afterwards. The result is then false (an exception is
 /// passed on), and the caller deletes the empty file.
-bool WriteWholeFileFrom(const std::u16string& path,
-                        const std::function<bool(std::string_view& piece)>& next);
+bool WriteWholeFileFrom(const std::u16string& path, const std::function<bool(std::string_view& piece)>& next);
 /// Loads a text file as lines; false when it cannot be read.
-bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines,
-                   TextEncoding& enc);
+bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines, TextEncoding& enc);
 /// Saves lines[0..count), each followed by CR LF, in one encoding pass and one write.
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                    SaveEncoding enc);
@@ -122,9 +120,9 @@ using LineSource = std::function<std::u16string_view(std::size_t i, std::u16stri
 bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc);
 
 /// The file exists.
-bool FileExists(const std::u16string& path);   ///< a file, not a folder; links by their target
+bool FileExists(const std::u16string& path);  ///< a file, not a folder; links by their target
 /// Deletes the file.
-bool RemoveFile(const std::u16string& path);    ///< false when missing, denied or busy
+bool RemoveFile(const std::u16string& path);  ///< false when missing, denied or busy
 /// Gives the file `from` the name `to` in one step, replacing a file of that
 /// name: a reader finds either the old file or the new one whole, never a part.
 /// False when `from` is not a file, `to` is a folder, a name is not valid, or the

@@ -71,10 +71,10 @@ inline constexpr double kMarkMm = 2.0;
 
 /// Colours of what has no colour of its own, RGB r + 256 g + 65536 b.
 ///@{
-inline constexpr int32_t kGreyStroke = 0xA6A6A6;   // lines, texts, points and marks of a grey layer
-inline constexpr int32_t kGreyFill = 0xD9D9D9;     // solids of a grey layer
-inline constexpr int32_t kColour10 = 0x336699;     // colour 10 on other than a solid (#996633)
-inline constexpr int32_t kIndicatedRGB = 0x0000E0; // the indicated points (#e00000)
+inline constexpr int32_t kGreyStroke = 0xA6A6A6;    // lines, texts, points and marks of a grey layer
+inline constexpr int32_t kGreyFill = 0xD9D9D9;      // solids of a grey layer
+inline constexpr int32_t kColour10 = 0x336699;      // colour 10 on other than a solid (#996633)
+inline constexpr int32_t kIndicatedRGB = 0x0000E0;  // the indicated points (#e00000)
 ///@}
 
 /// Both coordinates are finite and within kMaxCoord.
@@ -131,17 +131,19 @@ struct TextChar {
 struct TextRun {
     std::u16string text;
     std::vector<TextChar> chars;
-    Pt corner;            ///< the box's lower left corner: x = y = 0 of the text's frame
-    double angle = 0.0;   ///< the frame's x axis, degrees counterclockwise from +x
-    double height = 0.0;  ///< character height, drawing units (not negative)
-    double sx = 1.0;      ///< horizontal glyph scale: character width / height
+    Pt corner;                ///< the box's lower left corner: x = y = 0 of the text's frame
+    double angle = 0.0;       ///< the frame's x axis, degrees counterclockwise from +x
+    double height = 0.0;      ///< character height, drawing units (not negative)
+    double sx = 1.0;          ///< horizontal glyph scale: character width / height
     double w = 0.0, h = 0.0;  ///< the box, drawing units
     bool vertical = false;    ///< vertical writing (kind 1), else one line
     int32_t textKind = 0;     ///< the record's text kind 0..9
     /// The drawing point of (x, y) in the text's frame.
     Pt FramePoint(double x, double y) const;
     /// The code units of one character.
-    std::u16string_view Char(const TextChar& c) const { return std::u16string_view(text).substr(c.pos, c.len); }
+    std::u16string_view Char(const TextChar& c) const {
+        return std::u16string_view(text).substr(c.pos, c.len);
+    }
 };
 /// A point mark: its character (empty: a cross of two strokes) `size` high,
 /// centred on `at`. `angle` is the mark's angle; the upright character turned
@@ -184,8 +186,8 @@ struct Ring {
     double r = 0.0, ri = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
 };
 
-using Shape = std::variant<Segment, Polyline, Circle, EllipseArc, TextRun, MarkGlyph, Dot, BlockInsert, SolidLine,
-                           Polygon, Sector, Ring>;
+using Shape = std::variant<Segment, Polyline, Circle, EllipseArc, TextRun, MarkGlyph, Dot, BlockInsert,
+                           SolidLine, Polygon, Sector, Ring>;
 
 /// One thing to draw.
 struct Primitive {
@@ -214,13 +216,13 @@ enum class Role {
 /// The primitives of one drawing context.
 struct Layer {
     Role role = Role::File;
-    bool grey = false;       ///< drawn in kGreyStroke and kGreyFill
-    double strokePx = 1.2;   ///< suggested stroke width, pixels
+    bool grey = false;             ///< drawn in kGreyStroke and kGreyFill
+    double strokePx = 1.2;         ///< suggested stroke width, pixels
     std::vector<Primitive> items;  ///< in the store's order
-    Box extent;              ///< of every entity that can be drawn (empty: none)
-    int32_t leftOut = 0;     ///< entities that cannot be drawn
-    int32_t entities = 0;    ///< entities in the store
-    bool colour10 = false;   ///< not grey, and something but a solid is in colour 10
+    Box extent;                    ///< of every entity that can be drawn (empty: none)
+    int32_t leftOut = 0;           ///< entities that cannot be drawn
+    int32_t entities = 0;          ///< entities in the store
+    bool colour10 = false;         ///< not grey, and something but a solid is in colour 10
 };
 
 /// An indicated point of the host, marked with its number; drawn only where

@@ -47,13 +47,13 @@ struct Canvas {
 
 /// Sizes of what is drawn at a fixed size, pixels.
 ///@{
-inline constexpr double kDotRadiusPx = 2.5;         // a point
-inline constexpr double kBlockMarkPx = 5.0;         // half the diagonal of a block insertion's diamond
-inline constexpr double kBlockNamePx = 11.0;        // its name
-inline constexpr double kSolidLinePx = 3.0;         // a solid of two points
-inline constexpr double kIndicatedRingPx = 6.0;     // an indicated point's ring
-inline constexpr double kIndicatedTickPx = 10.0;    // its ticks reach this far from the point
-inline constexpr double kIndicatedLabelPx = 11.0;   // its label "P1", "P2"
+inline constexpr double kDotRadiusPx = 2.5;        // a point
+inline constexpr double kBlockMarkPx = 5.0;        // half the diagonal of a block insertion's diamond
+inline constexpr double kBlockNamePx = 11.0;       // its name
+inline constexpr double kSolidLinePx = 3.0;        // a solid of two points
+inline constexpr double kIndicatedRingPx = 6.0;    // an indicated point's ring
+inline constexpr double kIndicatedTickPx = 10.0;   // its ticks reach this far from the point
+inline constexpr double kIndicatedLabelPx = 11.0;  // its label "P1", "P2"
 ///@}
 
 /// Draws the scene as `fit` places it: the layers bottom up, the indicated

@@ -80,8 +80,7 @@ public:
                 path_ = p;
                 return;
             }
-            if (attempt > 100)
-                throw std::filesystem::filesystem_error("no temporary folder", p, ec);
+            if (attempt > 100) throw std::filesystem::filesystem_error("no temporary folder", p, ec);
         }
     }
     /// Removes the folder and everything in it; errors are ignored.
@@ -184,18 +183,14 @@ inline std::string AnswerBytes(const std::vector<std::string>& lines,
 
 /// Empty when the two lists of records are equal; otherwise a short report of
 /// the first difference and both lengths, for a test's failure message.
-inline std::string CompareLines(const std::vector<std::string>& got,
-                                const std::vector<std::string>& want) {
+inline std::string CompareLines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
     const std::size_t n = got.size() < want.size() ? got.size() : want.size();
     for (std::size_t i = 0; i < n; ++i)
         if (got[i] != want[i])
-            return "record " + std::to_string(i + 1) + ": got \"" + got[i] + "\", want \"" +
-                   want[i] + "\"";
+            return "record " + std::to_string(i + 1) + ": got \"" + got[i] + "\", want \"" + want[i] + "\"";
     if (got.size() != want.size())
-        return "got " + std::to_string(got.size()) + " records, want " +
-               std::to_string(want.size()) +
-               (got.size() > n ? ": first extra \"" + got[n] + "\""
-                               : ": first missing \"" + want[n] + "\"");
+        return "got " + std::to_string(got.size()) + " records, want " + std::to_string(want.size()) +
+            (got.size() > n ? ": first extra \"" + got[n] + "\"" : ": first missing \"" + want[n] + "\"");
     return {};
 }
 
@@ -223,9 +218,8 @@ inline std::string CompareAnswer(const Answer& got, std::string_view wantBytes) 
         const unsigned char c = static_cast<unsigned char>(b[k]);
         return std::string{digits[c >> 4], digits[c & 15]};
     };
-    return "same records, other bytes from byte " + std::to_string(i) + ": got " +
-           byteAt(got.bytes, i) + ", want " + byteAt(wantBytes, i) +
-           " (byte-order mark, encoding or line ends)";
+    return "same records, other bytes from byte " + std::to_string(i) + ": got " + byteAt(got.bytes, i) +
+        ", want " + byteAt(wantBytes, i) + " (byte-order mark, encoding or line ends)";
 }
 
 /// Empty when the ANSI code page is 932, as on the host's Japanese Windows (always in the Linux
@@ -285,7 +279,9 @@ inline std::string CompareRun(std::string_view text, const CommandCore& core,
 /// leaves the host's file as it was.
 inline std::string CheckUnchangedOnEscape(std::string_view hostBytes, const CommandCore& core) {
     struct Held {
-        Held() { platform::SetEscapeKeyHook([] { return true; }); }
+        Held() {
+            platform::SetEscapeKeyHook([] { return true; });
+        }
         ~Held() { platform::SetEscapeKeyHook(nullptr); }
     } held;
     return CheckUnchanged(hostBytes, core);
