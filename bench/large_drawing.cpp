@@ -33,6 +33,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "NotePhrases.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ struct Expected {
 class Generator {
 public:
     Generator(std::FILE* f, bool ansi, uint32_t seed) : f_(f), ansi_(ansi), rng_(seed) {
-        for (const char* p : kPhrases) {
+        for (const char* p : kNotePhrases) {
             const std::u16string u = platform::Utf8ToUtf16(p);
             phrases_.push_back(
                 {ansi ? platform::Utf16ToAnsi(u) : std::string(p), static_cast<int64_t>(u.size())});
@@ -74,20 +75,6 @@ public:
 
 private:
     static constexpr std::size_t kFlush = 1 << 20;
-    static constexpr const char* kPhrases[] = {
-        "引出注釈",
-        "鉄筋コンクリート造 壁厚150",
-        "FL+1200",
-        "既製品 ｶﾀﾛｸﾞ品番 AB-123",
-        "換気扇 φ100",
-        "押入  中段あり",
-        "W1800 x H2000",
-        "天井高 CH=2400",
-        "仕上: ビニルクロス貼り",
-        "注) 現場にて寸法確認のこと",
-        "階段 蹴上げ 200 踏面 250",
-        "北側斜線 制限",
-    };
     struct Phrase {
         std::string bytes;  // in the file's encoding
         int64_t units;      // UTF-16 length

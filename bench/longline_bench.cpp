@@ -92,18 +92,18 @@ void Read(benchmark::State& state, const std::u16string& fn, Ok ok) {
     state.SetComplexityN(state.range(0));
 }
 
+// Lines of 12.5 k to 100 k tokens.
+void TokenCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {12500, 25000, 50000, 100000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void BM_Tokens(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto fn = File("tokens_" + std::to_string(n), [&] { return "hrgb" + Tokens(n, 1) + "\r\n"; });
     Read(state, fn, [](const TJGdata& g) { return g.RGB[0] == 1 && g.RGB[355] == 356; });
 }
-BENCHMARK(BM_Tokens)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Tokens)->Apply(TokenCounts);
 
 void BM_TokenLines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -119,17 +119,14 @@ void BM_TokenLines(benchmark::State& state) {
             g.EntN == 2;
     });
 }
-BENCHMARK(BM_TokenLines)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_TokenLines)->Apply(TokenCounts);
 
-// Sizes in bytes: 6.25, 12.5, 25 and 50 MB.
-constexpr int64_t kMB = 1000 * 1000;
-#define LINE_SIZES ->Arg(kMB * 25 / 4)->Arg(kMB * 25 / 2)->Arg(kMB * 25)->Arg(kMB * 50)->MinTime(1.0)
+// Lines of one of these sizes in bytes: 6.25, 12.5, 25 and 50 MB.
+void LineSizes(benchmark::internal::Benchmark* b) {
+    constexpr int64_t kMB = 1000 * 1000;
+    for (int64_t n : {kMB * 25 / 4, kMB * 25 / 2, kMB * 25, kMB * 50}) b->Arg(n);
+    b->MinTime(1.0)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
 
 void BM_LongText(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
@@ -138,14 +135,14 @@ void BM_LongText(benchmark::State& state) {
     });
     Read(state, fn, [&](const TJGdata& g) { return g.EntTextN == 1 && g.EntText[0].st.size() > bytes / 3; });
 }
-BENCHMARK(BM_LongText) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LongText)->Apply(LineSizes);
 
 void BM_NoLineEnd(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
     const auto fn = File("nolineend_" + std::to_string(bytes), [&] { return Filler(bytes, "注釈abc"); });
     Read(state, fn, [](const TJGdata& g) { return g.EntN == 0; });
 }
-BENCHMARK(BM_NoLineEnd) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_NoLineEnd)->Apply(LineSizes);
 
 void BM_Blanks(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
@@ -153,7 +150,7 @@ void BM_Blanks(benchmark::State& state) {
         File("blanks_" + std::to_string(bytes), [&] { return Filler(bytes, "  \t ") + "\r\n1 2 3 4\r\n"; });
     Read(state, fn, [](const TJGdata& g) { return g.EntN == 1 && g.EntLineN == 1; });
 }
-BENCHMARK(BM_Blanks) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Blanks)->Apply(LineSizes);
 
 void BM_HugeNumbers(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0));
@@ -164,7 +161,7 @@ void BM_HugeNumbers(benchmark::State& state) {
     });
     Read(state, fn, [](const TJGdata& g) { return g.EntLineN == 1 && g.EntLine[0].x2 > 21.0; });
 }
-BENCHMARK(BM_HugeNumbers) LINE_SIZES->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_HugeNumbers)->Apply(LineSizes);
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
 #include "BenchSupport.h"
+#include "NotePhrases.h"
 
 // ---- heap accounting -------------------------------------------------------
 
@@ -141,19 +142,7 @@ private:
     std::string Angle() { return Real(Unit() * 360, 15); }
     std::string Num4() { return Coord() + " " + Coord() + " " + Coord() + " " + Coord(); }
     std::string Phrase() {
-        static const char* const kPhrases[] = {
-            "引出注釈",
-            "鉄筋コンクリート造 壁厚150",
-            "FL+1200",
-            "既製品 ｶﾀﾛｸﾞ品番 AB-123",
-            "換気扇 φ100",
-            "押入  中段あり",
-            "W1800 x H2000",
-            "天井高 CH=2400",
-            "仕上: ビニルクロス貼り",
-            "注) 現場にて寸法確認のこと",
-        };
-        return kPhrases[Pick(10)];
+        return kNotePhrases[Pick(10)];  // the first ten
     }
 
     void Record(std::vector<std::string>& out) {
