@@ -149,11 +149,13 @@ private slots:
     }
 
     void geometry_data() {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("rect");  // width 0: sized to its text
         for (const TControlDesc& c : kDialogControls)
             QTest::newRow(c.name) << c.name << c.parent << QRect(c.left, c.top, c.width, c.height);
+        // clang-format on
     }
 
     void geometry() {
@@ -174,16 +176,17 @@ private slots:
 
     // Captions, group titles and design texts; LabelM is emptied at show.
     void captions_data() {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         for (const TControlDesc& c : kDialogControls)
             if (c.kind != TControlKind::Panel && c.kind != TControlKind::ComboBox &&
                 c.kind != TControlKind::Pane)
-                QTest::newRow(c.name)
-                    << c.name << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
+                QTest::newRow(c.name) << c.name << (QByteArray(c.name) == "LabelM" ? QString() : S(c.caption));
         const TControlDesc& g2 = DialogControl("RadioGroup2");
         for (int i = 0; i < g2.itemCount; ++i)
             QTest::addRow("RadioGroup2.%d", i) << QStringLiteral("RadioGroup2.%1").arg(i) << S(g2.items[i]);
+        // clang-format on
     }
 
     void captions() {
@@ -196,6 +199,7 @@ private slots:
 
     // Two columns filled column by column: 0..5 left, 6..10 right.
     void markItems_data() {
+        // clang-format off
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");
@@ -204,6 +208,7 @@ private slots:
         const int perColumn = (g1.itemCount + g1.columns - 1) / g1.columns;
         for (int i = 0; i < g1.itemCount; ++i)
             QTest::addRow("item %d", i) << i << S(g1.items[i]) << i / perColumn << i % perColumn;
+        // clang-format on
     }
 
     void markItems() {
@@ -242,11 +247,13 @@ private slots:
     // Typing and pasting stop at the limit; a longer saved text is shown
     // whole and never grows.
     void maxLength_data() {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("limit");
         for (const TControlDesc& c : kDialogControls)
             if (c.kind == TControlKind::Edit || c.kind == TControlKind::TextCombo)
                 QTest::newRow(c.name) << c.name << int(c.maxLength);
+        // clang-format on
     }
 
     void maxLength() {
@@ -275,31 +282,20 @@ private slots:
     // system cuts it; the text around the insertion stays. After Cancel the
     // settings file still holds its eight lines.
     void pasteLineBreak_data() {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("cursor");  // -1: all selected
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("after");
-        QTest::newRow("scale") << "Edit1"
-                               << "" << 0 << "2\n7"
-                               << "2";
-        QTest::newRow("scale, inserted") << "Edit1"
-                                         << "15" << 1 << "2\r\n7"
-                                         << "125";
-        QTest::newRow("distance, replaced") << "Edit2"
-                                            << "0.5" << -1 << "3\r4"
-                                            << "3";
-        QTest::newRow("text") << "Edit3"
-                              << "" << 0 << "line1\nline2"
-                              << "line1";
-        QTest::newRow("text, break first") << "Edit3"
-                                           << "ab" << 1 << "\nx"
-                                           << "ab";
-        QTest::newRow("text, NUL") << "Edit3"
-                                   << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
-        QTest::newRow("text, no break") << "Edit3"
-                                        << "ab" << 2 << "\tc"
-                                        << "ab\tc";
+        QTest::newRow("scale") << "Edit1" << "" << 0 << "2\n7" << "2";
+        QTest::newRow("scale, inserted") << "Edit1" << "15" << 1 << "2\r\n7" << "125";
+        QTest::newRow("distance, replaced") << "Edit2" << "0.5" << -1 << "3\r4" << "3";
+        QTest::newRow("text") << "Edit3" << "" << 0 << "line1\nline2" << "line1";
+        QTest::newRow("text, break first") << "Edit3" << "ab" << 1 << "\nx" << "ab";
+        QTest::newRow("text, NUL") << "Edit3" << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
+        QTest::newRow("text, no break") << "Edit3" << "ab" << 2 << "\tc" << "ab\tc";
+        // clang-format on
     }
 
     void pasteLineBreak() {
@@ -329,11 +325,13 @@ private slots:
     // its checked item (the first one when none is checked); Space there keeps
     // the choice, the arrow keys move it.
     void tabOrder_data() {
+        // clang-format off
         QTest::addColumn<int>("mark");
         QTest::addColumn<int>("direction");
         QTest::newRow("first items") << 0 << 0;
         QTest::newRow("other items") << 4 << 1;
         QTest::newRow("none checked") << -1 << -1;
+        // clang-format on
     }
 
     void tabOrder() {
@@ -390,6 +388,7 @@ private slots:
     // Alt+T and Alt+D focus the group's checked item; Alt+Y and Alt+N press
     // the buttons.
     void accelerators_data() {
+        // clang-format off
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("result");  // focused control, "ok" or "cancel"
         const auto key = [](const char* name) { return int(DialogControl(name).accelerator); };
@@ -397,6 +396,7 @@ private slots:
         QTest::newRow("RadioGroup2") << key("RadioGroup2") << "RadioGroup2.1";
         QTest::newRow("Button1") << key("Button1") << "ok";
         QTest::newRow("Button2") << key("Button2") << "cancel";
+        // clang-format on
     }
 
     void accelerators() {
@@ -419,11 +419,13 @@ private slots:
     // Enter confirms from any control but a push button; the answer replaces
     // the host's file (in its encoding) and the window closes exactly once.
     void enterConfirms_data() {
+        // clang-format off
         QTest::addColumn<QString>("from");
         QTest::newRow("Edit3") << "Edit3";
         QTest::newRow("RadioGroup1") << "RadioGroup1.0";
         QTest::newRow("ComboBox1") << "ComboBox1";
         QTest::newRow("Button1") << "Button1";
+        // clang-format on
     }
 
     void enterConfirms() {
@@ -448,11 +450,13 @@ private slots:
     // Esc, Cancel and the close box leave the host's file as it was and
     // save the settings.
     void cancelPaths_data() {
+        // clang-format off
         QTest::addColumn<QString>("how");
         QTest::newRow("Esc in Edit3") << "esc";
         QTest::newRow("Esc in ComboBox1") << "esc-combo";
         QTest::newRow("Enter on Button2") << "button2";
         QTest::newRow("close box") << "close";
+        // clang-format on
     }
 
     void cancelPaths() {
@@ -482,34 +486,20 @@ private slots:
     // A bad scale or a blank text keeps the dialog open, the focus on the
     // offending field, the host's file untouched.
     void badInputStaysOpen_data() {
+        // clang-format off
         QTest::addColumn<QString>("scale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("scale 0") << "0"
-                                 << "x"
-                                 << "Edit1";
-        QTest::newRow("negative scale") << "-1"
-                                        << "x"
-                                        << "Edit1";
-        QTest::newRow("empty scale") << ""
-                                     << "x"
-                                     << "Edit1";
-        QTest::newRow("scale not a number") << "abc"
-                                            << "x"
-                                            << "Edit1";
-        QTest::newRow("scale 1e-10") << "1e-10"
-                                     << "x"
-                                     << "Edit1";
-        QTest::newRow("both bad") << "0"
-                                  << "  "
-                                  << "Edit1";
-        QTest::newRow("text of spaces") << "1"
-                                        << "   "
-                                        << "Edit3";
+        QTest::newRow("scale 0") << "0" << "x" << "Edit1";
+        QTest::newRow("negative scale") << "-1" << "x" << "Edit1";
+        QTest::newRow("empty scale") << "" << "x" << "Edit1";
+        QTest::newRow("scale not a number") << "abc" << "x" << "Edit1";
+        QTest::newRow("scale 1e-10") << "1e-10" << "x" << "Edit1";
+        QTest::newRow("both bad") << "0" << "  " << "Edit1";
+        QTest::newRow("text of spaces") << "1" << "   " << "Edit3";
         QTest::newRow("full-width spaces") << "1" << S(u"　 　") << "Edit3";
-        QTest::newRow("empty text") << "1"
-                                    << ""
-                                    << "Edit3";
+        QTest::newRow("empty text") << "1" << "" << "Edit3";
+        // clang-format on
     }
 
     void badInputStaysOpen() {
@@ -540,10 +530,12 @@ private slots:
     // drop button open the list; Esc there closes the list only; choosing an
     // item fills the text, and OK puts that text first in the history file.
     void recentTexts_data() {
+        // clang-format off
         QTest::addColumn<QString>("open");
         QTest::newRow("F4") << "F4";
         QTest::newRow("Alt+Down") << "Alt+Down";
         QTest::newRow("drop button") << "button";
+        // clang-format on
     }
 
     void recentTexts() {
@@ -589,9 +581,11 @@ private slots:
     // list and Enter confirms; the typed text then heads the history, and a
     // cancelled run leaves the file alone.
     void recentTextsTyped_data() {
+        // clang-format off
         QTest::addColumn<bool>("ok");
         QTest::newRow("OK") << true;
         QTest::newRow("Cancel") << false;
+        // clang-format on
     }
 
     void recentTextsTyped() {
@@ -609,12 +603,14 @@ private slots:
     // Alt+P hides the pane and gives the designed window back, and shows it
     // again; the state at the close is what the next run starts with.
     void previewPane_data() {
+        // clang-format off
         QTest::addColumn<QByteArray>("state");
         QTest::addColumn<int>("presses");
         QTest::addColumn<bool>("shownAfter");
         QTest::newRow("no file, hidden") << QByteArray() << 1 << false;
         QTest::newRow("no file, hidden and shown") << QByteArray() << 2 << true;
         QTest::newRow("hidden, shown") << kBom + "hidden\r\n" << 1 << true;
+        // clang-format on
     }
 
     void previewPane() {
@@ -649,6 +645,7 @@ private slots:
     // line from P1 to P2 the picture is drawn over, while the white area's
     // corners stay empty; a refusal's reason fills the line below.
     void previewPixels_data() {
+        // clang-format off
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<bool>("reason");
         const auto dat = [](const char* mark, const char* direction, const char* text) {
@@ -656,11 +653,9 @@ private slots:
                 "\r\n";
         };
         QTest::newRow("right") << dat("0", "0", "C1") << false;
-        QTest::newRow("left, filled mark") << dat("6", "1",
-                                                  "4-\xCF\x86"
-                                                  "6\xE3\x82\xAD\xE3\x83\xAA")
-                                           << false;
+        QTest::newRow("left, filled mark") << dat("6", "1", "4-\xCF\x86" "6\xE3\x82\xAD\xE3\x83\xAA") << false;
         QTest::newRow("no text") << dat("0", "0", "") << true;
+        // clang-format on
     }
 
     void previewPixels() {
