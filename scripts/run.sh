@@ -5,9 +5,9 @@
 # the executable as JWC_TEMP.TXT, the program is started, and once its dialog
 # has closed the records it wrote are printed (or the file is reported
 # unchanged after Cancel); after OK the leader is also drawn over the host's
-# drawing (tools/exview) into build/bin/leader-overlay.svg. Without a display
+# drawing (tools/exview) into build-run/bin/leader-overlay.svg. Without a display
 # the dialog runs on a private virtual display and is confirmed with Enter, as
-# a user would. The settings file build/bin/leadernote.dat is kept, so the
+# a user would. The settings file build-run/bin/leadernote.dat is kept, so the
 # next run remembers the dialog.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,11 +18,14 @@ host=${1:-samples/JWC_TEMP.TXT}
 shown=$host
 host=$(cd "$(dirname "$host")" && pwd)/$(basename "$host")
 
-./scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target leadernote exview -j"$(nproc)"
+./scripts/setup.sh run
+# A build of its own, without the tests, benchmarks and reference, so that it
+# needs no more than setup.sh's run set.
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEADERNOTE_TESTS=OFF \
+  -DLEADERNOTE_BENCH=OFF -DLEADERNOTE_DOCS=OFF >/dev/null
+cmake --build build-run --target leadernote exview -j"$(nproc)"
 
-exe="$root/build/bin/leadernote"
+exe="$root/build-run/bin/leadernote"
 bindir=$(dirname "$exe")
 exchange="$bindir/JWC_TEMP.TXT"
 original="$bindir/JWC_TEMP.host.TXT"   # the host's file as it was before the run

@@ -4,8 +4,9 @@
 # package), then the Windows suite (cross-built with mingw-w64, run under Wine,
 # the examples against the mingw-w64 install), then the whole native
 # suite again under AddressSanitizer and UBSan, then a short run of every
-# fuzz target (LEADERNOTE_FUZZ_SECONDS each, default 20). Any failure fails
-# the run.
+# fuzz target (LEADERNOTE_FUZZ_SECONDS each, default 20), and last the
+# README's other command, scripts/run.sh on the bundled sample. Any failure
+# fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -28,4 +29,8 @@ echo "== sanitizer build and tests (clang, AddressSanitizer + UBSan)"
 
 echo "== fuzzing (libFuzzer, ${LEADERNOTE_FUZZ_SECONDS:-20} s per target)"
 ./scripts/fuzz.sh "${LEADERNOTE_FUZZ_SECONDS:-20}"
+echo "== the sample run (scripts/run.sh)"
+./scripts/run.sh >build/run-sh.log 2>&1 || { cat build/run-sh.log; echo "== scripts/run.sh FAILED"; exit 1; }
+grep -q '^Confirmed: JWC_TEMP.TXT now holds' build/run-sh.log || { cat build/run-sh.log; echo "== scripts/run.sh wrote no leader"; exit 1; }
+tail -n 3 build/run-sh.log
 echo "== all tests passed"

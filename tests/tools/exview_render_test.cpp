@@ -4,6 +4,12 @@
 // lines where the geometry puts them, one to a few pixels wide, and the same
 // in both. The renderers are installed by scripts/setup.sh; a missing one
 // fails the test. The pictures are kept in test-artifacts/exview-render.
+//
+// Renderers differ in what they can draw at all (ImageMagick 6.9.11 draws
+// stroke-dasharray solid), and a package update may change that. So each
+// renderer first draws a calibration picture (a dashed line, a circle, a
+// text); a feature it cannot draw is said in the output and checked with
+// the renderers that can, and a feature that no renderer can draw fails.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -122,6 +128,87 @@ void Render(const std::string& svg, const std::string& name, int w, int h, Rende
     }
 }
 
+// ---- what each renderer can draw ----
+
+struct Abilities {
+    bool dashes = false, circles = false, texts = false;
+};
+
+// Along the row y from x1 to x2 (a line one pixel either side), the share of
+// columns with ink.
+double InkedShare(const Image& img, int x1, int x2, int y) {
+    int inked = 0, blank = 0;
+    for (int x = x1; x < x2; ++x) {
+        bool any = false;
+        for (int dy = -1; dy <= 1; ++dy) any = any || img.Ink(x, y + dy);
+        (any ? inked : blank) += 1;
+    }
+    return static_cast<double>(inked) / std::max(1, inked + blank);
+}
+
+// A dashed line of dashes 8 and gaps 4 (y = 15), a circle of radius 12
+// around (30, 45) and a text in the box (80..180, 30..58).
+constexpr int kCalW = 200, kCalH = 64;
+const char* const kCalibration =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="64" viewBox="0 0 200 64">)"
+    R"(<rect x="0" y="0" width="200" height="64" fill="#fff"/>)"
+    R"(<line x1="10" y1="15" x2="190" y2="15" stroke="#000" stroke-width="1.5" stroke-dasharray="8 4"/>)"
+    R"(<circle cx="30" cy="45" r="12" fill="none" stroke="#000" stroke-width="1.5"/>)"
+    R"(<text x="84" y="54" font-family="sans-serif" font-size="22" fill="#000">Abc</text>)"
+    R"(</svg>)";
+
+Abilities AbilitiesOf(const Image& img) {
+    Abilities a;
+    const double share = InkedShare(img, 20, 180, 15);
+    a.dashes = share > 0.5 && share < 0.85;
+    int ring = 0;
+    for (int deg = 0; deg < 360; deg += 30) {
+        const double t = deg * 3.14159265358979323846 / 180;
+        bool any = false;
+        for (int r = 10; r <= 14; ++r)
+            any = any || img.Ink(static_cast<int>(std::lround(30 + r * std::cos(t))),
+                                 static_cast<int>(std::lround(45 - r * std::sin(t))));
+        ring += any;
+    }
+    a.circles = ring == 12 && !img.Ink(30, 45) && !img.Ink(30, 38);
+    int ink = 0;
+    for (int y = 30; y < 58; ++y)
+        for (int x = 80; x < 180; ++x) ink += img.Ink(x, y);
+    a.texts = ink > 60;
+    return a;
+}
+
+// The two renderers' abilities, found once per run from the calibration
+// picture and reported in the test's output.
+struct Renderers {
+    Abilities chromium, magick;
+    bool ok = false;
+};
+
+const Renderers& Calibrated() {
+    static Renderers r;
+    static bool done = false;
+    if (done) return r;
+    done = true;
+    Rendered pics;
+    Render(kCalibration, "calibration", kCalW, kCalH, pics);
+    if (pics.chromium.w != kCalW || pics.magick.w != kCalW) return r;  // Render has failed already
+    r.chromium = AbilitiesOf(pics.chromium);
+    r.magick = AbilitiesOf(pics.magick);
+    r.ok = true;
+    for (const auto& [a, who] : {std::pair{&r.chromium, "Chromium"}, std::pair{&r.magick, "ImageMagick"}}) {
+        const char* missing[] = {a->dashes ? nullptr : "dashed lines", a->circles ? nullptr : "circles",
+                                 a->texts ? nullptr : "texts"};
+        for (const char* m : missing)
+            if (m)
+                std::printf("note: %s cannot draw %s (calibration picture); they are checked with the other "
+                            "renderer only\n",
+                            who, m);
+    }
+    std::fflush(stdout);
+    return r;
+}
+
 // ---- geometry of the SVG ----
 
 std::vector<double> Numbers(std::string_view s) {
@@ -209,13 +296,14 @@ double Matched(const Image& a, const Image& b, int bottom, const std::vector<PxB
     return ink == 0 ? 0.0 : static_cast<double>(found) / static_cast<double>(ink);
 }
 
-// The two renderers draw the same (texts apart).
-void ExpectAgreement(const Rendered& r, const XmlNode& svg) {
+// The two renderers draw the same (texts apart, and whatever `skip` holds).
+void ExpectAgreement(const Rendered& r, const XmlNode& svg, std::vector<PxBox> skip = {}) {
     const int bottom = FrameBottom(svg);
     const auto texts = TextBoxes(svg);
-    EXPECT_GE(Matched(r.chromium, r.magick, bottom, texts), 0.97)
+    skip.insert(skip.end(), texts.begin(), texts.end());
+    EXPECT_GE(Matched(r.chromium, r.magick, bottom, skip), 0.97)
         << "Chromium's ink missing in ImageMagick's picture";
-    EXPECT_GE(Matched(r.magick, r.chromium, bottom, texts), 0.97)
+    EXPECT_GE(Matched(r.magick, r.chromium, bottom, skip), 0.97)
         << "ImageMagick's ink missing in Chromium's picture";
 }
 
@@ -244,7 +332,28 @@ std::string Picture(const std::string& fixture) {
     return exview::DrawingSvg(g, "drawing");
 }
 
+// The renderers whose pictures check a feature: those that can draw it.
+// Fails when none can, so that the feature is never left unchecked.
+std::vector<std::pair<const Image*, const char*>> Checking(const Rendered& r, bool Abilities::*feature,
+                                                           const char* what) {
+    const Renderers& c = Calibrated();
+    std::vector<std::pair<const Image*, const char*>> v;
+    if (c.chromium.*feature) v.push_back({&r.chromium, "Chromium"});
+    if (c.magick.*feature) v.push_back({&r.magick, "ImageMagick"});
+    EXPECT_FALSE(v.empty()) << "no installed renderer can draw " << what << ": they are not checked";
+    return v;
+}
+
 // ---- the tests ----
+
+TEST(ExViewRender, CalibrationFindsWhatTheRenderersDraw) {
+    const Renderers& c = Calibrated();
+    ASSERT_TRUE(c.ok);
+    // Solid lines and the basic shapes are what every test relies on.
+    EXPECT_TRUE(c.chromium.circles || c.magick.circles);
+    EXPECT_TRUE(c.chromium.dashes || c.magick.dashes);
+    EXPECT_TRUE(c.chromium.texts || c.magick.texts);
+}
 
 TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
     // A square of 10 units, a circle of radius 3 in it and a text above it, at
@@ -254,6 +363,7 @@ TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
     const int w = static_cast<int>(Num(svg, "width")), h = static_cast<int>(Num(svg, "height"));
     Rendered r;
     ASSERT_NO_FATAL_FAILURE(Render(s, "far", w, h, r));
+    ASSERT_TRUE(Calibrated().ok);
     const ToPixels m = ViewTransform(svg);
     const exview::Pt corner = m.Of({1e7, 1e7});
     const double side = m.Of({1e7 + 10, 1e7}).x - corner.x;
@@ -266,6 +376,12 @@ TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
             ExpectStroke(*img, {corner.x, corner.y - f * side}, {1, 0}, "left edge");
             ExpectStroke(*img, {corner.x + side, corner.y - f * side}, {1, 0}, "right edge");
         }
+        // Inside the square, away from the lines: nothing.
+        EXPECT_FALSE(
+            img->Ink(static_cast<int>(corner.x + 0.1 * side), static_cast<int>(corner.y - 0.1 * side)));
+    }
+    for (const auto& [img, who] : Checking(r, &Abilities::circles, "circles")) {
+        SCOPED_TRACE(who);
         // The circle, round: at every 30 degrees, across it.
         const exview::Pt c = m.Of({1e7 + 5, 1e7 + 5});
         for (int deg = 0; deg < 360; deg += 30) {
@@ -273,10 +389,9 @@ TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
             ExpectStroke(*img, {c.x + 0.3 * side * std::cos(a), c.y - 0.3 * side * std::sin(a)},
                          {std::cos(a), -std::sin(a)}, "circle");
         }
-        // Inside the square, away from the lines: nothing.
-        EXPECT_FALSE(
-            img->Ink(static_cast<int>(corner.x + 0.1 * side), static_cast<int>(corner.y - 0.1 * side)));
-        // The text is there.
+    }
+    for (const auto& [img, who] : Checking(r, &Abilities::texts, "texts")) {
+        SCOPED_TRACE(who);
         const PxBox t = TextBoxes(svg).at(0);
         int ink = 0;
         for (int y = static_cast<int>(t.y1); y <= t.y2; ++y)
@@ -294,6 +409,8 @@ void ExpectStrokesAFewPixelsWide(const char* fixture) {
     const int w = static_cast<int>(Num(svg, "width")), h = static_cast<int>(Num(svg, "height"));
     Rendered r;
     ASSERT_NO_FATAL_FAILURE(Render(s, fs::path(fixture).stem().string(), w, h, r));
+    const Renderers& c = Calibrated();
+    ASSERT_TRUE(c.ok);
     const ToPixels m = ViewTransform(svg);
     const auto lines = svg.OneByClass("drawing").ByClass("line");
     ASSERT_EQ(lines.size(), 5u);
@@ -307,22 +424,23 @@ void ExpectStrokesAFewPixelsWide(const char* fixture) {
             ExpectStroke(*img, {a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4},
                          {-(b.y - a.y) / len, (b.x - a.x) / len}, "edge");
         }
-        // The dashed line: inked and blank stretches along it, dashes of
-        // 8 pixels and gaps of 4.
-        const XmlNode& d = *lines[4];
-        const exview::Pt a = m({Num(d, "x1"), Num(d, "y1")}), b = m({Num(d, "x2"), Num(d, "y2")});
-        int inked = 0, blank = 0;
-        for (int x = static_cast<int>(a.x) + 20; x < static_cast<int>(b.x) - 20; ++x) {
-            bool any = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                any = any || img->Ink(x, static_cast<int>(std::lround(a.y)) + dy);
-            (any ? inked : blank) += 1;
-        }
-        const double share = static_cast<double>(inked) / (inked + blank);
+    }
+    // The dashed line: inked and blank stretches along it, dashes of 8
+    // pixels and gaps of 4.
+    const XmlNode& d = *lines[4];
+    const exview::Pt a = m({Num(d, "x1"), Num(d, "y1")}), b = m({Num(d, "x2"), Num(d, "y2")});
+    const int y = static_cast<int>(std::lround(a.y));
+    for (const auto& [img, who] : Checking(r, &Abilities::dashes, "dashed lines")) {
+        SCOPED_TRACE(who);
+        const double share = InkedShare(*img, static_cast<int>(a.x) + 20, static_cast<int>(b.x) - 20, y);
         EXPECT_GT(share, 0.5) << "dashes";
         EXPECT_LT(share, 0.9) << "gaps";
     }
-    ExpectAgreement(r, svg);
+    // Where one renderer draws the dashes solid, the two agree elsewhere.
+    std::vector<PxBox> skip;
+    if (c.chromium.dashes != c.magick.dashes)
+        skip.push_back({std::min(a.x, b.x) - 3, y - 3.0, std::max(a.x, b.x) + 3, y + 3.0});
+    ExpectAgreement(r, svg, skip);
 }
 
 TEST(ExViewRender, StrokesAreAFewPixelsWideAtRealScale) { ExpectStrokesAFewPixelsWide("real_scale.txt"); }
