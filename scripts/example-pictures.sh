@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the examples' fixture runs with exview and photographs them in headless
-# Chromium for the README: docs/example-relayer.png and docs/example-restyle.png
+# Chromium for docs/library.md: docs/example-relayer.png and docs/example-restyle.png
 # (the host's entities, then the answer) and docs/example-numberpoints.png (the
 # answer over the host's drawing). Needs build/bin/exview (cmake --build build
 # --target exview).

@@ -1,5 +1,5 @@
 # Builds and installs the library from a clean copy of the source tree with
-# the README's commands as written (the library-only build, native or
+# the commands of docs/library.md as written (the library-only build, native or
 # mingw-w64), the prefix of the install command being the test's own; moves
 # the prefix elsewhere (the package must not remember where it was installed);
 # checks that the reference and the toolchain file are in it; then configures,
@@ -28,17 +28,17 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 
-# The README's commands: the indented lines after the marker comment of the
-# build at hand.
+# The commands of docs/library.md: the indented lines after the marker
+# comment of the build at hand.
 if(TOOLCHAIN)
   set(marker "<!-- library-only build: mingw-w64 -->")
 else()
   set(marker "<!-- library-only build: native -->")
 endif()
-file(STRINGS "${source}/README.md" readme ENCODING UTF-8)
+file(STRINGS "${source}/docs/library.md" page ENCODING UTF-8)
 set(commands "")
 set(inside FALSE)
-foreach(line IN LISTS readme)
+foreach(line IN LISTS page)
   if(line STREQUAL marker)
     set(inside TRUE)
   elseif(inside AND line MATCHES "^    (.+)$")
@@ -49,7 +49,7 @@ foreach(line IN LISTS readme)
 endforeach()
 list(LENGTH commands count)
 if(NOT count EQUAL 3)
-  message(FATAL_ERROR "README.md: no configure, build and install commands after \"${marker}\"")
+  message(FATAL_ERROR "docs/library.md: no configure, build and install commands after \"${marker}\"")
 endif()
 
 # Run as written from the top of the copy, with the compiler and flags of this
@@ -64,7 +64,7 @@ foreach(command IN LISTS commands)
   separate_arguments(args UNIX_COMMAND "${command}")
   list(POP_FRONT args tool)
   if(NOT tool STREQUAL "cmake")
-    message(FATAL_ERROR "README.md: not a cmake command: ${command}")
+    message(FATAL_ERROR "docs/library.md: not a cmake command: ${command}")
   endif()
   list(FIND args --prefix at)
   if(NOT at EQUAL -1)
