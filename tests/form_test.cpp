@@ -139,7 +139,8 @@ TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
     }
 }
 
-// OK checks the scale, the distance, then the text; a refusal moves the focus and changes nothing else.
+// OK checks the scale, the distance, then the text (the style's sizes after them: see
+// OkRefusesAStyleTooLarge); a refusal moves the focus and changes nothing else.
 // The preview names the same refusal before OK is pressed.
 TEST_F(FormTest, OkValidation) {
     struct Case {
@@ -166,7 +167,9 @@ TEST_F(FormTest, OkValidation) {
         {u"1", u"", "Edit2", u"1e999"},       // distance before text, as the tab order
         {u"1.1e-10", u"A", nullptr},
         {u"1", u" a ", nullptr},
-        {u"1e308", u"A", nullptr, u"-1e308"},
+        {u"8.98846567431155e307", u"A", nullptr, u"-1e308"},  // the mark's size 2 mm times it still fits
+        {u"8.98846567431156e307", u"A", "Edit1"},             // its size would not
+        {u"1e308", u"A", "Edit1", u"-1e308"},
         {u"1", u"A", nullptr, u"INF"},  // not a number: 0, as any malformed distance
     };
     for (const Case& c : cases) {

@@ -322,7 +322,7 @@ TEST(PreviewReason, OneLineForWhatOkRefuses) {
         const TLeaderValues v{1, c.scale, 0, 0, c.distance, c.text};
         SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]");
         EXPECT_EQ(U8(BuildPreview(host, v).reason), c.reason);
-        EXPECT_EQ(CheckLeaderValues(v) == TLeaderRefusal::None, *c.reason == 0);
+        EXPECT_EQ(CheckLeaderValues(host, v) == TLeaderRefusal::None, *c.reason == 0);
     }
 }
 
