@@ -212,6 +212,32 @@ TEST_F(FormTest, OkValidation) {
     }
 }
 
+// The host's current style (No1) 1e308 wide: the shoulder line would end at
+// infinity. OK refuses it after the other checks, with the focus on the
+// text-style list and no file written; another style then closes.
+TEST_F(FormTest, OkRefusesAStyleTooLarge) {
+    const std::string host = kBom + "hcw 1e308 3 3 3 3 3 3 3 3 3\r\ncn1\r\nhp1 100 50\r\nhp2 130 70\r\n";
+    WriteBytes(dir.TempFile(), host);
+    Show();
+    view.edit3.text = u"注記";
+    view.combo.SetItemIndex(0);
+    EXPECT_EQ(U8(BuildPreview(*form->JG, form->DialogValues()).reason), "文字種の大きさが正しくありません");
+    form->Button1Click();
+    EXPECT_EQ(view.focus, std::vector<std::string>{"ComboBox1"});
+    EXPECT_EQ(view.closeCalls, 0);
+    EXPECT_EQ(ReadBytes(dir.TempFile()), host);
+    view.edit1.text = u"0";  // a scale refused too: the scale is named first
+    form->Button1Click();
+    EXPECT_EQ(view.focus, (std::vector<std::string>{"ComboBox1", "Edit1"}));
+    view.edit1.text = u"1";
+    view.combo.SetItemIndex(2);
+    form->Button1Click();
+    EXPECT_EQ(view.closeCalls, 1);
+    const std::string answer = ReadBytes(dir.TempFile());
+    EXPECT_NE(answer.find("130 70 136 70\r\n"), std::string::npos);  // style 2: 3 wide, two characters
+    EXPECT_EQ(answer.find("INF"), std::string::npos);
+}
+
 TEST_F(FormTest, RefusedOkThenFixedOkCloses) {
     Show();
     view.edit1.text = u"0";
