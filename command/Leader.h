@@ -46,9 +46,9 @@ bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v);
 
 // The numbers the leader's shoulder line and text are written with.
 struct TLeaderGeometry {
-    TCadTextStyle style;    // the chosen text style
-    std::u16string text;    // the text as written: without its control characters
-    double w = 0.0;         // its estimated width
+    TCadTextStyle style;        // the chosen text style
+    std::u16string text;        // the text as written: without its control characters
+    double w = 0.0;             // its estimated width
     double ux = 1.0, uy = 0.0;  // the axis direction
     double ex = 0.0, ey = 0.0;  // the shoulder line's far end
     double tx = 0.0, ty = 0.0;  // the text's origin

@@ -168,7 +168,7 @@ void Painter::Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double w
     const bool drawing = units == Units::Drawing;
     const Box& box = drawing ? cutDrawing_ : cut_;
     const double perUnit = drawing ? fit_.k : 1.0;  // pixels per unit of the points
-    std::vector<Pt>& run = run_;  // kept between calls: no allocation per line
+    std::vector<Pt>& run = run_;                    // kept between calls: no allocation per line
     run.clear();
     const auto flush = [&] {
         if (run.size() >= 2) canvas_.Line(run, rgb, width);

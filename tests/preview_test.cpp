@@ -332,8 +332,8 @@ TEST(PreviewReason, OneLineForWhatOkRefuses) {
 // (100, 50) and P2 at (p2x, 70).
 std::string StyleHost(double axis, double w, double h, double d, double p2x) {
     return "\xEF\xBB\xBFhk " + D(axis) + "\r\nhcw " + D(w) + " 2 2 2 2 2 2 2 2 2\r\nhch " + D(h) +
-        " 2 2 2 2 2 2 2 2 2\r\nhcd " + D(d) + " 0 0 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn1\r\nhp1 100 50\r\nhp2 " +
-        D(p2x) + " 70\r\n";
+        " 2 2 2 2 2 2 2 2 2\r\nhcd " + D(d) +
+        " 0 0 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn1\r\nhp1 100 50\r\nhp2 " + D(p2x) + " 70\r\n";
 }
 
 // Every number of an answer's lines (before a text's opening quote) reads
@@ -347,7 +347,8 @@ bool AllNumbersFinite(const std::vector<std::u16string>& lines, std::string& bad
             const std::size_t end = std::min(a.find(' ', i), a.size());
             const std::string tok = a.substr(i, end - i);
             i = end;
-            if (tok.find("INF") != std::string::npos || tok.find("NAN") != std::string::npos) return bad = a, false;
+            if (tok.find("INF") != std::string::npos || tok.find("NAN") != std::string::npos)
+                return bad = a, false;
             double x = 0;
             const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), x);
             if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(x)))
@@ -400,8 +401,8 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         {"P2 beyond already, a small style", 3, 3, 0, kanji, 0.5, 1, 0, 0, max},
     };
     // clang-format on
-    const std::string reasons[] = {"", "端点倍率が正しくありません", "距離が正しくありません", "注釈文字が空です",
-                                   "文字種の大きさが正しくありません"};
+    const std::string reasons[] = {"", "端点倍率が正しくありません", "距離が正しくありません",
+                                   "注釈文字が空です", "文字種の大きさが正しくありません"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
