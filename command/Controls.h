@@ -41,6 +41,7 @@ struct TComboBoxControl {
     virtual void SetItemIndex(int32_t i) = 0;  // outside 0..Count()-1: no selection
     virtual void SetHint(const std::u16string& hint) = 0;
     virtual std::u16string Hint() const = 0;
+    virtual void SetFocus() = 0;
 };
 
 struct TLabelControl {

@@ -1,12 +1,14 @@
 // The leader annotation written for the host.
 #include "Leader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <utility>
 
 #include <leadernote/MyFunc.h>
+#include <leadernote/Scene.h>
 #include <leadernote/Trig.h>
 
 TCadTextStyle ChooseTextStyle(const TJGdata& jg, int32_t index) {
@@ -15,10 +17,88 @@ TCadTextStyle ChooseTextStyle(const TJGdata& jg, int32_t index) {
     return {index, m.W, m.H, m.D, m.C};
 }
 
-TLeaderRefusal CheckLeaderValues(const TLeaderValues& v) {
-    if (!(std::isfinite(v.markScale) && v.markScale > 1e-10)) return TLeaderRefusal::Scale;
-    if (!std::isfinite(v.distance)) return TLeaderRefusal::Distance;
+namespace {
+
+// The largest number that FloatStr writes as a text that reads back finite:
+// the largest of 15 significant digits below the largest double (a number
+// above it can be rounded to 15 digits beyond the range).
+constexpr double kLargestWritten = 1.79769313486231e308;
+
+// A coordinate that a size moves away from the host's coordinate `base`
+// stays one that can be written: no farther out than kLargestWritten, or
+// than the base itself where the host's own point already lies beyond.
+// False for infinities and NaN.
+bool Fits(double c, double base) { return std::fabs(c) <= std::max(kLargestWritten, std::fabs(base)); }
+
+// Indicated point i, (0, 0) in a context that holds none.
+TCadIndPoint PointOf(const TJGdata& jg, std::size_t i) {
+    return i < jg.IPoints.size() ? jg.IPoints[i] : TCadIndPoint{};
+}
+
+}  // namespace
+
+TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v) {
+    const TCadIndPoint p2 = PointOf(jg, 2);
+    const double theta = jg.Jikukaku;
+    TLeaderGeometry g;
+    g.style = ChooseTextStyle(jg, v.styleIndex);
+    const bool toLeft = v.direction == 1;
+    // Measured on the text as it is written: without its control characters.
+    g.text = TJGdata::OneLine(v.text);
+    g.w = TextWidthEst(g.text, g.style.W, g.style.D);
+    const double len = toLeft ? -g.w : g.w;
+    const double thr = theta / 180.0 * std::numbers::pi;
+    SinCosZ(thr, g.uy, g.ux);
+    g.ex = p2.x + g.ux * len;
+    g.ey = p2.y + g.uy * len;
+    // Above the shoulder line, starting at its far end when it runs left.
+    const auto [ox, oy] = RotatePoint(toLeft ? -g.w : 0.0, v.distance, 0.0, 0.0, theta);
+    g.tx = p2.x + ox;
+    g.ty = p2.y + oy;
+    return g;
+}
+
+bool MarkScaleFits(const TJGdata& jg, double markScale) {
+    if (!(std::isfinite(markScale) && markScale > 1e-10)) return false;
+    // The mark, kMarkMm × scale high, centred on P1.
+    const double size = scene::kMarkMm * markScale;
+    const TCadIndPoint p1 = PointOf(jg, 1);
+    return Fits(size, 0.0) && Fits(p1.x + size / 2, p1.x) && Fits(p1.x - size / 2, p1.x) &&
+        Fits(p1.y + size / 2, p1.y) && Fits(p1.y - size / 2, p1.y);
+}
+
+bool DistanceFits(const TJGdata& jg, const TLeaderValues& v) {
+    if (!std::isfinite(v.distance)) return false;
+    // The text's origin for a text of no width: P2 lifted by the distance.
+    const TCadIndPoint p2 = PointOf(jg, 2);
+    const auto [ox, oy] = RotatePoint(0.0, v.distance, 0.0, 0.0, jg.Jikukaku);
+    return Fits(p2.x + ox, p2.x) && Fits(p2.y + oy, p2.y);
+}
+
+bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v) {
+    const TLeaderGeometry g = LeaderGeometry(jg, v);
+    const TCadTextStyle& st = g.style;
+    if (!(std::isfinite(st.W) && std::isfinite(st.H) && std::isfinite(st.D) && std::isfinite(g.w)))
+        return false;
+    // The shoulder line's far end and the corners of the text's box: w along
+    // the axis from the origin, H across it.
+    const TCadIndPoint p2 = PointOf(jg, 2);
+    const double nx = -g.uy, ny = g.ux;
+    const double wx = g.ux * g.w, wy = g.uy * g.w, hx = nx * st.H, hy = ny * st.H;
+    const double xs[] = {g.ex, g.tx, g.tx + wx, g.tx + hx, g.tx + wx + hx};
+    const double ys[] = {g.ey, g.ty, g.ty + wy, g.ty + hy, g.ty + wy + hy};
+    for (double x : xs)
+        if (!Fits(x, p2.x)) return false;
+    for (double y : ys)
+        if (!Fits(y, p2.y)) return false;
+    return true;
+}
+
+TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v) {
+    if (!MarkScaleFits(jg, v.markScale)) return TLeaderRefusal::Scale;
+    if (!DistanceFits(jg, v)) return TLeaderRefusal::Distance;
     if (StripSpaces(v.text).empty()) return TLeaderRefusal::Text;
+    if (!TextStyleFits(jg, v)) return TLeaderRefusal::Style;
     return TLeaderRefusal::None;
 }
 
@@ -30,7 +110,6 @@ double MarkAngle(double x1, double y1, double x2, double y2) {
 void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     const TCadIndPoint& p1 = jg.IPoints[1];
     const TCadIndPoint& p2 = jg.IPoints[2];
-    const double theta = jg.Jikukaku;
 
     // The host's current attributes.
     jg.SendMem(u"bz");
@@ -51,24 +130,16 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     jg.S_Mark(p1.x, p1.y, v.markScale, MarkAngle(p1.x, p1.y, p2.x, p2.y), v.markCode);
 
     // Shoulder line along the axis, as long as the text's estimated width.
-    const TCadTextStyle st = ChooseTextStyle(jg, v.styleIndex);
-    const bool toLeft = v.direction == 1;
-    // Measured on the text as it is written: without its control characters.
-    const std::u16string text = TJGdata::OneLine(v.text);
-    const double w = TextWidthEst(text, st.W, st.D);
-    const double len = toLeft ? -w : w;
-    const double thr = theta / 180.0 * std::numbers::pi;
-    double ux, uy;
-    SinCosZ(thr, uy, ux);
+    const TLeaderGeometry g = LeaderGeometry(jg, v);
+    const TCadTextStyle& st = g.style;
     jg.S_Attr(4);
-    jg.S_Line(p2.x, p2.y, p2.x + ux * len, p2.y + uy * len);
+    jg.S_Line(p2.x, p2.y, g.ex, g.ey);
 
     // Text above the shoulder line, starting at its far end when it runs left.
-    const auto [ox, oy] = RotatePoint(toLeft ? -w : 0.0, v.distance, 0.0, 0.0, theta);
     jg.S_Mjs(st.cn, st.W, st.H, st.D, st.C, 0);
     jg.S_Mbs(0);
     jg.S_Attr(4);
-    jg.S_Text(0, p2.x + ox, p2.y + oy, 10.0 * ux, 10.0 * uy, text);
+    jg.S_Text(0, g.tx, g.ty, 10.0 * g.ux, 10.0 * g.uy, g.text);
 
     // Back to the host's text style.
     jg.S_Mjs(jg.CurMjs, jg.CurMjsW, jg.CurMjsH, jg.CurMjsD, jg.CurMjsC, 0);

@@ -24,13 +24,36 @@ struct TLeaderValues {
 
 // What OK refuses, in the order it checks: a scale that is not a finite
 // number above 1e-10 (a number beyond the range of a double reads as
-// infinite, and the host would receive INF), a distance that is not finite,
-// a text that is blank once spaces, ideographic spaces and control characters
-// are removed.
-enum class TLeaderRefusal { None, Scale, Distance, Text };
+// infinite, and the host would receive INF), or one that makes the mark's
+// size overflow; a distance that is not finite, or that lifts the text out of
+// the range of numbers; a text that is blank once spaces, ideographic spaces
+// and control characters are removed; sizes of the chosen text style that
+// make the shoulder line or the text's box overflow. No number that OK writes
+// is then infinite or not a number (see LeaderNumbersFit).
+enum class TLeaderRefusal { None, Scale, Distance, Text, Style };
 
-// The first thing OK would refuse in v; None when OK writes the leader.
-TLeaderRefusal CheckLeaderValues(const TLeaderValues& v);
+// The first thing OK would refuse in v over the context jg (its points, axis
+// angle and text styles); None when OK writes the leader.
+TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v);
+
+// The parts of CheckLeaderValues, each on its own, so that a preview can put
+// right every value that OK would refuse, not only the first.
+///@{
+bool MarkScaleFits(const TJGdata& jg, double markScale);
+bool DistanceFits(const TJGdata& jg, const TLeaderValues& v);
+bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v);
+///@}
+
+// The numbers the leader's shoulder line and text are written with.
+struct TLeaderGeometry {
+    TCadTextStyle style;        // the chosen text style
+    std::u16string text;        // the text as written: without its control characters
+    double w = 0.0;             // its estimated width
+    double ux = 1.0, uy = 0.0;  // the axis direction
+    double ex = 0.0, ey = 0.0;  // the shoulder line's far end
+    double tx = 0.0, ty = 0.0;  // the text's origin
+};
+TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v);
 
 // The end mark's angle in degrees, [0, 360), for a leader from (x1, y1) to
 // (x2, y2): the mark on the first point turns away from the second.

@@ -62,6 +62,7 @@ std::u16string RefusalReason(TLeaderRefusal r) {
     case TLeaderRefusal::Scale: return u"端点倍率が正しくありません";
     case TLeaderRefusal::Distance: return u"距離が正しくありません";
     case TLeaderRefusal::Text: return u"注釈文字が空です";
+    case TLeaderRefusal::Style: return u"文字種の大きさが正しくありません";
     case TLeaderRefusal::None: break;
     }
     return {};
@@ -69,11 +70,13 @@ std::u16string RefusalReason(TLeaderRefusal r) {
 
 TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
     TPreview p;
-    const TLeaderRefusal refusal = CheckLeaderValues(v);
-    p.reason = RefusalReason(refusal);
+    p.reason = RefusalReason(CheckLeaderValues(host, v));
+    // Every value that OK would refuse put right, not only the first: what is
+    // drawn is written with finite numbers only.
     TLeaderValues drawn = v;
-    if (refusal == TLeaderRefusal::Scale) drawn.markScale = 1.0;
-    if (!std::isfinite(drawn.distance)) drawn.distance = 0.0;
+    if (!MarkScaleFits(host, drawn.markScale)) drawn.markScale = 1.0;
+    if (!DistanceFits(host, drawn)) drawn.distance = 0.0;
+    if (!TextStyleFits(host, drawn)) drawn.text.clear();
 
     // What OK would write, queued by the same code.
     TJGdata scratch;

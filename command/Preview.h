@@ -13,7 +13,11 @@
 //   angle still show;
 // - a distance that OK refuses: the text on the shoulder line (distance 0);
 // - a blank text: what QueueLeader writes for it, the leader line and the
-//   mark, and a shoulder line as wide as the blanks (none for an empty text).
+//   mark, and a shoulder line as wide as the blanks (none for an empty text);
+// - sizes of the chosen text style that OK refuses: the leader line and the
+//   mark, as for an empty text.
+// Each value is put right on its own, so that a picture under several
+// refusals draws no number that is infinite or not a number.
 #pragma once
 
 #include <cstdint>

@@ -123,10 +123,12 @@ void TForm1::FormShow() {
 
 void TForm1::Button1Click() {
     // Refused: the focus goes to the box to correct.
-    switch (CheckLeaderValues(DialogValues())) {
+    const TJGdata none;  // before the host's file is read (no dialog shows then)
+    switch (CheckLeaderValues(JG ? *JG : none, DialogValues())) {
     case TLeaderRefusal::Scale: view_.Edit1().SetFocus(); return;
     case TLeaderRefusal::Distance: view_.Edit2().SetFocus(); return;
     case TLeaderRefusal::Text: view_.Edit3().SetFocus(); return;
+    case TLeaderRefusal::Style: view_.ComboBox1().SetFocus(); return;
     case TLeaderRefusal::None: break;
     }
     cb1 = view_.ComboBox1().ItemIndex();

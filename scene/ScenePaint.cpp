@@ -17,6 +17,9 @@ constexpr double kCutMarginPx = 8.0;
 // A curve becomes pieces of about this length, in at least 8 and at most kMaxSteps pieces.
 constexpr double kStepPx = 3.0;
 constexpr double kMaxSteps = 2048.0;
+// A visible piece of a dashed line longer than this many periods of its
+// pattern (a clip box far larger than any screen) is drawn solid.
+constexpr double kMaxDashPeriods = 1e5;
 // Texts smaller than this are not legible and not drawn; larger ones would
 // only make a canvas build a huge font.
 constexpr double kMinTextPx = 1.0;
@@ -26,11 +29,35 @@ bool Finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 Pt Along(Pt a, Pt b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
 
-// The part of the segment a-b inside the box, as parameters t0 <= t1 of
-// a + t (b - a) (Liang-Barsky); false when nothing of it is inside.
-bool ClipSegment(Pt a, Pt b, const Box& box, double& t0, double& t1) {
+// a b - c d, to about one rounding of the result (Kahan): the products of
+// far coordinates cancel without losing the digits of what is left.
+double DiffOfProducts(double a, double b, double c, double d) {
+    const double cd = c * d;
+    return std::fma(a, b, -cd) + std::fma(-c, d, cd);
+}
+
+// Where the line through (au, av) and (bu, bv) crosses u = edge: its v, as
+// (av bu - au bv + edge (bv - av)) / (bu - au), which keeps the digits near
+// the box however far out the ends lie. Far ends are scaled by a power of two
+// first, so that their products cannot overflow.
+double CrossingAt(double au, double av, double bu, double bv, double edge) {
+    if (av == bv) return av;
+    int e = 0;
+    std::frexp(std::max({std::fabs(au), std::fabs(av), std::fabs(bu), std::fabs(bv), std::fabs(edge)}), &e);
+    const int shift = e > 500 ? 500 - e : 0;
+    au = std::ldexp(au, shift), av = std::ldexp(av, shift), bu = std::ldexp(bu, shift);
+    bv = std::ldexp(bv, shift), edge = std::ldexp(edge, shift);
+    return std::ldexp((DiffOfProducts(av, bu, au, bv) + edge * (bv - av)) / (bu - au), -shift);
+}
+
+// The part of the segment a-b inside the box (Liang-Barsky): its ends, and
+// their parameters t0 <= t1 of a + t (b - a); false when nothing of it is
+// inside. An end cut off lies on the side of the box that cuts it, so that
+// it is as exact near the box as the numbers allow, however long the line.
+bool ClipSegment(Pt a, Pt b, const Box& box, Pt& from, Pt& to, double& t0, double& t1) {
     t0 = 0.0;
     t1 = 1.0;
+    int in = -1, out = -1;  // the sides that cut the ends off
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
@@ -40,10 +67,25 @@ bool ClipSegment(Pt a, Pt b, const Box& box, double& t0, double& t1) {
             continue;
         }
         const double r = q[i] / p[i];
-        if (p[i] < 0.0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
-        if (t0 > t1) return false;
+        if (p[i] < 0.0) {
+            if (r > t0) t0 = r, in = i;
+        } else if (r < t1) {
+            t1 = r, out = i;
+        }
+        if (!(t0 <= t1)) return false;
     }
+    const auto onSide = [&](int side, double t) {
+        const double edge[4] = {box.x1, box.x2, box.y1, box.y2};
+        const Pt near = Along(a, b, t);  // where the crossing cannot be found better
+        if (side < 2) {
+            const double y = CrossingAt(a.x, a.y, b.x, b.y, edge[side]);
+            return Pt{edge[side], std::clamp(std::isfinite(y) ? y : near.y, box.y1, box.y2)};
+        }
+        const double x = CrossingAt(a.y, a.x, b.y, b.x, edge[side]);
+        return Pt{std::clamp(std::isfinite(x) ? x : near.x, box.x1, box.x2), edge[side]};
+    };
+    from = in < 0 ? a : onSide(in, t0);
+    to = out < 0 ? b : onSide(out, t1);
     return true;
 }
 
@@ -85,7 +127,9 @@ public:
         : fit_(fit),
           canvas_(canvas),
           cut_{clip.x1 - kCutMarginPx, clip.y1 - kCutMarginPx, clip.x2 + kCutMarginPx,
-               clip.y2 + kCutMarginPx} {}
+               clip.y2 + kCutMarginPx},
+          cutDrawing_{fit.box.x1 + (cut_.x1 - fit.left) / fit.k, fit.box.y2 - (cut_.y2 - fit.top) / fit.k,
+                      fit.box.x1 + (cut_.x2 - fit.left) / fit.k, fit.box.y2 - (cut_.y1 - fit.top) / fit.k} {}
 
     void Draw(const Primitive& p, double strokePx);
     void Indicated(const IndicatedPoint& ip);
@@ -94,13 +138,17 @@ private:
     const Fit& fit_;
     Canvas& canvas_;
     Box cut_;
+    Box cutDrawing_;  // the same box in drawing units
     std::vector<Pt> run_;
 
     Pt Px(Pt p) const { return fit_.ToPixel(p); }
     double Len(double d) const { return std::fabs(d) * fit_.k; }
     bool Near(Pt px, double reach) const { return Finite(px) && Meets(Around(px, reach), cut_); }
 
-    void Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::span<const double> dashes = {});
+    // Where a stroke's points are given: drawing units (mapped through the fit) or pixels.
+    enum class Units { Drawing, Pixels };
+    void Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double width,
+                std::span<const double> dashes = {});
     void FillContours(std::vector<std::vector<Pt>> contours, int32_t rgb);
     std::vector<Pt> Curve(Pt centre, double r, double he, double ka, double from, double span) const;
     std::vector<Pt> Disc(Pt px, double r) const;
@@ -108,46 +156,60 @@ private:
     void Mark(const MarkGlyph& m, int32_t rgb, double strokePx);
 };
 
-// A line through the pixel points, cut to the box, dashed by the pattern
-// (pixels on, off, on, ...) along its whole length.
-void Painter::Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::span<const double> dashes) {
+// A line through the points, cut to the box, dashed by the pattern (pixels
+// on, off, on, ...) along its whole length. Each piece is cut to the box in
+// the units of its points before it becomes pixels, and dashed from where it
+// enters the box: the dashing walks only the visible part, at most the box's
+// size, whatever the line's length.
+void Painter::Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double width,
+                     std::span<const double> dashes) {
     double period = 0.0;
     for (double d : dashes) period += d;
-    std::vector<Pt>& run = run_;  // kept between calls: no allocation per line
+    const bool drawing = units == Units::Drawing;
+    const Box& box = drawing ? cutDrawing_ : cut_;
+    const double perUnit = drawing ? fit_.k : 1.0;  // pixels per unit of the points
+    std::vector<Pt>& run = run_;                    // kept between calls: no allocation per line
     run.clear();
     const auto flush = [&] {
         if (run.size() >= 2) canvas_.Line(run, rgb, width);
         run.clear();
     };
-    double along = 0.0;  // length of the line before this segment (dashed lines only)
+    double along = 0.0;  // length of the line before this segment, pixels (dashed lines only)
     for (std::size_t i = 1; i < pts.size(); ++i) {
         const Pt a = pts[i - 1], b = pts[i];
-        const double len =
-            period > 0.0 ? std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) : 0.0;
+        const double len = period > 0.0 ? std::hypot(b.x - a.x, b.y - a.y) * perUnit : 0.0;
+        Pt from, to;
         double t0 = 0.0, t1 = 0.0;
-        if (!Finite(a) || !Finite(b) || !ClipSegment(a, b, cut_, t0, t1)) {
+        if (Finite(a) && Finite(b) && ClipSegment(a, b, box, from, to, t0, t1)) {
+            if (drawing) from = Px(from), to = Px(to);
+        } else {
+            t1 = -1.0;  // nothing of it is drawn
+        }
+        if (t1 < 0.0 || !Finite(from) || !Finite(to)) {
             flush();
-            if (std::isfinite(len)) along += len;
+            along += len;
             continue;
         }
         if (t0 > 0.0) flush();
-        if (period <= 0.0 || len == 0.0) {
-            if (run.empty()) run.push_back(Along(a, b, t0));
-            run.push_back(Along(a, b, t1));
+        const double shown = period > 0.0 ? std::hypot(to.x - from.x, to.y - from.y) : 0.0;
+        if (shown == 0.0 || shown > kMaxDashPeriods * period) {
+            // Solid, a point, or dashes too fine to tell from a solid line.
+            if (run.empty()) run.push_back(from);
+            run.push_back(to);
         } else {
-            // The pattern's piece k at the start of the visible part, and how much of it is used.
-            double s = t0 * len;
-            const double end = t1 * len;
-            double phase = std::fmod(along + s, period);
+            // The pattern's piece k where the line enters the box, and how much of it is used.
+            const double start = along + t0 * len;
+            double phase = std::isfinite(start) ? std::fmod(start, period) : 0.0;
             std::size_t k = 0;
             while (k + 1 < dashes.size() && phase >= dashes[k]) phase -= dashes[k++];
-            while (s < end) {
-                const double left = dashes[k] - phase;
-                const bool whole = left <= end - s;
-                const double next = whole ? s + left : end;
+            double s = 0.0;  // from `from`, pixels
+            while (s < shown) {
+                const double left = std::max(dashes[k] - phase, 0.0);
+                const bool whole = left <= shown - s;
+                const double next = whole ? s + left : shown;
                 if (k % 2 == 0) {
-                    if (run.empty()) run.push_back(Along(a, b, s / len));
-                    run.push_back(Along(a, b, next / len));
+                    if (run.empty()) run.push_back(Along(from, to, s / shown));
+                    run.push_back(Along(from, to, next / shown));
                 }
                 if (whole) {
                     if (k % 2 == 0) flush();
@@ -156,6 +218,7 @@ void Painter::Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::sp
                 } else {
                     phase += next - s;
                 }
+                if (next == s && left > 0.0) break;  // a step that no longer advances
                 s = next;
             }
         }
@@ -175,7 +238,7 @@ void Painter::FillContours(std::vector<std::vector<Pt>> contours, int32_t rgb) {
     if (!cut.empty()) canvas_.Fill(cut, rgb);
 }
 
-// The pixel points of an arc (see Scene.h) from the angle `from` over `span`
+// The drawing points of an arc (see Scene.h) from the angle `from` over `span`
 // degrees (negative: clockwise); none when it lies wholly outside the box.
 std::vector<Pt> Painter::Curve(Pt centre, double r, double he, double ka, double from, double span) const {
     const double size = Len(r) * std::max(1.0, std::fabs(he));
@@ -186,7 +249,7 @@ std::vector<Pt> Painter::Curve(Pt centre, double r, double he, double ka, double
     std::vector<Pt> pts;
     pts.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
-        pts.push_back(Px(EllipsePoint(centre.x, centre.y, r, he, ka, from + span * i / n)));
+        pts.push_back(EllipsePoint(centre.x, centre.y, r, he, ka, from + span * i / n));
     return pts;
 }
 
@@ -223,10 +286,10 @@ void Painter::Mark(const MarkGlyph& m, int32_t rgb, double strokePx) {
     }
     const double h = m.size / 2, a = m.angle * kPi / 180.0;
     const double c = h * std::cos(a), s = h * std::sin(a);
-    const Pt along[2] = {Px({m.at.x - c, m.at.y - s}), Px({m.at.x + c, m.at.y + s})};
-    const Pt across[2] = {Px({m.at.x + s, m.at.y - c}), Px({m.at.x - s, m.at.y + c})};
-    Stroke(along, rgb, strokePx);
-    Stroke(across, rgb, strokePx);
+    const Pt along[2] = {{m.at.x - c, m.at.y - s}, {m.at.x + c, m.at.y + s}};
+    const Pt across[2] = {{m.at.x + s, m.at.y - c}, {m.at.x - s, m.at.y + c}};
+    Stroke(along, Units::Drawing, rgb, strokePx);
+    Stroke(across, Units::Drawing, rgb, strokePx);
 }
 
 void Painter::Draw(const Primitive& p, double strokePx) {
@@ -238,14 +301,15 @@ void Painter::Draw(const Primitive& p, double strokePx) {
         return out;
     };
     if (auto* s = std::get_if<Segment>(&p.shape)) {
-        const Pt pts[2] = {Px(s->a), Px(s->b)};
-        Stroke(pts, p.rgb, strokePx, dashes);
+        const Pt pts[2] = {s->a, s->b};
+        Stroke(pts, Units::Drawing, p.rgb, strokePx, dashes);
     } else if (auto* pl = std::get_if<Polyline>(&p.shape)) {
-        for (const std::vector<Pt>& r : pl->runs) Stroke(px(r), p.rgb, strokePx, dashes);
+        for (const std::vector<Pt>& r : pl->runs) Stroke(r, Units::Drawing, p.rgb, strokePx, dashes);
     } else if (auto* c = std::get_if<Circle>(&p.shape)) {
-        Stroke(Curve(c->centre, c->r, 1.0, 0.0, 0.0, 360.0), p.rgb, strokePx, dashes);
+        Stroke(Curve(c->centre, c->r, 1.0, 0.0, 0.0, 360.0), Units::Drawing, p.rgb, strokePx, dashes);
     } else if (auto* e = std::get_if<EllipseArc>(&p.shape)) {
-        Stroke(Curve(e->centre, e->r, e->he, e->ka, e->from, e->span), p.rgb, strokePx, dashes);
+        Stroke(Curve(e->centre, e->r, e->he, e->ka, e->from, e->span), Units::Drawing, p.rgb, strokePx,
+               dashes);
     } else if (auto* t = std::get_if<TextRun>(&p.shape)) {
         Text(*t, p.rgb);
     } else if (auto* m = std::get_if<MarkGlyph>(&p.shape)) {
@@ -259,25 +323,25 @@ void Painter::Draw(const Primitive& p, double strokePx) {
         const double h = kBlockMarkPx;
         const Pt diamond[5] = {
             {at.x - h, at.y}, {at.x, at.y - h}, {at.x + h, at.y}, {at.x, at.y + h}, {at.x - h, at.y}};
-        Stroke(diamond, p.rgb, strokePx, dashes);
+        Stroke(diamond, Units::Pixels, p.rgb, strokePx, dashes);
         canvas_.Text(b->name, {at.x + 1.4 * h, at.y - 1.4 * h}, 0.0, kBlockNamePx, 1.0, Anchor::BaseLeft,
                      p.rgb);
     } else if (auto* s2 = std::get_if<SolidLine>(&p.shape)) {
-        const Pt pts[2] = {Px(s2->a), Px(s2->b)};
-        Stroke(pts, p.rgb, kSolidLinePx);
+        const Pt pts[2] = {s2->a, s2->b};
+        Stroke(pts, Units::Drawing, p.rgb, kSolidLinePx);
     } else if (auto* pg = std::get_if<Polygon>(&p.shape)) {
         FillContours({px(pg->pts)}, p.rgb);
     } else if (auto* sc = std::get_if<Sector>(&p.shape)) {
         std::vector<Pt> contour;
         if (!sc->chord && sc->span < 360.0) contour.push_back(Px(sc->centre));
-        const std::vector<Pt> arc = Curve(sc->centre, sc->r, sc->he, sc->ka, sc->from, sc->span);
+        const std::vector<Pt> arc = px(Curve(sc->centre, sc->r, sc->he, sc->ka, sc->from, sc->span));
         if (arc.empty()) return;
         contour.insert(contour.end(), arc.begin(), arc.end());
         FillContours({std::move(contour)}, p.rgb);
     } else if (auto* r = std::get_if<Ring>(&p.shape)) {
-        std::vector<Pt> outer = Curve(r->centre, r->r, r->he, r->ka, r->from, r->span);
+        std::vector<Pt> outer = px(Curve(r->centre, r->r, r->he, r->ka, r->from, r->span));
         if (outer.empty()) return;
-        std::vector<Pt> inner = Curve(r->centre, r->ri, r->he, r->ka, r->from + r->span, -r->span);
+        std::vector<Pt> inner = px(Curve(r->centre, r->ri, r->he, r->ka, r->from + r->span, -r->span));
         if (r->span >= 360.0) {
             FillContours({std::move(outer), std::move(inner)}, p.rgb);
         } else {
@@ -294,11 +358,11 @@ void Painter::Indicated(const IndicatedPoint& ip) {
     if (!Near(at, kIndicatedTickPx + 2 * kIndicatedLabelPx)) return;
     std::vector<Pt> ring = Disc(at, kIndicatedRingPx);
     ring.push_back(ring.front());
-    Stroke(ring, kIndicatedRGB, 1.5);
+    Stroke(ring, Units::Pixels, kIndicatedRGB, 1.5);
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}}) {
         const Pt tick[2] = {{at.x + dir.x * kIndicatedRingPx, at.y + dir.y * kIndicatedRingPx},
                             {at.x + dir.x * kIndicatedTickPx, at.y + dir.y * kIndicatedTickPx}};
-        Stroke(tick, kIndicatedRGB, 1.0);
+        Stroke(tick, Units::Pixels, kIndicatedRGB, 1.0);
     }
     const std::string no = std::to_string(ip.no);
     std::u16string label = u"P";

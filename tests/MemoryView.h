@@ -54,6 +54,7 @@ struct MemoryRadioGroup : TRadioGroupControl {
 };
 
 struct MemoryComboBox : TComboBoxControl {
+    explicit MemoryComboBox(MemoryView& v) : view(v) {}
     void Clear() override {
         items.clear();
         index = -1;
@@ -65,6 +66,8 @@ struct MemoryComboBox : TComboBoxControl {
     void SetItemIndex(int32_t i) override { index = (i >= 0 && i < Count()) ? i : -1; }
     void SetHint(const std::u16string& h) override { hint = h; }
     std::u16string Hint() const override { return hint; }
+    void SetFocus() override;
+    MemoryView& view;
     std::vector<std::u16string> items;
     int32_t index = -1;
     std::u16string hint;
@@ -130,7 +133,7 @@ struct MemoryView : TFormView {
     MemoryEdit edit1{*this, "Edit1"};
     MemoryEdit edit2{*this, "Edit2"};
     MemoryTextCombo edit3{*this, "Edit3"};
-    MemoryComboBox combo;
+    MemoryComboBox combo{*this};
     MemoryLabel labelM;
     MemoryPreview preview;
 
@@ -143,6 +146,8 @@ template <class Control>
 void MemoryEditOf<Control>::SetFocus() {
     view.focus.push_back(name);
 }
+
+inline void MemoryComboBox::SetFocus() { view.focus.push_back("ComboBox1"); }
 
 inline void MemoryWindow::Close() {
     ++view.closeCalls;

@@ -139,7 +139,8 @@ TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {
     }
 }
 
-// OK checks the scale, the distance, then the text; a refusal moves the focus and changes nothing else.
+// OK checks the scale, the distance, then the text (the style's sizes after them: see
+// OkRefusesAStyleTooLarge); a refusal moves the focus and changes nothing else.
 // The preview names the same refusal before OK is pressed.
 TEST_F(FormTest, OkValidation) {
     struct Case {
@@ -166,7 +167,9 @@ TEST_F(FormTest, OkValidation) {
         {u"1", u"", "Edit2", u"1e999"},       // distance before text, as the tab order
         {u"1.1e-10", u"A", nullptr},
         {u"1", u" a ", nullptr},
-        {u"1e308", u"A", nullptr, u"-1e308"},
+        {u"8.98846567431155e307", u"A", nullptr, u"-1e308"},  // the mark's size 2 mm times it still fits
+        {u"8.98846567431156e307", u"A", "Edit1"},             // its size would not
+        {u"1e308", u"A", "Edit1", u"-1e308"},
         {u"1", u"A", nullptr, u"INF"},  // not a number: 0, as any malformed distance
     };
     for (const Case& c : cases) {
@@ -207,6 +210,32 @@ TEST_F(FormTest, OkValidation) {
             EXPECT_EQ(ReadBytes(dir.TempFile()).substr(0, 7), kBom + "bz\r\n");
         }
     }
+}
+
+// The host's current style (No1) 1e308 wide: the shoulder line would end at
+// infinity. OK refuses it after the other checks, with the focus on the
+// text-style list and no file written; another style then closes.
+TEST_F(FormTest, OkRefusesAStyleTooLarge) {
+    const std::string host = kBom + "hcw 1e308 3 3 3 3 3 3 3 3 3\r\ncn1\r\nhp1 100 50\r\nhp2 130 70\r\n";
+    WriteBytes(dir.TempFile(), host);
+    Show();
+    view.edit3.text = u"注記";
+    view.combo.SetItemIndex(0);
+    EXPECT_EQ(U8(BuildPreview(*form->JG, form->DialogValues()).reason), "文字種の大きさが正しくありません");
+    form->Button1Click();
+    EXPECT_EQ(view.focus, std::vector<std::string>{"ComboBox1"});
+    EXPECT_EQ(view.closeCalls, 0);
+    EXPECT_EQ(ReadBytes(dir.TempFile()), host);
+    view.edit1.text = u"0";  // a scale refused too: the scale is named first
+    form->Button1Click();
+    EXPECT_EQ(view.focus, (std::vector<std::string>{"ComboBox1", "Edit1"}));
+    view.edit1.text = u"1";
+    view.combo.SetItemIndex(2);
+    form->Button1Click();
+    EXPECT_EQ(view.closeCalls, 1);
+    const std::string answer = ReadBytes(dir.TempFile());
+    EXPECT_NE(answer.find("130 70 136 70\r\n"), std::string::npos);  // style 2: 3 wide, two characters
+    EXPECT_EQ(answer.find("INF"), std::string::npos);
 }
 
 TEST_F(FormTest, RefusedOkThenFixedOkCloses) {

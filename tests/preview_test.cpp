@@ -3,9 +3,11 @@
 // (the host's context, the files); the reasons it gives; the fit into a pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -322,7 +324,113 @@ TEST(PreviewReason, OneLineForWhatOkRefuses) {
         const TLeaderValues v{1, c.scale, 0, 0, c.distance, c.text};
         SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]");
         EXPECT_EQ(U8(BuildPreview(host, v).reason), c.reason);
-        EXPECT_EQ(CheckLeaderValues(v) == TLeaderRefusal::None, *c.reason == 0);
+        EXPECT_EQ(CheckLeaderValues(host, v) == TLeaderRefusal::None, *c.reason == 0);
+    }
+}
+
+// A host whose text style 1 (the current one) has the given sizes, P1 at
+// (100, 50) and P2 at (p2x, 70).
+std::string StyleHost(double axis, double w, double h, double d, double p2x) {
+    return "\xEF\xBB\xBFhk " + D(axis) + "\r\nhcw " + D(w) + " 2 2 2 2 2 2 2 2 2\r\nhch " + D(h) +
+        " 2 2 2 2 2 2 2 2 2\r\nhcd " + D(d) +
+        " 0 0 0 0 0 0 0 0 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\ncn1\r\nhp1 100 50\r\nhp2 " + D(p2x) + " 70\r\n";
+}
+
+// Every number of an answer's lines (before a text's opening quote) reads
+// back as a finite number: no INF, no NAN, none beyond a double's range.
+bool AllNumbersFinite(const std::vector<std::u16string>& lines, std::string& bad) {
+    for (const std::u16string& l : lines) {
+        const std::string a = U8(l.substr(0, l.find(u'"')));
+        std::size_t i = 0;
+        while (i < a.size()) {
+            while (i < a.size() && a[i] == ' ') ++i;
+            const std::size_t end = std::min(a.find(' ', i), a.size());
+            const std::string tok = a.substr(i, end - i);
+            i = end;
+            if (tok.find("INF") != std::string::npos || tok.find("NAN") != std::string::npos)
+                return bad = a, false;
+            double x = 0;
+            const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), x);
+            if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && !std::isfinite(x)))
+                return bad = a, false;
+        }
+    }
+    return true;
+}
+
+// Text styles so large that the shoulder line or the text's box would lie
+// beyond the numbers OK can write are refused, as are a distance and a
+// scale that do the same; just below, OK writes finite numbers only. The
+// preview names the refusal and draws the leader line and the mark at P1
+// and P2, nothing at infinity or at the origin.
+TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
+    const double largest = 1.79769313486231e308;  // the largest number written that reads back finite
+    const double max = std::numeric_limits<double>::max();
+    const std::u16string kanji = u"注記";
+    const std::u16string longKanji(255, u'\u6CE8'), longHalf(255, u'A');
+    struct Case {
+        const char* name;
+        double w, h, d;
+        std::u16string text;
+        double distance = 0.5, scale = 1, axis = 0;
+        int32_t direction = 0;
+        double p2x = 130;
+        TLeaderRefusal refusal = TLeaderRefusal::None;
+    };
+    using R = TLeaderRefusal;
+    // clang-format off
+    const Case cases[] = {
+        {"width 1e308", 1e308, 3, 0, kanji, 0.5, 1, 0, 0, 130, R::Style},
+        {"width 1e308 to the left at 30 degrees", 1e308, 3, 0, kanji, 0.5, 1, 30, 1, 130, R::Style},
+        {"the largest width that fits", largest / 2, 3, 0, kanji},
+        {"the largest width that fits, to the left", largest / 2, 3, 0, kanji, 0.5, 1, 0, 1},
+        {"just above it", std::nextafter(largest / 2, HUGE_VAL), 3, 0, kanji, 0.5, 1, 0, 0, 130, R::Style},
+        {"width 1e300, a long text", 1e300, 3, 0, longKanji},
+        {"width 1e306, a long text", 1e306, 3, 0, longKanji, 0.5, 1, 0, 0, 130, R::Style},
+        {"width 1e306, a long half-width text", 1e306, 3, 0, longHalf},
+        {"spacing 1e308", 3, 3, 1e308, kanji, 0.5, 1, 0, 0, 130, R::Style},
+        {"height 1e308", 3, 1e308, 0, kanji},
+        {"height 1e308 over a distance of 1e308", 3, 1e308, 0, kanji, 1e308, 1, 0, 0, 130, R::Style},
+        {"the largest height", 3, max, 0, kanji, 0.5, 1, 0, 0, 130, R::Style},
+        {"distance the largest double", 3, 3, 0, kanji, max, 1, 0, 0, 130, R::Distance},
+        {"distance -1e308", 3, 3, 0, kanji, -1e308},
+        {"a scale whose mark overflows", 3, 3, 0, kanji, 0.5, 1e308, 0, 0, 130, R::Scale},
+        {"the largest scale", 3, 3, 0, kanji, 0.5, largest / 2},
+        {"scale before style", 1e308, 3, 0, kanji, 0.5, 1e308, 0, 0, 130, R::Scale},
+        {"a blank text before style", 1e308, 3, 0, u"  ", 0.5, 1, 0, 0, 130, R::Text},
+        {"P2 beyond already, a small style", 3, 3, 0, kanji, 0.5, 1, 0, 0, max},
+    };
+    // clang-format on
+    const std::string reasons[] = {"", "端点倍率が正しくありません", "距離が正しくありません",
+                                   "注釈文字が空です", "文字種の大きさが正しくありません"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), StyleHost(c.axis, c.w, c.h, c.d, c.p2x)));
+        TJGdata host;
+        Read(dir, host);
+        const TLeaderValues v{1, c.scale, 0, c.direction, c.distance, c.text};
+        EXPECT_EQ(CheckLeaderValues(host, v), c.refusal);
+        const TPreview p = BuildPreview(host, v);
+        EXPECT_EQ(U8(p.reason), reasons[static_cast<int>(c.refusal)]);
+        const scene::Layer& leader = p.scene.layers.at(1);
+        if (c.refusal == TLeaderRefusal::None) {
+            // (A host's own point beyond the written range is written as it came.)
+            std::string bad;
+            if (c.p2x <= largest) { EXPECT_TRUE(AllNumbersFinite(OkAnswer(dir, v), bad)) << bad; }
+            continue;
+        }
+        if (c.refusal == TLeaderRefusal::Style) {
+            EXPECT_EQ(leader.leftOut, 0);
+            // The leader line and the mark; the shoulder line shrunk to P2.
+            EXPECT_EQ(Shapes<scene::MarkGlyph>(leader).size(), 1u);
+            EXPECT_TRUE(Shapes<scene::TextRun>(leader).empty());
+            for (const scene::Segment* sg : Shapes<scene::Segment>(leader))
+                for (const scene::Pt q : {sg->a, sg->b}) {
+                    const bool atP1 = q.x == 100 && q.y == 50, atP2 = q.x == c.p2x && q.y == 70;
+                    EXPECT_TRUE(atP1 || atP2) << q.x << " " << q.y;
+                }
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,7 @@ TEST(ScenePaint, ClipBoxCutsOff) {
         Prim(scene::Circle{{1e6, 1e6}, 10}),
         Prim(scene::Segment{{-1e9, 500}, {1e9, 500}}),
         Prim(far),
+        Prim(scene::Segment{{-1e17, 40}, {1e17, 40}}, 2),
     };
     // clang-format on
     Recorder r;
@@ -148,10 +151,67 @@ TEST(ScenePaint, ClipBoxCutsOff) {
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.front().pts.size(), 2u);
     for (const auto& l : r.lines) EXPECT_TRUE(Within(l.pts, -8, 108));
-    EXPECT_LE(r.lines.size(), 1u + 116 / 5 + 1);  // line type 4: 2 on, 3 off
+    // Line type 4: 2 on, 3 off; line type 2: 8 on, 4 off.
+    EXPECT_LE(r.lines.size(), 1u + (116 / 5 + 1) + (116 / 12 + 1));
     ASSERT_EQ(r.fills.size(), 1u);
     EXPECT_TRUE(Within(r.fills[0].contours[0], -8, 108));
     EXPECT_TRUE(r.texts.empty());
+}
+
+// A dashed line of any line type far longer than the picture: drawn where
+// it crosses the box, as exactly there as for a short line, its pieces the
+// pattern's, and no more of them than the box holds.
+TEST(ScenePaint, FarDashedLinesCutToTheBox) {
+    // The pane's box shown at 4 pixels a unit: (0, 0)-(25, 25) in drawing units.
+    scene::Fit fit = UnitFit();
+    fit.box = scene::Box{0, 0, 25, 25};
+    fit.k = 4;
+    for (const int32_t type : {2, 3, 4, 5, 6, 7, 8, 9}) {
+        const std::span<const double> dashes = scene::DashPattern(type);
+        double period = 0, longest = 0, onShare = 0;
+        for (std::size_t i = 0; i < dashes.size(); ++i) period += dashes[i];
+        for (std::size_t i = 0; i < dashes.size(); i += 2)
+            longest = std::max(longest, dashes[i]), onShare += dashes[i] / period;
+        for (const double far : {1e9, 1e16, 1e17, 3e17, 1e18, 1e100, 1e300, 1e307}) {
+            SCOPED_TRACE(testing::Message() << "line type " << type << ", ends at " << far);
+            // Across at y = 10 (pixel 60), and along x = y: the pane's diagonal from its lower left.
+            for (const scene::Segment s :
+                 {scene::Segment{{-far, 10}, {far, 10}}, scene::Segment{{-far, -far}, {far, far}}}) {
+                Recorder r;
+                scene::Paint(OneLayer({Prim(s, type)}), fit, kPane, r);
+                ASSERT_FALSE(r.lines.empty());
+                EXPECT_LE(r.lines.size(), (116 * std::sqrt(2.0) / period + 2) * (dashes.size() / 2));
+                double on = 0;
+                for (const auto& l : r.lines) {
+                    EXPECT_TRUE(Within(l.pts, -8, 108));
+                    EXPECT_LE(Length(l.pts), longest + 1e-9);  // no piece longer than a dash
+                    for (Pt p : l.pts) EXPECT_NEAR(s.a.y == 10 ? p.y - 60 : p.x + p.y - 100, 0, 1e-6);
+                    on += Length(l.pts);
+                }
+                const double shown = s.a.y == 10 ? 116 : 116 * std::sqrt(2.0);
+                EXPECT_NEAR(on, shown * onShare, 2 * period);
+            }
+        }
+    }
+}
+
+// Curves of any size are a bounded number of pieces: a dashed circle far
+// larger than the picture, through it or around it, and a huge arc's solid.
+TEST(ScenePaint, HugeCurvesStayBounded) {
+    // clang-format off
+    const scene::Primitive items[] = {
+        Prim(scene::Circle{{50, -1e20}, 1e20 + 40}, 2),
+        Prim(scene::Circle{{50, 50}, 1e300}, 9),
+        Prim(scene::EllipseArc{{-1e307, 50}, 1e307, 1, 0, -90, 180}, 4),
+        Prim(scene::Sector{{50, -1e200}, 1e200, 1, 0, 0, 180, false}),
+    };
+    // clang-format on
+    Recorder r;
+    scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
+    for (const auto& l : r.lines) EXPECT_TRUE(Within(l.pts, -8, 108));
+    EXPECT_LE(r.lines.size(), 3 * (116 * 2 / 5 + 2049));
+    for (const auto& f : r.fills)
+        for (const auto& c : f.contours) EXPECT_TRUE(Within(c, -8, 108));
 }
 
 // Texts character by character at their frame's points, turned, sized and

@@ -254,6 +254,8 @@ void TQtComboBox::SetHint(const std::u16string& hint) { setToolTip(ToQString(hin
 
 std::u16string TQtComboBox::Hint() const { return FromQString(toolTip()); }
 
+void TQtComboBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
 // --------------------------------------------------------------- TQtLabel
 
 TQtLabel::TQtLabel(QWidget* parent, const TControlDesc& desc) : QLabel(parent) {

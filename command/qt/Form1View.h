@@ -95,6 +95,7 @@ public:
     void SetItemIndex(int32_t i) override;
     void SetHint(const std::u16string& hint) override;
     std::u16string Hint() const override;
+    void SetFocus() override;
 };
 
 // A plain-text label.

@@ -182,6 +182,7 @@ void TWin32ComboBox::SetHint(const std::u16string& hint) {
 }
 
 std::u16string TWin32ComboBox::Hint() const { return hint_; }
+void TWin32ComboBox::SetFocus() { FocusControl(hwnd); }
 
 std::u16string TWin32Label::Caption() const { return WindowText(hwnd); }
 

@@ -123,6 +123,21 @@ if [ -n "$first" ]; then
   fi
 fi
 
+# A host line far longer than the pane, dashed: the pane paints it and the
+# dialog still answers Enter (it once hung dashing the whole line).
+if [ -n "$first" ]; then
+  dir="$work/far-dashed-line"
+  prepare "$dir" "$first"
+  printf 'hp1 100 50\r\nhp2 130 70\r\nlt2\r\n-1e17 60 1e17 60\r\n' >"$dir/JWC_TEMP.TXT"
+  if ! run_dialog "$dir" Return; then
+    fail "far dashed line: the dialog did not end on Enter"
+  elif ! grep -q '^130 70 ' "$dir/JWC_TEMP.TXT"; then
+    fail "far dashed line: no shoulder line in the answer"
+  else
+    echo "ok   far dashed line"
+  fi
+fi
+
 [ -f "$artifacts/dialog-qt.png" ] && echo "screenshot: $artifacts/dialog-qt.png"
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -694,6 +694,26 @@ TEST(ExViewStrokes, WidthsAndDashesAreGivenInDrawingUnits) {
     EXPECT_NEAR(boxDashes[1] * k, 3, 1e-9);
 }
 
+// A dashed host line far longer than the picture: the main view shows it
+// whole and dashed; in the enlarged detail, where it would be billions of
+// dashes for a renderer to walk, it is written solid. A short dashed line
+// there keeps its dashes.
+TEST(ExViewStrokes, DashesOfAFarLineAreBounded) {
+    TJGdata host, answer;
+    for (const char16_t* l : {u"hp1 100 50", u"hp2 130 70", u"lt2", u"-1e17 60 1e17 60", u"105 55 125 55"})
+        host.ReadTempLine(l);
+    for (const char16_t* l : {u"bz", u"100 50 130 70", u"130 70 140 70"}) answer.ReadTempLine(l);
+    const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host", answer, "answer"));
+    const auto dashed = [](const XmlNode& view) {
+        std::vector<bool> v;
+        for (const XmlNode* line : Group(view, "host").ByClass("line"))
+            v.push_back(line->Attr("stroke-dasharray") != nullptr);
+        return v;
+    };
+    EXPECT_EQ(dashed(Group(svg, "drawing")), (std::vector<bool>{true, true}));
+    EXPECT_EQ(dashed(Group(svg, "detail-drawing")), (std::vector<bool>{false, true}));
+}
+
 TEST(ExViewText, TextsAndLabelsAreEscaped) {
     TJGdata g;
     g.A_Text(0, 0, 0, 1, 0, u"<a & \"b\" 'c'>\uFFFF\xD800z");

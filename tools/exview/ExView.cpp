@@ -117,7 +117,9 @@ public:
 // " A ..." pieces of at most 180 degrees from the angle `from` over `span`
 // (negative: clockwise); the current point must be the arc's start.
 void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double from, double span) {
-    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(span) / 180.0 - 1e-9)));
+    // At most two: the scene's spans lie within a turn (and a span that is not a number gives one).
+    const double halves = std::ceil(std::fabs(span) / 180.0 - 1e-9);
+    const int pieces = halves >= 2.0 ? 2 : 1;
     const bool sweep = (span > 0) == (he > 0);  // counterclockwise in drawing coordinates
     for (int i = 1; i <= pieces; ++i) {
         d.Raw(" A ").N(d.Len(std::fabs(r))).Raw(" ").N(d.Len(std::fabs(r * he))).Raw(" ").N(ka);
@@ -127,12 +129,37 @@ void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double 
 
 // ---- drawing the primitives ----
 
+// A renderer draws a dashed line dash by dash: one longer than this many
+// periods of its pattern (a line far out, seen in a detail view) is written
+// solid, so that no renderer walks billions of dashes.
+constexpr double kMaxDashPeriods = 1e5;
+
+// The length of a primitive's stroke, drawing units (an upper bound for arcs).
+double StrokeLength(const scene::Primitive& p) {
+    constexpr double kTurn = 2 * 3.14159265358979323846;
+    if (auto* s = std::get_if<scene::Segment>(&p.shape)) return std::hypot(s->b.x - s->a.x, s->b.y - s->a.y);
+    if (auto* pl = std::get_if<scene::Polyline>(&p.shape)) {
+        double n = 0;
+        for (const std::vector<Pt>& run : pl->runs)
+            for (std::size_t i = 1; i < run.size(); ++i)
+                n += std::hypot(run[i].x - run[i - 1].x, run[i].y - run[i - 1].y);
+        return n;
+    }
+    if (auto* c = std::get_if<scene::Circle>(&p.shape)) return kTurn * std::fabs(c->r);
+    if (auto* a = std::get_if<scene::EllipseArc>(&p.shape))
+        return std::fabs(a->span) / 360 * kTurn * std::fabs(a->r) * std::max(1.0, std::fabs(a->he));
+    return 0;  // drawn at a fixed size in pixels
+}
+
 // stroke="..." [stroke-dasharray="..."] for a primitive's pen; the dashes'
 // pixel lengths written in the view's unit, as every length inside it.
 void Stroke(Svg& svg, const scene::Primitive& p) {
     svg.A("stroke", CssColor(p.rgb));
     const std::span<const double> dashes = scene::DashPattern(p.lineType);
     if (dashes.empty()) return;
+    double period = 0;
+    for (double d : dashes) period += d;
+    if (!(svg.Len(StrokeLength(p)) <= kMaxDashPeriods * svg.Px(period))) return;
     svg.Raw(" stroke-dasharray=\"");
     for (std::size_t i = 0; i < dashes.size(); ++i) svg.Raw(i ? " " : "").N(svg.Px(dashes[i]));
     svg.Raw("\"");
