@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <leadernote/MyFunc.h>
+#include <leadernote/Trig.h>
 
 namespace scene {
 
@@ -58,7 +59,7 @@ Pt BasePointShare(int32_t cc) {
 bool LayOutText(const TJGdata& g, const TCadEntText& t, TextRun& lay) {
     if (!Finite({t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md})) return false;
     const double s = PaperScale(g, t.att.LGrp);
-    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
+    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : Atan2Z(t.y2, t.x2) * (180.0 / kPi);
     lay.height = std::max(0.0, t.mh * s);  // no negative font sizes
     lay.sx = (t.mh > 0.0 && t.mw > 0.0) ? t.mw / t.mh : 1.0;
     lay.vertical = t.no == 1;
@@ -432,8 +433,8 @@ Box Widened(Box b) {
 }
 
 Pt TextRun::FramePoint(double x, double y) const {
-    const double a = Rad(angle);
-    const double c = std::cos(a), s = std::sin(a);
+    double s = 0.0, c = 1.0;
+    SinCosZ(Rad(angle), s, c);
     return {corner.x + x * c - y * s, corner.y + x * s + y * c};
 }
 
@@ -528,8 +529,10 @@ Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWi
 }
 
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t) {
-    const double u = r * std::cos(Rad(t)), v = r * he * std::sin(Rad(t));
-    const double c = std::cos(Rad(ka)), s = std::sin(Rad(ka));
+    double st = 0.0, ct = 1.0, s = 0.0, c = 1.0;
+    SinCosZ(Rad(t), st, ct);
+    SinCosZ(Rad(ka), s, c);
+    const double u = r * ct, v = r * he * st;
     return {cx + u * c - v * s, cy + u * s + v * c};
 }
 

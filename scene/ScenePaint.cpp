@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include <leadernote/Trig.h>
+
 namespace scene {
 
 namespace {
@@ -193,8 +195,11 @@ std::vector<Pt> Painter::Curve(Pt centre, double r, double he, double ka, double
 // A small round spot of radius r pixels around a pixel point.
 std::vector<Pt> Painter::Disc(Pt px, double r) const {
     std::vector<Pt> pts;
-    for (int i = 0; i < 16; ++i)
-        pts.push_back({px.x + r * std::cos(i * kPi / 8), px.y + r * std::sin(i * kPi / 8)});
+    for (int i = 0; i < 16; ++i) {
+        double s = 0.0, c = 1.0;
+        SinCosZ(i * kPi / 8, s, c);
+        pts.push_back({px.x + r * c, px.y + r * s});
+    }
     return pts;
 }
 
@@ -221,8 +226,10 @@ void Painter::Mark(const MarkGlyph& m, int32_t rgb, double strokePx) {
             canvas_.Text(m.glyph, at, m.glyphAngle, size, 1.0, Anchor::Centre, rgb);
         return;
     }
-    const double h = m.size / 2, a = m.angle * kPi / 180.0;
-    const double c = h * std::cos(a), s = h * std::sin(a);
+    const double h = m.size / 2;
+    double sa = 0.0, ca = 1.0;
+    SinCosZ(m.angle * kPi / 180.0, sa, ca);
+    const double c = h * ca, s = h * sa;
     const Pt along[2] = {Px({m.at.x - c, m.at.y - s}), Px({m.at.x + c, m.at.y + s})};
     const Pt across[2] = {Px({m.at.x + s, m.at.y - c}), Px({m.at.x - s, m.at.y + c})};
     Stroke(along, rgb, strokePx);

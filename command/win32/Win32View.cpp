@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include <leadernote/Trig.h>
 
 namespace win32view {
 namespace {
@@ -292,7 +293,8 @@ public:
         }
         // Counterclockwise on the screen, y down: the base line's direction is
         // (cos a, -sin a), the glyphs' down (sin a, cos a).
-        const double a = angle * kPi / 180.0, c = std::cos(a), s = std::sin(a);
+        double s = 0.0, c = 1.0;
+        SinCosZ(angle * kPi / 180.0, s, c);
         const double kx = sx * size / px, ky = size / px;
         const XFORM xf = {static_cast<FLOAT>(kx * c), static_cast<FLOAT>(-kx * s), static_cast<FLOAT>(ky * s),
                           static_cast<FLOAT>(ky * c), static_cast<FLOAT>(at.x),    static_cast<FLOAT>(at.y)};
