@@ -13,18 +13,16 @@
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
+#include <leadernote/Scene.h>
 #include "Controls.h"
 #include "Leader.h"
 
 // Caption of the window and title of the application.
 inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u6587\u5B57";
 
-// The eleven end-mark items of RadioGroup1 (index 0..10, mark code index + 1).
-// The first and the last carry the same character, told apart by position.
-inline constexpr const char16_t* kMarkItems[11] = {
-    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
-    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
-};
+// The eleven end-mark items of RadioGroup1 (index 0..10, mark code index + 1):
+// the mark characters that the drawing shows.
+inline constexpr const auto& kMarkItems = scene::kMarkGlyphs;
 // The two direction items of RadioGroup2: to the right, to the left.
 inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
 

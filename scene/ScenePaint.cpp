@@ -14,6 +14,8 @@ namespace scene {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// What the pane draws at a fixed size.
+constexpr const PixelSizes& kPx = kPanePixels;
 // Lines are cut this far outside the clip box, so that their ends stay out of sight.
 constexpr double kCutMarginPx = 8.0;
 // A curve becomes pieces of about this length, in at least 8 and at most kMaxSteps pieces.
@@ -259,19 +261,19 @@ void Painter::Draw(const Primitive& p, double strokePx) {
         Mark(*m, p.rgb, strokePx);
     } else if (auto* d = std::get_if<Dot>(&p.shape)) {
         const Pt at = Px(d->at);
-        if (Near(at, kDotRadiusPx)) FillContours({Disc(at, kDotRadiusPx)}, p.rgb);
+        if (Near(at, kPx.dot)) FillContours({Disc(at, kPx.dot)}, p.rgb);
     } else if (auto* b = std::get_if<BlockInsert>(&p.shape)) {
         const Pt at = Px(b->at);
-        if (!Near(at, kBlockMarkPx)) return;
-        const double h = kBlockMarkPx;
+        if (!Near(at, kPx.blockMark)) return;
+        const double h = kPx.blockMark;
         const Pt diamond[5] = {
             {at.x - h, at.y}, {at.x, at.y - h}, {at.x + h, at.y}, {at.x, at.y + h}, {at.x - h, at.y}};
         Stroke(diamond, p.rgb, strokePx, dashes);
-        canvas_.Text(b->name, {at.x + 1.4 * h, at.y - 1.4 * h}, 0.0, kBlockNamePx, 1.0, Anchor::BaseLeft,
-                     p.rgb);
+        canvas_.Text(b->name, {at.x + kPx.blockNameAt, at.y - kPx.blockNameAt}, 0.0, kPx.blockName, 1.0,
+                     Anchor::BaseLeft, p.rgb);
     } else if (auto* s2 = std::get_if<SolidLine>(&p.shape)) {
         const Pt pts[2] = {Px(s2->a), Px(s2->b)};
-        Stroke(pts, p.rgb, kSolidLinePx);
+        Stroke(pts, p.rgb, kPx.solidLine);
     } else if (auto* pg = std::get_if<Polygon>(&p.shape)) {
         FillContours({px(pg->pts)}, p.rgb);
     } else if (auto* sc = std::get_if<Sector>(&p.shape)) {
@@ -298,20 +300,20 @@ void Painter::Draw(const Primitive& p, double strokePx) {
 void Painter::Indicated(const IndicatedPoint& ip) {
     if (!Drawable(ip.at)) return;
     const Pt at = Px(ip.at);
-    if (!Near(at, kIndicatedTickPx + 2 * kIndicatedLabelPx)) return;
-    std::vector<Pt> ring = Disc(at, kIndicatedRingPx);
+    if (!Near(at, kPx.tick + kPx.labelDrop + kPx.label)) return;
+    std::vector<Pt> ring = Disc(at, kPx.ring);
     ring.push_back(ring.front());
-    Stroke(ring, kIndicatedRGB, 1.5);
+    Stroke(ring, kIndicatedRGB, kPx.ringLine);
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}}) {
-        const Pt tick[2] = {{at.x + dir.x * kIndicatedRingPx, at.y + dir.y * kIndicatedRingPx},
-                            {at.x + dir.x * kIndicatedTickPx, at.y + dir.y * kIndicatedTickPx}};
-        Stroke(tick, kIndicatedRGB, 1.0);
+        const Pt tick[2] = {{at.x + dir.x * kPx.ring, at.y + dir.y * kPx.ring},
+                            {at.x + dir.x * kPx.tick, at.y + dir.y * kPx.tick}};
+        Stroke(tick, kIndicatedRGB, kPx.tickLine);
     }
     const std::string no = std::to_string(ip.no);
     std::u16string label = u"P";
     label.append(no.begin(), no.end());
-    canvas_.Text(label, {at.x, at.y + kIndicatedTickPx + kIndicatedLabelPx}, 0.0, kIndicatedLabelPx, 1.0,
-                 Anchor::BaseCentre, kIndicatedRGB);
+    canvas_.Text(label, {at.x, at.y + kPx.tick + kPx.labelDrop}, 0.0, kPx.label, 1.0, Anchor::BaseCentre,
+                 kIndicatedRGB);
 }
 
 }  // namespace

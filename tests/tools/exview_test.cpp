@@ -170,10 +170,10 @@ exview::Pt MarkTip(int cod) {
     return (cod == 1 || cod == 6 || cod == 11) ? exview::Pt{0, -1} : exview::Pt{1, 0};
 }
 
-#define EXPECT_PT_NEAR(p, ex, ey, tol)        \
-    do {                                      \
-        EXPECT_NEAR((p).x, (ex), tol) << #p;  \
-        EXPECT_NEAR((p).y, (ey), tol) << #p;  \
+#define EXPECT_PT_NEAR(p, ex, ey, tol)       \
+    do {                                     \
+        EXPECT_NEAR((p).x, (ex), tol) << #p; \
+        EXPECT_NEAR((p).y, (ey), tol) << #p; \
     } while (0)
 #define EXPECT_PT(p, ex, ey) EXPECT_PT_NEAR(p, ex, ey, 1e-9)
 
@@ -743,7 +743,7 @@ TEST(ExViewEdge, OddRecordsAreSkippedAndTheRestDrawn) {
     EXPECT_EQ(s.find("nan"), std::string::npos);
     const XmlNode svg = ParseXml(s);
     const auto n = ClassCounts(Group(svg, "drawing"));
-    EXPECT_EQ(n.at("line"), 1);    // the infinite one is left out
+    EXPECT_EQ(n.at("line"), 1);  // the infinite one is left out
     EXPECT_EQ(n.at("circle"), 1);
     EXPECT_EQ(n.at("text"), 1);
     EXPECT_EQ(n.at("mark"), 1);

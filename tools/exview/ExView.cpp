@@ -27,6 +27,8 @@ constexpr double kMarginPx = 40.0;     // between the extent and the picture's e
 constexpr double kMinWidthPx = 560.0;  // room for the legend
 constexpr double kLegendLinePx = 20.0;
 constexpr double kDetailMaxPx = 400.0;  // height of the detail view at most
+// What the pictures draw at a fixed size.
+constexpr const scene::PixelSizes& kPx = scene::kPicturePixels;
 
 // The colour of the indicated points.
 std::string PointMarkColor() { return CssColor(scene::kIndicatedRGB); }
@@ -208,7 +210,7 @@ void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
 // A block insertion: a small diamond at its point and the block's name.
 void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
     const Pt at = b.at;
-    const double h = 5 * svg.pixel;
+    const double h = kPx.blockMark * svg.pixel, nameAt = kPx.blockNameAt * svg.pixel;
     svg.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ")
         .P({at.x - h, at.y})
         .Raw(" L ")
@@ -220,9 +222,9 @@ void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
         .Raw(" Z\"");
     Stroke(svg, p);
     svg.Raw("/>\n<text class=\"blockname\" transform=\"translate(")
-        .P({at.x + 1.4 * h, at.y + 1.4 * h})
+        .P({at.x + nameAt, at.y + nameAt})
         .Raw(") scale(1 -1)\"")
-        .A("font-size", svg.Px(11))
+        .A("font-size", svg.Px(kPx.blockName))
         .A("fill", CssColor(p.rgb))
         .Raw(">")
         .Raw(XmlText(b.name))
@@ -277,7 +279,7 @@ void One(Svg& svg, const scene::Primitive& p) {
         svg.Raw("<circle class=\"point\"")
             .X("cx", dot->at.x)
             .Y("cy", dot->at.y)
-            .A("r", svg.Px(2.5))
+            .A("r", svg.Px(kPx.dot))
             .A("fill", CssColor(p.rgb))
             .A("stroke", "none")
             .Raw("/>\n");
@@ -291,7 +293,7 @@ void One(Svg& svg, const scene::Primitive& p) {
             .X("x2", s2->b.x)
             .Y("y2", s2->b.y)
             .A("stroke", CssColor(p.rgb))
-            .A("stroke-width", svg.Px(3))
+            .A("stroke-width", svg.Px(kPx.solidLine))
             .Raw("/>\n");
     } else if (auto* pg = std::get_if<scene::Polygon>(&p.shape)) {
         svg.Raw("<polygon class=\"").Raw(SolidClass(p.kind)).Raw("\" points=\"");
@@ -363,7 +365,7 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
     const Pt p = ip.at;
     const int32_t no = ip.no;
     if (!scene::Drawable(p)) return;
-    const double upx = svg.pixel, r = 9 * upx, t = 15 * upx;
+    const double upx = svg.pixel, r = kPx.ring * upx, t = kPx.tick * upx;
     svg.Raw("<g class=\"ipoint\"")
         .A("data-no", static_cast<double>(no))
         .A("stroke", PointMarkColor())
@@ -371,8 +373,8 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
     svg.Raw("<circle class=\"ipoint-ring\"")
         .X("cx", p.x)
         .Y("cy", p.y)
-        .A("r", svg.Px(9))
-        .A("stroke-width", svg.Px(1.5))
+        .A("r", svg.Px(kPx.ring))
+        .A("stroke-width", svg.Px(kPx.ringLine))
         .Raw("/>\n");
     svg.Raw("<path class=\"ipoint-ticks\" d=\"");
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}})
@@ -383,9 +385,9 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
             .Raw(" ");
     svg.Raw("\"/>\n");
     svg.Raw("<text class=\"ipoint-label\" transform=\"translate(")
-        .P({p.x, p.y - t - 13 * upx})
+        .P({p.x, p.y - t - kPx.labelDrop * upx})
         .Raw(") scale(1 -1)\"")
-        .A("font-size", svg.Px(15))
+        .A("font-size", svg.Px(kPx.label))
         .A("font-weight", "bold")
         .A("text-anchor", "middle")
         .A("fill", PointMarkColor())
@@ -488,7 +490,7 @@ void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc,
     svg.pixel = UnitsPerPixel(v);
     auto drawPoints = [&] {
         if (sc.points.empty()) return;
-        svg.Raw("<g class=\"ipoints\"").A("stroke-width", svg.Px(1)).Raw(">\n");
+        svg.Raw("<g class=\"ipoints\"").A("stroke-width", svg.Px(kPx.tickLine)).Raw(">\n");
         for (const scene::IndicatedPoint& p : sc.points) IndicatedPoint(svg, p);
         svg.Raw("</g>\n");
     };

@@ -68,6 +68,36 @@ struct Pt {
 inline constexpr double kMaxCoord = 1e307;
 /// Height of a point mark at scale 1, paper millimetres.
 inline constexpr double kMarkMm = 2.0;
+/// The mark characters of the point-mark codes 1..11 (index code - 1), which
+/// the dialog offers as its end marks too. The first and the last are the
+/// same character, told apart by position.
+inline constexpr const char16_t* kMarkGlyphs[11] = {
+    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
+    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
+};
+
+/// Sizes of what a picture draws at a fixed size in pixels, whatever its scale.
+struct PixelSizes {
+    double dot;          ///< radius of a point
+    double blockMark;    ///< half the diagonal of a block insertion's diamond
+    double blockName;    ///< height of the block's name
+    double blockNameAt;  ///< the name's start this far right of and above the point
+    double solidLine;    ///< width of a solid of two points
+    double ring;         ///< radius of an indicated point's ring
+    double ringLine;     ///< width of the ring's line
+    double tick;         ///< the four ticks run from the ring to this far from the point
+    double tickLine;     ///< width of the ticks
+    double label;        ///< height of the point's label "P1", "P2"
+    double labelDrop;    ///< the label's base line this far below the lower tick's end
+};
+/// The two pictures' sizes: the dialog's preview pane, a small picture seen
+/// pixel for pixel, and exview's pictures, a thousand pixels and more, which a
+/// browser mostly shows scaled down to its window, so that their indicated
+/// points are larger to stand out there.
+/// In the order of the fields: dot, blockMark, blockName, blockNameAt,
+/// solidLine, ring, ringLine, tick, tickLine, label, labelDrop.
+inline constexpr PixelSizes kPanePixels{2.5, 5.0, 11.0, 7.0, 3.0, 6.0, 1.5, 10.0, 1.0, 11.0, 11.0};
+inline constexpr PixelSizes kPicturePixels{2.5, 5.0, 11.0, 7.0, 3.0, 9.0, 1.5, 15.0, 1.0, 15.0, 13.0};
 
 /// Colours of what has no colour of its own, RGB r + 256 g + 65536 b.
 ///@{
@@ -253,19 +283,26 @@ Scene DrawingScene(const TJGdata& g);
 /// The host's entities in grey (only those meeting `hostWithin`, if given),
 /// the answer's in colour, the host's points 1 and 2.
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin = nullptr);
+/// The same with the answer's layer drawn already (DrawLayer, Role::Answer).
+Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin = nullptr);
 
 /// The point of an arc or arc solid at the angle t (degrees); see above.
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t);
 /// Counterclockwise span from sa to ea in degrees, in (0, 360]; equal angles
 /// (modulo 360) give 360, the whole curve.
 double ArcSpan(double sa, double ea);
-/// The mark character of a point-mark code 1..11, or empty for a code without one.
+/// The mark character of a point-mark code 1..11 (kMarkGlyphs), or empty for a
+/// code without one.
 std::u16string MarkChar(int32_t cod);
 
-/// Gives a context that is about to read a command's answer the host's drawing
-/// settings that the answer does not repeat (text styles, layer-group scales),
-/// so that the answer is measured as the host will measure it.
-void TakeHostSettings(const TJGdata& host, TJGdata& answer);
+/// Gives a context everything the host sent but its entities: the drawing's
+/// settings (text styles, layer-group scales, ...), the current values, the
+/// indicated points and the layers. A context that then reads a command's
+/// answer measures it as the host will (the answer repeats only some of it);
+/// one that queues a command's records writes them as the command would.
+/// Whether coordinates are paper millimetres ("bz") is not taken: each file
+/// says so itself.
+void TakeHostSettings(const TJGdata& host, TJGdata& g);
 
 /// A box shown in a pane: k pixels per drawing unit, the box's top left
 /// corner at the pixel (left, top), y up (pixels count down).
