@@ -8,19 +8,12 @@
 // through IsDialogMessageW in the message loop.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Controls.h"
-#include "Preview.h"
-#include "PreviewPane.h"
+#include "PreviewPane.h"  // with <windows.h> (without its min and max), Controls.h and Preview.h
 #include "Unit1.h"
 
 namespace win32view {
