@@ -60,7 +60,7 @@ struct TPreviewControl {
     virtual ~TPreviewControl() = default;
     virtual void SetVisible(bool shown) = 0;
     // The picture to draw from now on (Preview.h); the pane repaints.
-    virtual void SetScene(TPreview preview) = 0;
+    virtual void SetPreview(TPreview preview) = 0;
 };
 
 // The window itself.

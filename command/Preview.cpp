@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <leadernote/Platform.h>
@@ -18,42 +19,6 @@ constexpr double kPictureMargin = 12.0;
 
 // Room around the leader and its points, a share of the larger side.
 constexpr double kRoom = 0.25;
-
-// Everything the host sent but its entities: the settings, current values,
-// indicated points and layers that QueueLeader and the output commands read.
-void CopyHostSettings(const TJGdata& host, TJGdata& g) {
-    g.MojiCode = host.MojiCode;
-    g.Jikukaku = host.Jikukaku;
-    g.ZumenFile = host.ZumenFile;
-    g.LGrpScale = host.LGrpScale;
-    g.ZumenXsize = host.ZumenXsize;
-    g.ZumenYsize = host.ZumenYsize;
-    g.Mojisyu = host.Mojisyu;
-    g.RGB = host.RGB;
-    g.Zusun = host.Zusun;
-    g.AreaX1 = host.AreaX1;
-    g.AreaY1 = host.AreaY1;
-    g.AreaX2 = host.AreaX2;
-    g.AreaY2 = host.AreaY2;
-    g.CurLGrp = host.CurLGrp;
-    g.CurLay = host.CurLay;
-    g.CurCol = host.CurCol;
-    g.CurLtp = host.CurLtp;
-    g.CurWid = host.CurWid;
-    g.CurMjs = host.CurMjs;
-    g.CurMjsW = host.CurMjsW;
-    g.CurMjsH = host.CurMjsH;
-    g.CurMjsD = host.CurMjsD;
-    g.CurMjsC = host.CurMjsC;
-    g.CurFont = host.CurFont;
-    g.IPoints = host.IPoints;
-    g.IPointN = host.IPointN;
-    g.WidF = host.WidF;
-    g.LGrpStat = host.LGrpStat;
-    g.LGrpName = host.LGrpName;
-    g.LayStat = host.LayStat;
-    g.LayName = host.LayName;
-}
 
 }  // namespace
 
@@ -80,7 +45,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
     // What OK would write, queued by the same code.
     TJGdata scratch;
-    CopyHostSettings(host, scratch);
+    scene::TakeHostSettings(host, scratch);
     scratch.S_Init();
     QueueLeader(scratch, drawn);
 
@@ -102,12 +67,13 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
     // The leader and its points, with room around them; the host's entities
     // drawn are those that meet that box.
-    scene::Box focus = scene::DrawLayer(answer, scene::Role::Answer).extent;
+    scene::Layer answerLayer = scene::DrawLayer(answer, scene::Role::Answer);
+    scene::Box focus = answerLayer.extent;
     for (const scene::IndicatedPoint& ip : scene::LeaderPoints(host)) focus.Add(ip.at);
     focus = scene::Widened(focus);
     const double room = kRoom * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
     p.box = scene::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
-    p.scene = scene::OverlayScene(host, answer, &p.box);
+    p.scene = scene::OverlayScene(host, std::move(answerLayer), &p.box);
     return p;
 }
 

@@ -156,7 +156,7 @@ void TForm1::Button3Click() {
 void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
     if (!ready_ || !PreviewShown || !JG) return;
-    view_.Preview().SetScene(BuildPreview(*JG, DialogValues()));
+    view_.Preview().SetPreview(BuildPreview(*JG, DialogValues()));
 }
 
 void TForm1::FormClose() {

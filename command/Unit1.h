@@ -13,18 +13,16 @@
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
+#include <leadernote/Scene.h>
 #include "Controls.h"
 #include "Leader.h"
 
 // Caption of the window and title of the application.
 inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u6587\u5B57";
 
-// The eleven end-mark items of RadioGroup1 (index 0..10, mark code index + 1).
-// The first and the last carry the same character, told apart by position.
-inline constexpr const char16_t* kMarkItems[11] = {
-    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
-    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
-};
+// The eleven end-mark items of RadioGroup1 (index 0..10, mark code index + 1):
+// the mark characters that the drawing shows.
+inline constexpr const auto& kMarkItems = scene::kMarkGlyphs;
 // The two direction items of RadioGroup2: to the right, to the left.
 inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
 
@@ -36,6 +34,11 @@ inline constexpr int32_t kFormClientHeight = 296;
 // The preview pane, to the right of the designed controls: shown, the client
 // area is this much wider.
 inline constexpr int32_t kPreviewPaneWidth = 280;
+// The form's colour (clMoneyGreen), RGB r + 256 g + 65536 b.
+inline constexpr int32_t kFormColour = 0xC0DCC0;
+// The font of every control: Tahoma at this many pixels, whatever the screen's density.
+inline constexpr const char16_t* kDialogFontFace = u"Tahoma";
+inline constexpr int32_t kDialogFontPx = 13;
 
 // TextCombo: a single-line edit with a drop-down list of texts to choose from
 // (an editable combo box); ComboBox: a drop-down list without typing; Pane: the
@@ -98,6 +101,27 @@ constexpr const TControlDesc& DialogControl(std::string_view name) {
     for (const TControlDesc& c : kDialogControls)
         if (name == c.name) return c;
     throw std::invalid_argument("no such control");  // in a constant expression: a compile error
+}
+
+// A radio button's place in its group, pixels from the group's top left corner.
+struct TItemRect {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// Item i of a radio group of width × height pixels with `count` items in
+// `columns` columns, below a caption captionHeight pixels high: the items
+// fill the columns one after the other, top to bottom, in columns of equal
+// width; the rows share the height below the caption, the remainder split
+// above and below them.
+constexpr TItemRect RadioItemRect(int32_t width, int32_t height, int32_t count, int32_t columns,
+                                  int32_t captionHeight, int32_t i) {
+    columns = columns > 1 ? columns : 1;
+    const int32_t perColumn = count > columns ? (count + columns - 1) / columns : 1;
+    const int32_t itemWidth = (width - 10) / columns;
+    const int32_t rows = height - captionHeight - 5;
+    const int32_t itemHeight = rows / perColumn;
+    const int32_t top = captionHeight + 1 + (rows % perColumn) / 2;
+    return {8 + (i / perColumn) * itemWidth, top + (i % perColumn) * itemHeight, itemWidth, itemHeight};
 }
 
 // Length of the first line of a value typed into a single-line edit: up to

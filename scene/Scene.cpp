@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include <leadernote/MyFunc.h>
+#include <leadernote/Trig.h>
 
 namespace scene {
 
@@ -58,7 +60,7 @@ Pt BasePointShare(int32_t cc) {
 bool LayOutText(const TJGdata& g, const TCadEntText& t, TextRun& lay) {
     if (!Finite({t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md})) return false;
     const double s = PaperScale(g, t.att.LGrp);
-    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : std::atan2(t.y2, t.x2) * (180.0 / kPi);
+    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : Atan2Z(t.y2, t.x2) * (180.0 / kPi);
     lay.height = std::max(0.0, t.mh * s);  // no negative font sizes
     lay.sx = (t.mh > 0.0 && t.mw > 0.0) ? t.mw / t.mh : 1.0;
     lay.vertical = t.no == 1;
@@ -120,93 +122,6 @@ const T* EntAt(const std::vector<T>& arr, int32_t count, int32_t no) {
     return &arr[static_cast<std::size_t>(no)];
 }
 
-// The box around what is drawn of one entity (empty for nothing drawn);
-// `bad` when some of it cannot be drawn, so that the entity is left out.
-Box EntBox(const TJGdata& g, const TCadEntNo& en) {
-    Box box;
-    TextRun lay;
-    auto points = [&box](std::initializer_list<Pt> ps) {
-        for (Pt p : ps) box.Add(p);
-    };
-    // Arcs are sampled; the sectors of arc solids reach their centre too.
-    auto arc = [&box](double cx, double cy, double r, double he, double ka, double from, double to,
-                      bool centre) {
-        if (!Finite({he, ka, from, to})) box.bad = true;
-        else AddArc(box, cx, cy, r, he, ka, from, ArcSpan(from, to));
-        if (centre) box.Add({cx, cy});
-    };
-    auto text = [&](const TCadEntText& t) {
-        if (LayOutText(g, t, lay)) AddText(box, lay);
-        else box.bad = true;
-    };
-    switch (en.yn) {
-    case kEntLine:
-        if (auto* e = EntAt(g.EntLine, g.EntLineN, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
-        break;
-    case kEntCirc:
-        if (auto* e = EntAt(g.EntCirc, g.EntCircN, en.no)) {
-            const double r = std::fabs(e->cr);
-            points({{e->cx - r, e->cy - r}, {e->cx + r, e->cy + r}});
-        }
-        break;
-    case kEntArc:
-        if (auto* e = EntAt(g.EntArc, g.EntArcN, en.no))
-            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->ea, false);
-        break;
-    case kEntText:
-        if (auto* e = EntAt(g.EntText, g.EntTextN, en.no)) text(*e);
-        break;
-    case kEntPnt:
-        if (auto* e = EntAt(g.EntPnt, g.EntPntN, en.no)) points({{e->px, e->py}});
-        break;
-    case kEntMark:
-        if (auto* e = EntAt(g.EntMark, g.EntMarkN, en.no)) {
-            const double h = MarkSize(g, *e) / 2;
-            if (!Finite({e->bai, e->ang})) box.bad = true;
-            points({{e->px - h, e->py - h}, {e->px + h, e->py + h}});
-        }
-        break;
-    case kEntDim:
-        if (auto* e = EntAt(g.EntDim, g.EntDimN, en.no)) {
-            points({{e->lin.x1, e->lin.y1}, {e->lin.x2, e->lin.y2}});
-            text(e->txt);
-        }
-        break;
-    case kEntBlk:
-        if (auto* e = EntAt(g.EntBlk, g.EntBlkN, en.no)) points({{e->px, e->py}});
-        break;
-    case kEntSld2:
-        if (auto* e = EntAt(g.EntSld2, g.EntSld2N, en.no)) points({{e->x1, e->y1}, {e->x2, e->y2}});
-        break;
-    case kEntSld3:
-        if (auto* e = EntAt(g.EntSld3, g.EntSld3N, en.no))
-            points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
-        break;
-    case kEntSld4:
-        if (auto* e = EntAt(g.EntSld4, g.EntSld4N, en.no))
-            points({{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
-        break;
-    case kEntSldC:
-        if (auto* e = EntAt(g.EntSldC, g.EntSldCN, en.no))
-            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-        break;
-    case kEntSldE:
-        if (auto* e = EntAt(g.EntSldE, g.EntSldEN, en.no))
-            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-        break;
-    case kEntSldO:
-    case kEntSldG:
-        if (auto* e = EntAt(en.yn == kEntSldO ? g.EntSldO : g.EntSldG,
-                            en.yn == kEntSldO ? g.EntSldON : g.EntSldGN, en.no)) {
-            arc(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, true);
-            arc(e->cx, e->cy, e->ri, e->he, e->ka, e->sa, e->da, false);
-        }
-        break;
-    default: break;
-    }
-    return box;
-}
-
 // Whether anything but a solid is in pen (or text, or point) colour 10.
 bool UsesColour10(const TJGdata& g) {
     auto any = [](const auto& arr, int32_t count, auto col) {
@@ -225,14 +140,20 @@ bool UsesColour10(const TJGdata& g) {
 
 // ---- the primitives of one context ----
 
+// Entity by entity: the box around what is drawn of it, and its primitives
+// when the box can be drawn and meets `within` (if given). A polyline's line
+// joins the polyline being collected.
 class Builder {
 public:
-    Builder(const TJGdata& g, bool grey, std::vector<Primitive>& out) : g_(g), look_{grey}, out_(out) {}
+    Builder(const TJGdata& g, bool grey, const Box* within, std::vector<Primitive>& out)
+        : g_(g), look_{grey}, within_(within), out_(out) {}
 
-    // One entity of the index, at position i.
-    void One(int32_t i, const TCadEntNo& en) {
+    // The entity of the index at position i: the box around what is drawn of
+    // it (empty for nothing drawn), `bad` when some of it cannot be drawn.
+    const Box& One(int32_t i, const TCadEntNo& en) {
         entity_ = i;
-        if (en.yn != kEntLine) ClosePLine();
+        box_ = Box{};
+        drawn_ = false;
         switch (en.yn) {
         case kEntLine:
             if (auto* e = EntAt(g_.EntLine, g_.EntLineN, en.no)) Line(*e);
@@ -244,7 +165,7 @@ public:
             if (auto* e = EntAt(g_.EntArc, g_.EntArcN, en.no)) Arc(*e);
             break;
         case kEntText:
-            if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e, kEntText);
+            if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e);
             break;
         case kEntPnt:
             if (auto* e = EntAt(g_.EntPnt, g_.EntPntN, en.no)) Point(*e);
@@ -284,6 +205,8 @@ public:
             break;
         default: break;  // no such kind: nothing to draw
         }
+        if (!drawn_) ClosePLine();
+        return box_;
     }
 
     // Ends the polyline being collected, if any.
@@ -297,26 +220,52 @@ public:
 private:
     const TJGdata& g_;
     Look look_;
+    const Box* within_;
     std::vector<Primitive>& out_;
+    // The entity: its position, its box, and whether it is drawn.
     int32_t entity_ = 0;
+    Box box_;
+    bool drawn_ = false;
     // The polyline being collected: its number, pen and primitive.
     int32_t plNo_ = 0;
     TCadEntAttr plAtt_;
     Pt plEnd_;
     Primitive pl_;
 
-    void Add(int32_t kind, int32_t rgb, int32_t lineType, Shape shape) {
+    // Once the entity's box is complete: whether it is drawn.
+    bool Drawn() {
+        drawn_ = !box_.bad && (within_ == nullptr || Overlaps(box_, *within_));
+        return drawn_;
+    }
+    void Put(int32_t kind, int32_t rgb, int32_t lineType, Shape shape) {
+        ClosePLine();
         out_.push_back(Primitive{kind, entity_, rgb, lineType, std::move(shape)});
+    }
+    void Points(std::initializer_list<Pt> ps) {
+        for (Pt p : ps) box_.Add(p);
+    }
+    // Arcs are sampled; the sectors of arc solids reach their centre too.
+    void ArcBox(double cx, double cy, double r, double he, double ka, double from, double to, bool centre) {
+        if (!Finite({he, ka, from, to})) box_.bad = true;
+        else AddArc(box_, cx, cy, r, he, ka, from, ArcSpan(from, to));
+        if (centre) box_.Add({cx, cy});
+    }
+
+    // A text's layout, its box added; false (the box bad) when it cannot be drawn.
+    bool Lay(const TCadEntText& t, TextRun& lay) {
+        if (!LayOutText(g_, t, lay)) {
+            box_.bad = true;
+            return false;
+        }
+        AddText(box_, lay);
+        return true;
     }
 
     void Line(const TCadEntLine& e) {
-        if (!Finite({e.x1, e.y1, e.x2, e.y2})) return;
-        if (e.CrvNo != 0) {
-            PLineSegment(e);
-            return;
-        }
-        ClosePLine();
-        Add(kEntLine, look_.Pen(e.att.Col), e.att.Ltp, Segment{{e.x1, e.y1}, {e.x2, e.y2}});
+        Points({{e.x1, e.y1}, {e.x2, e.y2}});
+        if (!Drawn()) return;
+        if (e.CrvNo != 0) PLineSegment(e);
+        else Put(kEntLine, look_.Pen(e.att.Col), e.att.Ltp, Segment{{e.x1, e.y1}, {e.x2, e.y2}});
     }
 
     // Lines of one polyline, one after the other in the store, make one
@@ -336,70 +285,77 @@ private:
     }
 
     void Circ(const TCadEntCircle& e) {
-        if (!Finite({e.cx, e.cy, e.cr})) return;
-        Add(kEntCirc, look_.Pen(e.att.Col), e.att.Ltp, Circle{{e.cx, e.cy}, std::fabs(e.cr)});
+        const double r = std::fabs(e.cr);
+        Points({{e.cx - r, e.cy - r}, {e.cx + r, e.cy + r}});
+        if (Drawn()) Put(kEntCirc, look_.Pen(e.att.Col), e.att.Ltp, Circle{{e.cx, e.cy}, r});
     }
 
     void Arc(const TCadEntArc& e) {
-        if (!Finite({e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka})) return;
-        Add(kEntArc, look_.Pen(e.att.Col), e.att.Ltp,
-            EllipseArc{{e.cx, e.cy}, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea)});
+        ArcBox(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.ea, false);
+        if (Drawn())
+            Put(kEntArc, look_.Pen(e.att.Col), e.att.Ltp,
+                EllipseArc{{e.cx, e.cy}, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.ea)});
     }
 
-    void Text(const TCadEntText& e, int32_t kind) {
+    void Text(const TCadEntText& e) {
         TextRun lay;
-        if (!LayOutText(g_, e, lay)) return;
-        Add(kind, look_.Pen(e.att.Col), 1, std::move(lay));
+        if (Lay(e, lay) && Drawn()) Put(kEntText, look_.Pen(e.att.Col), 1, std::move(lay));
     }
 
     void Point(const TCadEntPnt& e) {
-        if (!Finite({e.px, e.py})) return;
-        Add(kEntPnt, look_.Pen(e.att.Col), 1, Dot{{e.px, e.py}});
+        Points({{e.px, e.py}});
+        if (Drawn()) Put(kEntPnt, look_.Pen(e.att.Col), 1, Dot{{e.px, e.py}});
     }
 
     void Mark(const TCadEntMark& e) {
-        if (!Finite({e.px, e.py, e.bai, e.ang})) return;
+        const double size = MarkSize(g_, e), h = size / 2;
+        if (!Finite({e.bai, e.ang})) box_.bad = true;
+        Points({{e.px - h, e.py - h}, {e.px + h, e.py + h}});
+        if (!Drawn()) return;
         // The triangles stand on their base with the tip up: turned a quarter
         // less, they point along the mark's angle as the other marks do.
         const bool tipUp = e.cod == 1 || e.cod == 6 || e.cod == 11;
-        Add(kEntMark, look_.Pen(e.att.Col), 1,
-            MarkGlyph{
-                {e.px, e.py}, MarkSize(g_, e), e.ang, tipUp ? e.ang - 90 : e.ang, e.cod, MarkChar(e.cod)});
+        Put(kEntMark, look_.Pen(e.att.Col), 1,
+            MarkGlyph{{e.px, e.py}, size, e.ang, tipUp ? e.ang - 90 : e.ang, e.cod, MarkChar(e.cod)});
     }
 
     void Dim(const TCadEntDim& e) {
-        if (Finite({e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2}))
-            Add(kEntDim, look_.Pen(e.lin.att.Col), e.lin.att.Ltp,
-                Segment{{e.lin.x1, e.lin.y1}, {e.lin.x2, e.lin.y2}});
-        Text(e.txt, kEntDim);
+        Points({{e.lin.x1, e.lin.y1}, {e.lin.x2, e.lin.y2}});
+        TextRun lay;
+        if (!Lay(e.txt, lay) || !Drawn()) return;
+        Put(kEntDim, look_.Pen(e.lin.att.Col), e.lin.att.Ltp,
+            Segment{{e.lin.x1, e.lin.y1}, {e.lin.x2, e.lin.y2}});
+        Put(kEntDim, look_.Pen(e.txt.att.Col), 1, std::move(lay));
     }
 
     void Block(const TCadEntBlk& e) {
-        if (!Finite({e.px, e.py})) return;
-        Add(kEntBlk, look_.Pen(e.att.Col), e.att.Ltp, BlockInsert{{e.px, e.py}, e.nam});
+        Points({{e.px, e.py}});
+        if (Drawn()) Put(kEntBlk, look_.Pen(e.att.Col), e.att.Ltp, BlockInsert{{e.px, e.py}, e.nam});
     }
 
     void Solid2(const TCadEntSld2& e) {
-        if (!Finite({e.x1, e.y1, e.x2, e.y2})) return;
-        Add(kEntSld2, look_.Solid(e.att.Col, e.Color), 1, SolidLine{{e.x1, e.y1}, {e.x2, e.y2}});
+        Points({{e.x1, e.y1}, {e.x2, e.y2}});
+        if (Drawn()) Put(kEntSld2, look_.Solid(e.att.Col, e.Color), 1, SolidLine{{e.x1, e.y1}, {e.x2, e.y2}});
     }
 
     void Poly(int32_t kind, const TCadEntAttr& att, int32_t color, std::initializer_list<Pt> pts) {
-        for (Pt p : pts)
-            if (!Finite({p.x, p.y})) return;
-        Add(kind, look_.Solid(att.Col, color), 1, Polygon{std::vector<Pt>(pts)});
+        Points(pts);
+        if (Drawn()) Put(kind, look_.Solid(att.Col, color), 1, Polygon{std::vector<Pt>(pts)});
     }
 
     void Sect(const TCadEntSldC& e, int32_t kind, bool chord) {
-        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da})) return;
-        Add(kind, look_.Solid(e.att.Col, e.Color), 1,
-            Sector{{e.cx, e.cy}, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da), chord});
+        ArcBox(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, true);
+        if (Drawn())
+            Put(kind, look_.Solid(e.att.Col, e.Color), 1,
+                Sector{{e.cx, e.cy}, e.cr, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da), chord});
     }
 
     void RingOf(const TCadEntSldD& e, int32_t kind) {
-        if (!Finite({e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri})) return;
-        Add(kind, look_.Solid(e.att.Col, e.Color), 1,
-            Ring{{e.cx, e.cy}, e.cr, e.ri, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da)});
+        ArcBox(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, true);
+        ArcBox(e.cx, e.cy, e.ri, e.he, e.ka, e.sa, e.da, false);
+        if (Drawn())
+            Put(kind, look_.Solid(e.att.Col, e.Color), 1,
+                Ring{{e.cx, e.cy}, e.cr, e.ri, e.he, e.ka, e.sa, ArcSpan(e.sa, e.da)});
     }
 };
 
@@ -432,8 +388,8 @@ Box Widened(Box b) {
 }
 
 Pt TextRun::FramePoint(double x, double y) const {
-    const double a = Rad(angle);
-    const double c = std::cos(a), s = std::sin(a);
+    double s = 0.0, c = 1.0;
+    SinCosZ(Rad(angle), s, c);
     return {corner.x + x * c - y * s, corner.y + x * s + y * c};
 }
 
@@ -461,21 +417,15 @@ Layer DrawLayer(const TJGdata& g, Role role, const Box* within) {
     layer.strokePx = role == Role::Host ? 1.0 : role == Role::Answer ? 1.8 : 1.2;
     layer.entities = std::max(g.EntN, 0);
     layer.colour10 = !layer.grey && UsesColour10(g);
-    Builder b(g, layer.grey, layer.items);
+    Builder b(g, layer.grey, within, layer.items);
     const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
     for (int32_t i = 0; i < n; ++i) {
-        const TCadEntNo& en = g.EntNo[static_cast<std::size_t>(i)];
-        const Box box = EntBox(g, en);
+        const Box& box = b.One(i, g.EntNo[static_cast<std::size_t>(i)]);
         if (box.bad) ++layer.leftOut;
         if (!box.bad && !box.Empty()) {
             layer.extent.Add({box.x1, box.y1});
             layer.extent.Add({box.x2, box.y2});
         }
-        if (box.bad || (within && !Overlaps(box, *within))) {
-            b.ClosePLine();
-            continue;
-        }
-        b.One(i, en);
     }
     b.ClosePLine();
     return layer;
@@ -521,15 +471,21 @@ Scene DrawingScene(const TJGdata& g) {
 }
 
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin) {
+    return OverlayScene(host, DrawLayer(answer, Role::Answer), hostWithin);
+}
+
+Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin) {
     std::vector<Layer> layers;
     layers.push_back(DrawLayer(host, Role::Host, hostWithin));
-    layers.push_back(DrawLayer(answer, Role::Answer));
+    layers.push_back(std::move(answer));
     return Assemble(std::move(layers), LeaderPoints(host));
 }
 
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t) {
-    const double u = r * std::cos(Rad(t)), v = r * he * std::sin(Rad(t));
-    const double c = std::cos(Rad(ka)), s = std::sin(Rad(ka));
+    double st = 0.0, ct = 1.0, s = 0.0, c = 1.0;
+    SinCosZ(Rad(t), st, ct);
+    SinCosZ(Rad(ka), s, c);
+    const double u = r * ct, v = r * he * st;
     return {cx + u * c - v * s, cy + u * s + v * c};
 }
 
@@ -541,14 +497,41 @@ double ArcSpan(double sa, double ea) {
 }
 
 std::u16string MarkChar(int32_t cod) {
-    static constexpr char16_t kMarks[] = u"△□Ｏ○■▲●～＞／△";
-    if (cod < 1 || cod > 11) return {};
-    return std::u16string(1, kMarks[cod - 1]);
+    if (cod < 1 || cod > static_cast<int32_t>(std::size(kMarkGlyphs))) return {};
+    return kMarkGlyphs[cod - 1];
 }
 
-void TakeHostSettings(const TJGdata& host, TJGdata& answer) {
-    answer.Mojisyu = host.Mojisyu;
-    answer.LGrpScale = host.LGrpScale;
+void TakeHostSettings(const TJGdata& host, TJGdata& g) {
+    g.MojiCode = host.MojiCode;
+    g.Jikukaku = host.Jikukaku;
+    g.ZumenFile = host.ZumenFile;
+    g.LGrpScale = host.LGrpScale;
+    g.ZumenXsize = host.ZumenXsize;
+    g.ZumenYsize = host.ZumenYsize;
+    g.Mojisyu = host.Mojisyu;
+    g.RGB = host.RGB;
+    g.AreaX1 = host.AreaX1;
+    g.AreaY1 = host.AreaY1;
+    g.AreaX2 = host.AreaX2;
+    g.AreaY2 = host.AreaY2;
+    g.CurLGrp = host.CurLGrp;
+    g.CurLay = host.CurLay;
+    g.CurCol = host.CurCol;
+    g.CurLtp = host.CurLtp;
+    g.CurWid = host.CurWid;
+    g.CurMjs = host.CurMjs;
+    g.CurMjsW = host.CurMjsW;
+    g.CurMjsH = host.CurMjsH;
+    g.CurMjsD = host.CurMjsD;
+    g.CurMjsC = host.CurMjsC;
+    g.CurFont = host.CurFont;
+    g.IPoints = host.IPoints;
+    g.IPointN = host.IPointN;
+    g.WidF = host.WidF;
+    g.LGrpStat = host.LGrpStat;
+    g.LGrpName = host.LGrpName;
+    g.LayStat = host.LayStat;
+    g.LayName = host.LayName;
 }
 
 Fit FitBox(const Box& box, double width, double height, double margin) {

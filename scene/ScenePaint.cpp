@@ -7,11 +7,15 @@
 #include <utility>
 #include <variant>
 
+#include <leadernote/Trig.h>
+
 namespace scene {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// What the pane draws at a fixed size.
+constexpr const PixelSizes& kPx = kPanePixels;
 // Lines are cut this far outside the clip box, so that their ends stay out of sight.
 constexpr double kCutMarginPx = 8.0;
 // A curve becomes pieces of about this length, in at least 8 and at most kMaxSteps pieces.
@@ -256,8 +260,11 @@ std::vector<Pt> Painter::Curve(Pt centre, double r, double he, double ka, double
 // A small round spot of radius r pixels around a pixel point.
 std::vector<Pt> Painter::Disc(Pt px, double r) const {
     std::vector<Pt> pts;
-    for (int i = 0; i < 16; ++i)
-        pts.push_back({px.x + r * std::cos(i * kPi / 8), px.y + r * std::sin(i * kPi / 8)});
+    for (int i = 0; i < 16; ++i) {
+        double s = 0.0, c = 1.0;
+        SinCosZ(i * kPi / 8, s, c);
+        pts.push_back({px.x + r * c, px.y + r * s});
+    }
     return pts;
 }
 
@@ -284,8 +291,10 @@ void Painter::Mark(const MarkGlyph& m, int32_t rgb, double strokePx) {
             canvas_.Text(m.glyph, at, m.glyphAngle, size, 1.0, Anchor::Centre, rgb);
         return;
     }
-    const double h = m.size / 2, a = m.angle * kPi / 180.0;
-    const double c = h * std::cos(a), s = h * std::sin(a);
+    const double h = m.size / 2;
+    double sa = 0.0, ca = 1.0;
+    SinCosZ(m.angle * kPi / 180.0, sa, ca);
+    const double c = h * ca, s = h * sa;
     const Pt along[2] = {{m.at.x - c, m.at.y - s}, {m.at.x + c, m.at.y + s}};
     const Pt across[2] = {{m.at.x + s, m.at.y - c}, {m.at.x - s, m.at.y + c}};
     Stroke(along, Units::Drawing, rgb, strokePx);
@@ -316,19 +325,19 @@ void Painter::Draw(const Primitive& p, double strokePx) {
         Mark(*m, p.rgb, strokePx);
     } else if (auto* d = std::get_if<Dot>(&p.shape)) {
         const Pt at = Px(d->at);
-        if (Near(at, kDotRadiusPx)) FillContours({Disc(at, kDotRadiusPx)}, p.rgb);
+        if (Near(at, kPx.dot)) FillContours({Disc(at, kPx.dot)}, p.rgb);
     } else if (auto* b = std::get_if<BlockInsert>(&p.shape)) {
         const Pt at = Px(b->at);
-        if (!Near(at, kBlockMarkPx)) return;
-        const double h = kBlockMarkPx;
+        if (!Near(at, kPx.blockMark)) return;
+        const double h = kPx.blockMark;
         const Pt diamond[5] = {
             {at.x - h, at.y}, {at.x, at.y - h}, {at.x + h, at.y}, {at.x, at.y + h}, {at.x - h, at.y}};
         Stroke(diamond, Units::Pixels, p.rgb, strokePx, dashes);
-        canvas_.Text(b->name, {at.x + 1.4 * h, at.y - 1.4 * h}, 0.0, kBlockNamePx, 1.0, Anchor::BaseLeft,
-                     p.rgb);
+        canvas_.Text(b->name, {at.x + kPx.blockNameAt, at.y - kPx.blockNameAt}, 0.0, kPx.blockName, 1.0,
+                     Anchor::BaseLeft, p.rgb);
     } else if (auto* s2 = std::get_if<SolidLine>(&p.shape)) {
         const Pt pts[2] = {s2->a, s2->b};
-        Stroke(pts, Units::Drawing, p.rgb, kSolidLinePx);
+        Stroke(pts, Units::Drawing, p.rgb, kPx.solidLine);
     } else if (auto* pg = std::get_if<Polygon>(&p.shape)) {
         FillContours({px(pg->pts)}, p.rgb);
     } else if (auto* sc = std::get_if<Sector>(&p.shape)) {
@@ -355,20 +364,20 @@ void Painter::Draw(const Primitive& p, double strokePx) {
 void Painter::Indicated(const IndicatedPoint& ip) {
     if (!Drawable(ip.at)) return;
     const Pt at = Px(ip.at);
-    if (!Near(at, kIndicatedTickPx + 2 * kIndicatedLabelPx)) return;
-    std::vector<Pt> ring = Disc(at, kIndicatedRingPx);
+    if (!Near(at, kPx.tick + kPx.labelDrop + kPx.label)) return;
+    std::vector<Pt> ring = Disc(at, kPx.ring);
     ring.push_back(ring.front());
-    Stroke(ring, Units::Pixels, kIndicatedRGB, 1.5);
+    Stroke(ring, Units::Pixels, kIndicatedRGB, kPx.ringLine);
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}}) {
-        const Pt tick[2] = {{at.x + dir.x * kIndicatedRingPx, at.y + dir.y * kIndicatedRingPx},
-                            {at.x + dir.x * kIndicatedTickPx, at.y + dir.y * kIndicatedTickPx}};
-        Stroke(tick, Units::Pixels, kIndicatedRGB, 1.0);
+        const Pt tick[2] = {{at.x + dir.x * kPx.ring, at.y + dir.y * kPx.ring},
+                            {at.x + dir.x * kPx.tick, at.y + dir.y * kPx.tick}};
+        Stroke(tick, Units::Pixels, kIndicatedRGB, kPx.tickLine);
     }
     const std::string no = std::to_string(ip.no);
     std::u16string label = u"P";
     label.append(no.begin(), no.end());
-    canvas_.Text(label, {at.x, at.y + kIndicatedTickPx + kIndicatedLabelPx}, 0.0, kIndicatedLabelPx, 1.0,
-                 Anchor::BaseCentre, kIndicatedRGB);
+    canvas_.Text(label, {at.x, at.y + kPx.tick + kPx.labelDrop}, 0.0, kPx.label, 1.0, Anchor::BaseCentre,
+                 kIndicatedRGB);
 }
 
 }  // namespace

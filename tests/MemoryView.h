@@ -85,7 +85,7 @@ struct MemoryPreview : TPreviewControl {
         visible = shown;
         ++visibleCalls;
     }
-    void SetScene(TPreview p) override {
+    void SetPreview(TPreview p) override {
         last = std::move(p);
         ++scenes;
     }

@@ -102,6 +102,38 @@ TEST(DialogTable, IsConsistent) {
     EXPECT_EQ(nextTab, 9);
 }
 
+// The radio groups' items as both views place them: inside the group and
+// below its caption, filling the columns top to bottom, none overlapping,
+// for captions of the heights that the dialog's font has on either system.
+TEST(DialogTable, RadioItemsFillTheirGroup) {
+    for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+        const TControlDesc& g = DialogControl(name);
+        for (int32_t caption : {13, 16, 20}) {
+            SCOPED_TRACE(testing::Message() << name << ", caption " << caption);
+            const int32_t perColumn = (g.itemCount + g.columns - 1) / g.columns;
+            for (int32_t i = 0; i < g.itemCount; ++i) {
+                const TItemRect r = RadioItemRect(g.width, g.height, g.itemCount, g.columns, caption, i);
+                EXPECT_GT(r.width, 0);
+                EXPECT_GT(r.height, 0);
+                EXPECT_GT(r.top, caption);
+                EXPECT_LE(r.left + r.width, g.width);
+                EXPECT_LE(r.top + r.height, g.height);
+                if (i % perColumn != 0) {  // below the item before it, in its column
+                    const TItemRect above =
+                        RadioItemRect(g.width, g.height, g.itemCount, g.columns, caption, i - 1);
+                    EXPECT_EQ(r.left, above.left);
+                    EXPECT_EQ(r.top, above.top + above.height);
+                } else if (i > 0) {  // the next column, right of the one before
+                    const TItemRect left =
+                        RadioItemRect(g.width, g.height, g.itemCount, g.columns, caption, i - perColumn);
+                    EXPECT_EQ(r.top, left.top);
+                    EXPECT_EQ(r.left, left.left + left.width);
+                }
+            }
+        }
+    }
+}
+
 // Without the executable's folder nothing is read from or written to the
 // current folder: the dialog shows its defaults, OK and Cancel write nothing.
 TEST(FormPaths, UnknownFolderReadsAndWritesNothing) {

@@ -4,8 +4,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -14,9 +12,7 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <span>
 #include <string_view>
-#include <utility>
 
 QString ToQString(const std::u16string& s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
@@ -162,21 +158,15 @@ void TQtRadioGroup::UpdateTabStop() {
     }
 }
 
-// Columns of equal width, rows of equal height below the caption; the
-// spare height is split above and below the rows.
+// The dialog's arrangement of the items (RadioItemRect), for the caption's
+// height in the group's font.
 void TQtRadioGroup::Arrange() {
     const int n = static_cast<int>(buttons_.size());
-    if (n == 0) return;
-    const int perColumn = (n + columns_ - 1) / columns_;
-    const int buttonWidth = (width() - 10) / columns_;
     const int captionHeight = fontMetrics().height();
-    const int rowsHeight = height() - captionHeight - 5;
-    const int buttonHeight = rowsHeight / perColumn;
-    const int top = captionHeight + 1 + (rowsHeight % perColumn) / 2;
-    for (int i = 0; i < n; ++i)
-        buttons_[static_cast<std::size_t>(i)]->setGeometry((i / perColumn) * buttonWidth + 8,
-                                                           (i % perColumn) * buttonHeight + top, buttonWidth,
-                                                           buttonHeight);
+    for (int i = 0; i < n; ++i) {
+        const TItemRect r = RadioItemRect(width(), height(), n, columns_, captionHeight, i);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(r.left, r.top, r.width, r.height);
+    }
 }
 
 // The caption's accelerator enters the group at its checked item.
@@ -268,102 +258,6 @@ std::u16string TQtLabel::Caption() const { return FromQString(text()); }
 
 void TQtLabel::SetCaption(const std::u16string& s) { setText(ToQString(s)); }
 
-// ---------------------------------------------------------- TQtPreviewPane
-
-namespace {
-
-const QColor kMoneyGreen(192, 220, 192);
-
-QColor Colour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
-
-// The scene's canvas on a QPainter, in the pane's pixels.
-class TQtCanvas final : public scene::Canvas {
-public:
-    explicit TQtCanvas(QPainter& p) : p_(p) {
-        // The drawing's texts in a gothic face with the Japanese characters.
-        font_.setFamilies(
-            {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-        font_.setStyleStrategy(QFont::PreferAntialias);
-    }
-
-    void Clip(const scene::Box* b) override {
-        if (b != nullptr) p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
-        else p_.setClipping(false);
-    }
-
-    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override {
-        p_.setPen(QPen(Colour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p_.setBrush(Qt::NoBrush);
-        p_.drawPolyline(Polygon(pts));
-    }
-
-    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override {
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        for (const std::vector<scene::Pt>& c : contours) {
-            path.addPolygon(Polygon(c));
-            path.closeSubpath();
-        }
-        p_.fillPath(path, Colour(rgb));
-    }
-
-    // The font at whole pixels, scaled to the exact size and stretched.
-    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
-              scene::Anchor anchor, int32_t rgb) override {
-        const int px = std::max(1, qRound(size));
-        QFont f = font_;
-        f.setPixelSize(px);
-        const QFontMetricsF m(f);
-        const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        const double x = anchor == scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
-        const double y = anchor == scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
-        p_.save();
-        p_.translate(at.x, at.y);
-        p_.rotate(-angle);
-        p_.scale(sx * size / px, size / px);
-        p_.setFont(f);
-        p_.setPen(Colour(rgb));
-        p_.drawText(QPointF(x, y), s);
-        p_.restore();
-    }
-
-private:
-    QPainter& p_;
-    QFont font_;
-
-    static QPolygonF Polygon(std::span<const scene::Pt> pts) {
-        QPolygonF poly;
-        poly.reserve(static_cast<qsizetype>(pts.size()));
-        for (const scene::Pt& q : pts) poly << QPointF(q.x, q.y);
-        return poly;
-    }
-};
-
-}  // namespace
-
-TQtPreviewPane::TQtPreviewPane(QWidget* parent, const TControlDesc& desc) : QWidget(parent) {
-    Place(this, desc);
-    hide();
-}
-
-void TQtPreviewPane::SetVisible(bool shown) {
-    setVisible(shown);
-    parentWidget()->setFixedSize(kFormClientWidth + (shown ? width() : 0), kFormClientHeight);
-}
-
-void TQtPreviewPane::SetScene(TPreview preview) {
-    preview_ = std::move(preview);
-    update();
-}
-
-void TQtPreviewPane::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), kMoneyGreen);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    TQtCanvas canvas(p);
-    PaintPreview(preview_, width(), height(), canvas);
-}
-
 // ------------------------------------------------------------ TForm1View
 
 namespace {
@@ -392,16 +286,16 @@ TForm1View::TForm1View()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToQString(kAppTitle));
 
-    // Tahoma at 13 pixels whatever the screen's density; where Tahoma is
+    // The dialog's font whatever the screen's density; where Tahoma is
     // missing, a sans serif that has the Japanese characters.
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+    font.setFamilies({Q(kDialogFontFace), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                       QStringLiteral("Noto Sans CJK JP")});
-    font.setPixelSize(13);
+    font.setPixelSize(kDialogFontPx);
     setFont(font);
 
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kMoneyGreen);
+    pal.setColor(QPalette::Window, QtColour(kFormColour));
     setPalette(pal);
     setAutoFillBackground(true);
 

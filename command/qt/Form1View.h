@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Controls.h"
-#include "Preview.h"
+#include "PreviewPane.h"
 #include "Unit1.h"
 
 class QApplication;
@@ -104,23 +104,6 @@ public:
     TQtLabel(QWidget* parent, const TControlDesc& desc);
     std::u16string Caption() const override;
     void SetCaption(const std::u16string& s) override;
-};
-
-// The preview pane: draws the picture that the logic hands over, antialiased.
-// Showing it widens the window by its width; hidden, the window has its
-// designed size.
-class TQtPreviewPane final : public QWidget, public TPreviewControl {
-public:
-    TQtPreviewPane(QWidget* parent, const TControlDesc& desc);
-    void SetVisible(bool shown) override;
-    void SetScene(TPreview preview) override;
-    const TPreview& Picture() const { return preview_; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    TPreview preview_;
 };
 
 // The dialog window. Create it, create TForm1 on it, Attach, show.

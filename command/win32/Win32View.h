@@ -8,25 +8,18 @@
 // through IsDialogMessageW in the message loop.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Controls.h"
-#include "Preview.h"
+#include "PreviewPane.h"  // with <windows.h> (without its min and max), Controls.h and Preview.h
 #include "Unit1.h"
 
 namespace win32view {
 
-inline constexpr COLORREF kFormColor = RGB(192, 220, 192);  // clMoneyGreen
-// The window class of the preview pane.
-inline constexpr const wchar_t* kPreviewClass = L"LeadernotePreview";
+// The form's colour (COLORREF holds an RGB value as the dialog's table does).
+inline constexpr COLORREF kFormColor = static_cast<COLORREF>(kFormColour);
 // Posted to the dialog when a control's value has changed but is not yet in
 // the control (a recent text chosen from the list).
 inline constexpr UINT kMsgChanged = WM_APP + 1;
@@ -108,28 +101,6 @@ public:
     bool autoSize = true;  // width follows the text
     std::u16string Caption() const override;
     void SetCaption(const std::u16string& s) override;
-};
-
-class TWin32View;
-
-// The preview pane: a child window of its own class that draws the picture
-// the logic hands over with GDI, through an off-screen bitmap so that a
-// redraw never flickers. Showing it widens the dialog by its width.
-class TWin32Preview final : public TPreviewControl {
-public:
-    HWND hwnd = nullptr;
-    TWin32View* owner = nullptr;
-    void SetVisible(bool shown) override;
-    void SetScene(TPreview preview) override;
-    const TPreview& Picture() const { return preview_; }
-    // Registers the window class once per process.
-    static bool Register(HINSTANCE instance);
-
-private:
-    TPreview preview_;
-    HFONT font_ = nullptr;  // the dialog's, for WM_GETFONT
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    void Paint(HDC dc) const;
 };
 
 class TWin32View final : public TFormView, public TFormWindow {

@@ -117,6 +117,14 @@ double Length(const XmlNode& view, double written) {
     return view.Attr("data-unit") ? written / Num(view, "data-unit") : written;
 }
 
+// How far a written coordinate or length may lie from the exact one, in
+// drawing units: half the last written decimal of the view's unit.
+double Rounding(const XmlNode& view) {
+    double step = 1.0;
+    for (int i = 0; i < exview::kFixedDecimals; ++i) step /= 10;
+    return Length(view, step / 2) * (1 + 1e-9);
+}
+
 // An arc path "M x y A rx ry rot large sweep x y [A ...]".
 struct ArcPath {
     exview::Pt start, end;
@@ -162,11 +170,12 @@ exview::Pt MarkTip(int cod) {
     return (cod == 1 || cod == 6 || cod == 11) ? exview::Pt{0, -1} : exview::Pt{1, 0};
 }
 
-#define EXPECT_PT(p, ex, ey)                  \
-    do {                                      \
-        EXPECT_NEAR((p).x, (ex), 1e-9) << #p; \
-        EXPECT_NEAR((p).y, (ey), 1e-9) << #p; \
+#define EXPECT_PT_NEAR(p, ex, ey, tol)       \
+    do {                                     \
+        EXPECT_NEAR((p).x, (ex), tol) << #p; \
+        EXPECT_NEAR((p).y, (ey), tol) << #p; \
     } while (0)
+#define EXPECT_PT(p, ex, ey) EXPECT_PT_NEAR(p, ex, ey, 1e-9)
 
 // ---- the sample drawing ----
 
@@ -366,8 +375,8 @@ TEST(ExViewGeometry, ArcsFromTheirAnglesFlatnessAndTilt) {
         const XmlNode svg = ParseXml(exview::DrawingSvg(g, "arc"));
         const XmlNode& d = Group(svg, "drawing");
         const ArcPath a = ParseArc(d.OneByClass("arc").Get("d"));
-        EXPECT_PT(Unwritten(d)(a.start), c.start.x, c.start.y);
-        EXPECT_PT(Unwritten(d)(a.end), c.end.x, c.end.y);
+        EXPECT_PT_NEAR(Unwritten(d)(a.start), c.start.x, c.start.y, Rounding(d));
+        EXPECT_PT_NEAR(Unwritten(d)(a.end), c.end.x, c.end.y, Rounding(d));
         EXPECT_NEAR(Length(d, a.rx), c.r, 1e-12);
         EXPECT_NEAR(Length(d, a.ry), c.ry, 1e-12);
         EXPECT_EQ(a.rot, c.ka);
@@ -754,12 +763,24 @@ TEST(ExViewEdge, OddRecordsAreSkippedAndTheRestDrawn) {
     EXPECT_EQ(s.find("nan"), std::string::npos);
     const XmlNode svg = ParseXml(s);
     const auto n = ClassCounts(Group(svg, "drawing"));
-    EXPECT_EQ(n.at("line"), 1);    // the infinite one is left out
-    EXPECT_EQ(n.at("circle"), 1);  // drawn with the radius's size
-    EXPECT_DOUBLE_EQ(Length(Group(svg, "drawing"), Num(Group(svg, "drawing").OneByClass("circle"), "r")), 5);
+    EXPECT_EQ(n.at("line"), 1);  // the infinite one is left out
+    EXPECT_EQ(n.at("circle"), 1);
     EXPECT_EQ(n.at("text"), 1);
     EXPECT_EQ(n.at("mark"), 1);
     EXPECT_EQ(n.at("point"), 1);
+    // The circle of a negative radius is drawn with the radius's size. Here
+    // the far point makes it far smaller than a written decimal; alone, it
+    // shows.
+    const XmlNode& circle = Group(svg, "drawing").OneByClass("circle");
+    EXPECT_EQ(circle.Get("r"), "0");
+    const fs::path alone = fs::temp_directory_path() / "exview_negative_radius.txt";
+    ASSERT_TRUE(platform::WriteWholeFile(alone.u16string(), "ci 0 0 -5\r\n"));
+    TJGdata one;
+    Load(platform::Utf16ToUtf8(alone.u16string()), one);
+    fs::remove(alone);
+    const XmlNode svg1 = ParseXml(exview::DrawingSvg(one, "circle"));
+    const XmlNode& d1 = Group(svg1, "drawing");
+    EXPECT_DOUBLE_EQ(Length(d1, Num(d1.OneByClass("circle"), "r")), 5);
 }
 
 TEST(ExViewEdge, EntitiesTooLargeToDrawAreLeftOutAndCounted) {
@@ -788,36 +809,10 @@ TEST(ExViewLoad, MissingFileIsAnError) {
 
 // ---- the pictures stay as they were ----
 
-#ifdef _WIN32
-// The recorded pictures come from the Linux build. The Windows C library's
-// sine and cosine may differ from it in the last bit, so there the numbers
-// are compared to 12 significant digits (a value that should be 0 within
-// 1e-12 of it) and the text between them byte for byte.
-bool SameButLastDigits(std::string_view a, std::string_view b) {
-    auto digit = [](std::string_view s, std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
-    auto isNum = [&](std::string_view s, std::size_t k) {
-        return digit(s, k) || ((s[k] == '-' || s[k] == '.') && digit(s, k + 1));
-    };
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isNum(a, i) && isNum(b, j)) {
-            double x = 0, y = 0;
-            const auto ra = std::from_chars(a.data() + i, a.data() + a.size(), x);
-            const auto rb = std::from_chars(b.data() + j, b.data() + b.size(), y);
-            if (ra.ec != std::errc() || rb.ec != std::errc()) return false;
-            if (!(std::fabs(x - y) <= 1e-12 * std::max({1.0, std::fabs(x), std::fabs(y)}))) return false;
-            i = static_cast<std::size_t>(ra.ptr - a.data());
-            j = static_cast<std::size_t>(rb.ptr - b.data());
-        } else if (a[i++] != b[j++]) {
-            return false;
-        }
-    }
-    return i == a.size() && j == b.size();
-}
-#endif
-
 // Every fixture drawn alone and every golden leader case as an overlay, byte
-// for byte as tests/data/exview/svg/make-golden.sh wrote them. A change of
+// for byte as tests/data/exview/svg/make-golden.sh wrote them, on every
+// platform: the scene computes with the same bits everywhere and the
+// pictures write rounded coordinates. A change of
 // how anything is drawn shows here first; regenerate the pictures only for a
 // change that is meant, and say why in the commit.
 TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
@@ -837,11 +832,7 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
         const std::string expected = read(svgDir / (name + ".svg"));
         const auto at =
             std::mismatch(svg.begin(), svg.end(), expected.begin(), expected.end()).first - svg.begin();
-#ifdef _WIN32
-        EXPECT_TRUE(SameButLastDigits(svg, expected)) << name << ".svg differs from byte " << at;
-#else
         EXPECT_TRUE(svg == expected) << name << ".svg differs at byte " << at;
-#endif
     };
     int drawn = 0;
     for (const auto& entry : fs::directory_iterator(data / "exview")) {

@@ -27,6 +27,8 @@ constexpr double kMarginPx = 40.0;     // between the extent and the picture's e
 constexpr double kMinWidthPx = 560.0;  // room for the legend
 constexpr double kLegendLinePx = 20.0;
 constexpr double kDetailMaxPx = 400.0;  // height of the detail view at most
+// What the pictures draw at a fixed size.
+constexpr const scene::PixelSizes& kPx = scene::kPicturePixels;
 
 // The colour of the indicated points.
 std::string PointMarkColor() { return CssColor(scene::kIndicatedRGB); }
@@ -63,16 +65,23 @@ public:
         out += s;
         return *this;
     }
+    // A coordinate or length (Fixed).
     Svg& N(double v) {
+        out += Fixed(v);
+        return *this;
+    }
+    // A number that is not a coordinate or length: an angle, a stretch, the
+    // view's scale (Num).
+    Svg& E(double v) {
         out += Num(v);
         return *this;
     }
-    // name="number"
+    // name="coordinate or length"
     Svg& A(const char* name, double v) {
         out += ' ';
         out += name;
         out += "=\"";
-        out += Num(v);
+        out += Fixed(v);
         out += '"';
         return *this;
     }
@@ -87,9 +96,9 @@ public:
     }
     // A point of the drawing, "x y".
     Svg& P(Pt p) {
-        out += Num((p.x - origin.x) * unit);
+        out += Fixed((p.x - origin.x) * unit);
         out += ' ';
-        out += Num((p.y - origin.y) * unit);
+        out += Fixed((p.y - origin.y) * unit);
         return *this;
     }
     // Coordinate attributes of the drawing.
@@ -122,7 +131,7 @@ void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double 
     const int pieces = halves >= 2.0 ? 2 : 1;
     const bool sweep = (span > 0) == (he > 0);  // counterclockwise in drawing coordinates
     for (int i = 1; i <= pieces; ++i) {
-        d.Raw(" A ").N(d.Len(std::fabs(r))).Raw(" ").N(d.Len(std::fabs(r * he))).Raw(" ").N(ka);
+        d.Raw(" A ").N(d.Len(std::fabs(r))).Raw(" ").N(d.Len(std::fabs(r * he))).Raw(" ").E(ka);
         d.Raw(sweep ? " 0 1 " : " 0 0 ").P(scene::EllipsePoint(cx, cy, r, he, ka, from + span * i / pieces));
     }
 }
@@ -177,9 +186,9 @@ void Text(Svg& svg, const scene::Primitive& p, const scene::TextRun& t) {
         .Raw(" xml:space=\"preserve\" transform=\"translate(")
         .P(t.corner)
         .Raw(") rotate(")
-        .N(t.angle)
+        .E(t.angle)
         .Raw(") scale(")
-        .N(t.sx)
+        .E(t.sx)
         .Raw(" -1)\"")
         .A("font-size", svg.Len(t.height))
         .A("fill", CssColor(p.rgb));
@@ -202,7 +211,7 @@ void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
             .Raw(" transform=\"translate(")
             .P(m.at)
             .Raw(") rotate(")
-            .N(m.angle)
+            .E(m.angle)
             .Raw(")\"");
         const double w = svg.Len(h);
         svg.Raw(" d=\"M ").N(-w).Raw(" 0 L ").N(w).Raw(" 0 M 0 ").N(-w).Raw(" L 0 ").N(w).Raw("\"");
@@ -214,7 +223,7 @@ void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
         .Raw(" transform=\"translate(")
         .P(m.at)
         .Raw(") rotate(")
-        .N(m.glyphAngle)
+        .E(m.glyphAngle)
         .Raw(") scale(1 -1)\"")
         .A("font-size", svg.Len(m.size))
         .A("text-anchor", "middle")
@@ -228,7 +237,7 @@ void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
 // A block insertion: a small diamond at its point and the block's name.
 void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
     const Pt at = b.at;
-    const double h = 5 * svg.pixel;
+    const double h = kPx.blockMark * svg.pixel, nameAt = kPx.blockNameAt * svg.pixel;
     svg.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ")
         .P({at.x - h, at.y})
         .Raw(" L ")
@@ -240,9 +249,9 @@ void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
         .Raw(" Z\"");
     Stroke(svg, p);
     svg.Raw("/>\n<text class=\"blockname\" transform=\"translate(")
-        .P({at.x + 1.4 * h, at.y + 1.4 * h})
+        .P({at.x + nameAt, at.y + nameAt})
         .Raw(") scale(1 -1)\"")
-        .A("font-size", svg.Px(11))
+        .A("font-size", svg.Px(kPx.blockName))
         .A("fill", CssColor(p.rgb))
         .Raw(">")
         .Raw(XmlText(b.name))
@@ -297,7 +306,7 @@ void One(Svg& svg, const scene::Primitive& p) {
         svg.Raw("<circle class=\"point\"")
             .X("cx", dot->at.x)
             .Y("cy", dot->at.y)
-            .A("r", svg.Px(2.5))
+            .A("r", svg.Px(kPx.dot))
             .A("fill", CssColor(p.rgb))
             .A("stroke", "none")
             .Raw("/>\n");
@@ -311,7 +320,7 @@ void One(Svg& svg, const scene::Primitive& p) {
             .X("x2", s2->b.x)
             .Y("y2", s2->b.y)
             .A("stroke", CssColor(p.rgb))
-            .A("stroke-width", svg.Px(3))
+            .A("stroke-width", svg.Px(kPx.solidLine))
             .Raw("/>\n");
     } else if (auto* pg = std::get_if<scene::Polygon>(&p.shape)) {
         svg.Raw("<polygon class=\"").Raw(SolidClass(p.kind)).Raw("\" points=\"");
@@ -383,7 +392,7 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
     const Pt p = ip.at;
     const int32_t no = ip.no;
     if (!scene::Drawable(p)) return;
-    const double upx = svg.pixel, r = 9 * upx, t = 15 * upx;
+    const double upx = svg.pixel, r = kPx.ring * upx, t = kPx.tick * upx;
     svg.Raw("<g class=\"ipoint\"")
         .A("data-no", static_cast<double>(no))
         .A("stroke", PointMarkColor())
@@ -391,8 +400,8 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
     svg.Raw("<circle class=\"ipoint-ring\"")
         .X("cx", p.x)
         .Y("cy", p.y)
-        .A("r", svg.Px(9))
-        .A("stroke-width", svg.Px(1.5))
+        .A("r", svg.Px(kPx.ring))
+        .A("stroke-width", svg.Px(kPx.ringLine))
         .Raw("/>\n");
     svg.Raw("<path class=\"ipoint-ticks\" d=\"");
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}})
@@ -403,9 +412,9 @@ void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
             .Raw(" ");
     svg.Raw("\"/>\n");
     svg.Raw("<text class=\"ipoint-label\" transform=\"translate(")
-        .P({p.x, p.y - t - 13 * upx})
+        .P({p.x, p.y - t - kPx.labelDrop * upx})
         .Raw(") scale(1 -1)\"")
-        .A("font-size", svg.Px(15))
+        .A("font-size", svg.Px(kPx.label))
         .A("font-weight", "bold")
         .A("text-anchor", "middle")
         .A("fill", PointMarkColor())
@@ -427,6 +436,16 @@ double PowerOfTen(double n) {
     return v;
 }
 
+// The exponent of the least power of ten at or above v (v > 0, finite). The
+// C library's log10 only guesses it; exact comparisons decide, so that every
+// build finds the same.
+double TenExponentAtLeast(double v) {
+    double n = std::ceil(std::log10(v));
+    while (n > -400.0 && PowerOfTen(n - 1) >= v) --n;
+    while (n < 400.0 && PowerOfTen(n) < v) ++n;
+    return n;
+}
+
 // The point to which a view's coordinates are written: a round number near
 // its box (a multiple of a power of ten at least ten times the box's size).
 // The numbers then stay within some fifty times the box's size wherever the
@@ -435,7 +454,8 @@ double PowerOfTen(double n) {
 Pt Origin(const Box& b) {
     const double span = std::max(b.x2 - b.x1, b.y2 - b.y1);
     const Pt centre{b.x1 / 2 + b.x2 / 2, b.y1 / 2 + b.y2 / 2};
-    const double step = PowerOfTen(std::ceil(std::log10(span)) + 1);
+    if (!(span > 0.0 && std::isfinite(span))) return centre;
+    const double step = PowerOfTen(TenExponentAtLeast(span) + 1);
     if (!std::isfinite(step) || !(step > 0.0)) return centre;
     return {std::round(centre.x / step) * step, std::round(centre.y / step) * step};
 }
@@ -446,7 +466,8 @@ Pt Origin(const Box& b) {
 // draw them as smoothly as at any scale, and the numbers still read as the
 // drawing's own with the decimal point moved.
 double Unit(double k) {
-    const double u = PowerOfTen(std::ceil(std::log10(k)));
+    if (!(k > 0.0 && std::isfinite(k))) return 1.0;
+    const double u = PowerOfTen(TenExponentAtLeast(k));
     return std::isfinite(u) && u > 0.0 ? u : 1.0;
 }
 
@@ -475,27 +496,28 @@ void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc,
     svg.Raw("<g class=\"")
         .Raw(cls)
         .Raw("\" transform=\"matrix(")
-        .N(s)
+        .E(s)
         .Raw(" 0 0 ")
-        .N(-s)
+        .E(-s)
         .Raw(" ")
         .N(v.left - v.k * (v.box.x1 - v.origin.x))
         .Raw(" ")
         .N(v.top + v.k * (v.box.y2 - v.origin.y))
         .Raw(")\"")
         .Raw(" data-origin=\"")
-        .N(v.origin.x)
+        .E(v.origin.x)
         .Raw(" ")
-        .N(v.origin.y)
+        .E(v.origin.y)
+        .Raw("\" data-unit=\"")
+        .E(v.unit)
         .Raw("\"")
-        .A("data-unit", v.unit)
         .Raw(" fill=\"none\" stroke-linecap=\"round\">\n");
     svg.origin = v.origin;
     svg.unit = v.unit;
     svg.pixel = UnitsPerPixel(v);
     auto drawPoints = [&] {
         if (sc.points.empty()) return;
-        svg.Raw("<g class=\"ipoints\"").A("stroke-width", svg.Px(1)).Raw(">\n");
+        svg.Raw("<g class=\"ipoints\"").A("stroke-width", svg.Px(kPx.tickLine)).Raw(">\n");
         for (const scene::IndicatedPoint& p : sc.points) IndicatedPoint(svg, p);
         svg.Raw("</g>\n");
     };
@@ -755,6 +777,18 @@ std::string Num(double v) {
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
+}
+
+std::string Fixed(double v) {
+    if (!std::isfinite(v)) return "0";
+    char buf[400];  // the largest double has 309 digits before the point
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, kFixedDecimals);
+    std::string s(buf, res.ptr);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
 }
 
 bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error) {

@@ -8,22 +8,24 @@
 // it enlarged with what of the host's drawing lies around it. A legend names
 // the files.
 //
-// How the records are drawn:
-// - Drawing coordinates, y up: one group per view carries the transform to the
-//   picture's pixels. Inside it a coordinate is written as (coordinate -
-//   origin) * unit, the group's data-origin and data-unit: the origin a round
-//   point near the view's box, so that the numbers stay small wherever the
-//   drawing lies, the unit the power of ten at or above the pixels per
-//   drawing unit, so that a written unit is at most a pixel. Every length
-//   inside, stroke widths and dashes included, is written in that unit: no
-//   renderer has to scale strokes, hold large coordinates in single precision
-//   or flatten curves that are small in their own units.
-// - What each record becomes (colours, arcs, texts and their base points,
-//   marks, polylines, entities left out as they cannot be drawn, paper sizes)
-//   is the scene library's (leadernote/Scene.h); this writer only draws its
-//   primitives.
-// - Points, block insertions and the indicated points are drawn at a fixed
-//   size in pixels; line widths are not drawn, line types 2..9 as dashes.
+// What each record becomes, and what is drawn at a fixed size in pixels, are
+// the scene's rules (leadernote/Scene.h); this writer draws its primitives.
+// How the SVG writes them:
+// - One group per view carries the transform to the picture's pixels. Inside
+//   it a coordinate is written as (coordinate - origin) * unit, the group's
+//   data-origin and data-unit: the origin a round point near the view's box,
+//   so that the numbers stay small wherever the drawing lies, the unit the
+//   power of ten at or above the pixels per drawing unit, so that a written
+//   unit is at most a pixel. Every length inside, stroke widths and dashes
+//   included, is written in that unit: no renderer has to scale strokes, hold
+//   large coordinates in single precision or flatten curves that are small in
+//   their own units.
+// - Coordinates and lengths, inside a view and in the picture's pixels
+//   outside, are written with kFixedDecimals decimals (Fixed); the exact form
+//   (Num) is kept for what is not one: data-origin and data-unit, the view's
+//   scale, angles and the stretch of a text's glyphs. The scene computes with
+//   the same bits on every platform (util/Trig), so both builds write the same
+//   picture byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,14 @@ std::string XmlText(std::u16string_view s);
 // Shortest text of a real that reads back to the same value ("0" for values
 // that are not finite); never depends on the locale.
 std::string Num(double v);
+
+// Decimals of a written coordinate or length: a thousandth of the unit, which
+// is at most a pixel.
+inline constexpr int kFixedDecimals = 3;
+// A coordinate or length: kFixedDecimals decimals, trailing zeros and a bare
+// point left off, "-0" written "0" ("0" for values that are not finite);
+// never depends on the locale.
+std::string Fixed(double v);
 
 // Reads an exchange file into g. False, with a one-line reason, when the file
 // does not exist or cannot be read (the reader itself would stay silent).

@@ -24,32 +24,11 @@ Draws an exchange file as an SVG picture (y up, framed, with a legend), or with
 the host's indicated points P1 and P2. Without -o the picture goes to standard
 output. File names are passed on as given, whatever their bytes.
 
-How records are drawn:
-  colours   lines, texts, points and marks in their pen colour (1..9, 101..116;
-            other numbers black); solids in their stored RGB value when their
-            pen colour is 10, else in their pen colour. Pen colour 10 on
-            anything but a solid is drawn brown (#996633), named in the legend:
-            the file gives its RGB value only to solids.
-  texts     kind 1 ("cv") is vertical writing: upright characters, each a
-            character height plus the spacing apart, centred down one column a
-            character width wide. Every other kind (0 "ch", 2..9) is one line of
-            text, half-width characters taking half the width and spacing. The
-            direction vector turns the text (0 degrees: upright on the page).
-  base point ("cc" 0..8) places the text's box (its estimated width, or the
-            column's, by its height) on the text's point: code c puts the point
-            (c % 3) halves of the box's width and (c / 3) halves of its height
-            from its lower left corner. 0: left end of the base line, 1: middle
-            of it, 2: right end; 3, 4, 5: the same at half height; 6, 7, 8: at
-            the top. Other codes count as 0.
-  marks     the mark characters of codes 1..11 (others a cross), 2 paper mm
-            high times the scale, pointing along their angle: the triangles
-            (1, 6, 11) with their tip, the > of code 9 with its point.
-  left out  entities with coordinates that are not finite or lie beyond
-            +-1e307, counted in the legend; the rest is drawn.
-Paper millimetres become drawing units through the layer group's scale, except
-in a file with "bz". Coordinates are written relative to a round point near the
-drawing and every width in the units it is drawn in, so every SVG renderer
-draws the same picture wherever the drawing lies.
+How each record is drawn (colours, line types, arcs, texts and their base
+points, marks, what is left out) is described once, in the scene library's
+header scene/include/leadernote/Scene.h; how the SVG writes it (coordinates
+relative to a round point near the drawing, in a unit of at most a pixel, with
+three decimals), in tools/exview/ExView.h.
 )";
 
 // Arguments arrive in the ANSI code page on Windows and as bytes elsewhere.

@@ -1,18 +1,23 @@
 // Scene: what a drawing context looks like, as primitives that any picture
 // draws: SVG (exview), a QPainter or a GDI device context (the dialog's
-// preview). The scene holds drawing coordinates, y up; a drawer maps them to
-// its pixels (FitBox), strokes them with its own pen widths and draws the few
-// things of a fixed size in pixels (points, block insertions, the indicated
-// points) at that size.
+// preview). This is the one description of how the records are drawn; the
+// pictures only put it into their own terms.
+//
+// The scene holds drawing coordinates, y up; a picture maps them to its
+// pixels (FitBox), strokes them with the layer's width in pixels and draws the
+// few things of a fixed size in pixels at that size (PixelSizes).
 //
 // How the records become primitives:
 // - Colours are RGB values r + 256 g + 65536 b, resolved per primitive: lines,
 //   texts, points and marks their pen colour through the library's pen colour
-//   table (PenRGB; other numbers black), solids their stored RGB value when
-//   their pen colour is 10, else their pen colour. Anything else in colour 10
-//   gets one brown (kColour10), since the store keeps the RGB value of colour
-//   10 only with solids. A grey layer (the host's drawing under an answer) is
-//   all kGreyStroke, its solids kGreyFill.
+//   table (PenRGB: 1..9 and 101..116; other numbers black), solids their
+//   stored RGB value when their pen colour is 10, else their pen colour.
+//   Anything else in colour 10 gets one brown (kColour10), since the store
+//   keeps the RGB value of colour 10 only with solids. A grey layer (the
+//   host's drawing under an answer) is all kGreyStroke, its solids kGreyFill.
+// - Line types 2..9 are dashes of a few pixels (DashPattern), the others
+//   solid. Line widths are not drawn: a layer has one stroke width in pixels
+//   (Layer::strokePx), by its role.
 // - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
 //   ea (degrees; equal angles give the whole curve), then flattened by he along
 //   its own y axis and tilted by ka about the centre. So the point of the angle
@@ -20,21 +25,27 @@
 //   ellipse's parameter angles, measured from its tilted major axis.
 // - Arc solids, with sa and da as start and end angle like an arc: "sc" a
 //   sector (to the centre), "se" a segment (closed by the chord), "so" and "sg"
-//   a ring sector between the inner radius ri and cr.
+//   a ring sector between the inner radius ri and cr, filled even-odd. Solids
+//   of three and four corners are filled polygons; one of two points has no
+//   area and is a line PixelSizes::solidLine wide.
 // - Texts turn with their direction (x2, y2); 0 degrees is upright on the
-//   page. Kind 1 ("cv") is vertical writing: upright characters centred down a
-//   column one character width wide, each taking the character height plus
-//   the spacing. Every other kind is one line of text, half-width characters
-//   taking half the width and spacing. The text's box (the line's estimated
-//   width, or the column's, by its height) is placed by the base-point code
-//   cc: the point (x1, y1) lies (cc % 3) halves of the box's width and (cc / 3)
-//   halves of its height from the box's lower left corner (0 the left end of
-//   the base line, 4 the middle, 8 the top right); codes outside 0..8 count as
-//   0. Character width mw, height mh and spacing md are paper millimetres.
-// - Point marks: the dialog's mark characters for the codes 1..11, others a
-//   small cross, 2 paper mm high times |bai|, centred on the point and
+//   page, and each character is placed on its own. Kind 1 ("cv") is vertical
+//   writing: upright characters centred down a column one character width
+//   wide, each taking the character height plus the spacing. Every other kind
+//   (0 "ch", 2..9) is one line of text, half-width characters taking half the
+//   width and spacing. The text's box (the line's estimated width, or the
+//   column's, by its height) is placed by the base-point code cc: the point
+//   (x1, y1) lies (cc % 3) halves of the box's width and (cc / 3) halves of
+//   its height from the box's lower left corner (0, 1, 2 the left end, middle
+//   and right end of the base line; 3, 4, 5 the same at half height; 6, 7, 8
+//   at the top); codes outside 0..8 count as 0. Character width mw, height mh
+//   and spacing md are paper millimetres.
+// - Point marks: the mark characters of the codes 1..11 (kMarkGlyphs), others
+//   a small cross, 2 paper mm high times |bai|, centred on the point and
 //   pointing along ang: the triangles (1, 6, 11) with their tip, the others
-//   turned by ang.
+//   (the > of code 9 with its point) turned by ang.
+// - Points are dots, block insertions a small diamond with the block's name
+//   beside it, at the fixed sizes of PixelSizes.
 // - Lines of one polyline that follow each other in the store become one
 //   polyline primitive.
 // - Entities that cannot be drawn, with coordinates that are not finite or
@@ -43,6 +54,10 @@
 // - Paper millimetres become drawing units through the layer group's scale,
 //   except in a file that carries "bz", whose coordinates are paper
 //   millimetres already.
+// - The host's indicated points (P1, P2 in an overlay) are a ring with four
+//   ticks that leave the point itself free and the label "P1", "P2" below, in
+//   kIndicatedRGB at the fixed sizes of PixelSizes, drawn over the host's
+//   drawing and under an answer.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +83,36 @@ struct Pt {
 inline constexpr double kMaxCoord = 1e307;
 /// Height of a point mark at scale 1, paper millimetres.
 inline constexpr double kMarkMm = 2.0;
+/// The mark characters of the point-mark codes 1..11 (index code - 1), which
+/// the dialog offers as its end marks too. The first and the last are the
+/// same character, told apart by position.
+inline constexpr const char16_t* kMarkGlyphs[11] = {
+    u"\u25B3", u"\u25A1", u"\uFF2F", u"\u25CB", u"\u25A0", u"\u25B2",
+    u"\u25CF", u"\uFF5E", u"\uFF1E", u"\uFF0F", u"\u25B3",
+};
+
+/// Sizes of what a picture draws at a fixed size in pixels, whatever its scale.
+struct PixelSizes {
+    double dot;          ///< radius of a point
+    double blockMark;    ///< half the diagonal of a block insertion's diamond
+    double blockName;    ///< height of the block's name
+    double blockNameAt;  ///< the name's start this far right of and above the point
+    double solidLine;    ///< width of a solid of two points
+    double ring;         ///< radius of an indicated point's ring
+    double ringLine;     ///< width of the ring's line
+    double tick;         ///< the four ticks run from the ring to this far from the point
+    double tickLine;     ///< width of the ticks
+    double label;        ///< height of the point's label "P1", "P2"
+    double labelDrop;    ///< the label's base line this far below the lower tick's end
+};
+/// The two pictures' sizes: the dialog's preview pane, a small picture seen
+/// pixel for pixel, and exview's pictures, a thousand pixels and more, which a
+/// browser mostly shows scaled down to its window, so that their indicated
+/// points are larger to stand out there.
+/// In the order of the fields: dot, blockMark, blockName, blockNameAt,
+/// solidLine, ring, ringLine, tick, tickLine, label, labelDrop.
+inline constexpr PixelSizes kPanePixels{2.5, 5.0, 11.0, 7.0, 3.0, 6.0, 1.5, 10.0, 1.0, 11.0, 11.0};
+inline constexpr PixelSizes kPicturePixels{2.5, 5.0, 11.0, 7.0, 3.0, 9.0, 1.5, 15.0, 1.0, 15.0, 13.0};
 
 /// Colours of what has no colour of its own, RGB r + 256 g + 65536 b.
 ///@{
@@ -253,19 +298,26 @@ Scene DrawingScene(const TJGdata& g);
 /// The host's entities in grey (only those meeting `hostWithin`, if given),
 /// the answer's in colour, the host's points 1 and 2.
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin = nullptr);
+/// The same with the answer's layer drawn already (DrawLayer, Role::Answer).
+Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin = nullptr);
 
 /// The point of an arc or arc solid at the angle t (degrees); see above.
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t);
 /// Counterclockwise span from sa to ea in degrees, in (0, 360]; equal angles
 /// (modulo 360) give 360, the whole curve.
 double ArcSpan(double sa, double ea);
-/// The mark character of a point-mark code 1..11, or empty for a code without one.
+/// The mark character of a point-mark code 1..11 (kMarkGlyphs), or empty for a
+/// code without one.
 std::u16string MarkChar(int32_t cod);
 
-/// Gives a context that is about to read a command's answer the host's drawing
-/// settings that the answer does not repeat (text styles, layer-group scales),
-/// so that the answer is measured as the host will measure it.
-void TakeHostSettings(const TJGdata& host, TJGdata& answer);
+/// Gives a context everything the host sent but its entities: the drawing's
+/// settings (text styles, layer-group scales, ...), the current values, the
+/// indicated points and the layers. A context that then reads a command's
+/// answer measures it as the host will (the answer repeats only some of it);
+/// one that queues a command's records writes them as the command would.
+/// Whether coordinates are paper millimetres ("bz") is not taken: each file
+/// says so itself.
+void TakeHostSettings(const TJGdata& host, TJGdata& g);
 
 /// A box shown in a pane: k pixels per drawing unit, the box's top left
 /// corner at the pixel (left, top), y up (pixels count down).

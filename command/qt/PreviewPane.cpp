@@ -1,0 +1,107 @@
+// The Qt view's preview pane. See PreviewPane.h.
+#include "PreviewPane.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+QColor QtColour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+
+namespace {
+
+// The scene's canvas on a QPainter, in the pane's pixels.
+class TQtCanvas final : public scene::Canvas {
+public:
+    explicit TQtCanvas(QPainter& p) : p_(p) {
+        // The drawing's texts in a gothic face with the Japanese characters.
+        font_.setFamilies(
+            {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+        font_.setStyleStrategy(QFont::PreferAntialias);
+    }
+
+    void Clip(const scene::Box* b) override {
+        if (b != nullptr) p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
+        else p_.setClipping(false);
+    }
+
+    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override {
+        p_.setPen(QPen(QtColour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawPolyline(Polygon(pts));
+    }
+
+    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const std::vector<scene::Pt>& c : contours) {
+            path.addPolygon(Polygon(c));
+            path.closeSubpath();
+        }
+        p_.fillPath(path, QtColour(rgb));
+    }
+
+    // The font at whole pixels, scaled to the exact size and stretched.
+    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
+              scene::Anchor anchor, int32_t rgb) override {
+        const int px = std::max(1, qRound(size));
+        QFont f = font_;
+        f.setPixelSize(px);
+        const QFontMetricsF m(f);
+        const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        const double x = anchor == scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
+        const double y = anchor == scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
+        p_.save();
+        p_.translate(at.x, at.y);
+        p_.rotate(-angle);
+        p_.scale(sx * size / px, size / px);
+        p_.setFont(f);
+        p_.setPen(QtColour(rgb));
+        p_.drawText(QPointF(x, y), s);
+        p_.restore();
+    }
+
+private:
+    QPainter& p_;
+    QFont font_;
+
+    static QPolygonF Polygon(std::span<const scene::Pt> pts) {
+        QPolygonF poly;
+        poly.reserve(static_cast<qsizetype>(pts.size()));
+        for (const scene::Pt& q : pts) poly << QPointF(q.x, q.y);
+        return poly;
+    }
+};
+
+}  // namespace
+
+TQtPreviewPane::TQtPreviewPane(QWidget* parent, const TControlDesc& desc) : QWidget(parent) {
+    setObjectName(QString::fromLatin1(desc.name));
+    setGeometry(desc.left, desc.top, desc.width, desc.height);
+    hide();
+}
+
+void TQtPreviewPane::SetVisible(bool shown) {
+    setVisible(shown);
+    parentWidget()->setFixedSize(kFormClientWidth + (shown ? width() : 0), kFormClientHeight);
+}
+
+void TQtPreviewPane::SetPreview(TPreview preview) {
+    preview_ = std::move(preview);
+    update();
+}
+
+void TQtPreviewPane::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QtColour(kFormColour));
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    TQtCanvas canvas(p);
+    PaintPreview(preview_, width(), height(), canvas);
+}

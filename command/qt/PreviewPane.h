@@ -1,0 +1,32 @@
+// The Qt view's preview pane: the scene's canvas on a QPainter and the pane
+// that draws the picture the logic hands over.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "Controls.h"
+#include "Preview.h"
+#include "Unit1.h"
+
+// The colour of an RGB value r + 256 g + 65536 b.
+QColor QtColour(int32_t rgb);
+
+// The preview pane: draws the picture that the logic hands over, antialiased.
+// Showing it widens the window by its width; hidden, the window has its
+// designed size.
+class TQtPreviewPane final : public QWidget, public TPreviewControl {
+public:
+    TQtPreviewPane(QWidget* parent, const TControlDesc& desc);
+    void SetVisible(bool shown) override;
+    void SetPreview(TPreview preview) override;
+    const TPreview& Picture() const { return preview_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TPreview preview_;
+};

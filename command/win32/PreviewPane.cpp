@@ -1,0 +1,214 @@
+// The Win32 view's preview pane. See PreviewPane.h.
+#include "PreviewPane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <leadernote/Trig.h>
+#include "Win32View.h"
+
+namespace win32view {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A point between pixels (the corner of a fill, of the clip) and the pixel a
+// line through a point runs in: the canvas counts a pixel from its corner,
+// GDI from its centre.
+POINT Corner(scene::Pt p) {
+    return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+}
+POINT Pixel(scene::Pt p) { return {static_cast<LONG>(std::floor(p.x)), static_cast<LONG>(std::floor(p.y))}; }
+
+// The scene's canvas on a GDI device context, in the pane's pixels.
+class TGdiCanvas final : public scene::Canvas {
+public:
+    explicit TGdiCanvas(HDC dc) : dc_(dc) {
+        SetBkMode(dc_, TRANSPARENT);
+        SetGraphicsMode(dc_, GM_ADVANCED);
+        SetPolyFillMode(dc_, ALTERNATE);
+    }
+    ~TGdiCanvas() override {
+        if (font_) {
+            SelectObject(dc_, oldFont_);
+            DeleteObject(font_);
+        }
+        SelectClipRgn(dc_, nullptr);
+    }
+    TGdiCanvas(const TGdiCanvas&) = delete;
+    TGdiCanvas& operator=(const TGdiCanvas&) = delete;
+
+    void Clip(const scene::Box* b) override {
+        if (!b) {
+            SelectClipRgn(dc_, nullptr);
+            return;
+        }
+        const POINT a = Corner({b->x1, b->y1}), z = Corner({b->x2, b->y2});
+        HRGN rgn = CreateRectRgn(a.x, a.y, z.x, z.y);
+        SelectClipRgn(dc_, rgn);
+        DeleteObject(rgn);
+    }
+
+    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override {
+        const LOGBRUSH lb = {BS_SOLID, static_cast<COLORREF>(rgb), 0};
+        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                std::max(1L, std::lround(width)), &lb, 0, nullptr);
+        HGDIOBJ old = SelectObject(dc_, pen);
+        std::vector<POINT> p;
+        for (scene::Pt q : pts) p.push_back(Pixel(q));
+        Polyline(dc_, p.data(), static_cast<int>(p.size()));
+        SelectObject(dc_, old);
+        DeleteObject(pen);
+    }
+
+    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override {
+        std::vector<POINT> p;
+        std::vector<INT> counts;
+        for (const std::vector<scene::Pt>& c : contours) {
+            for (scene::Pt q : c) p.push_back(Corner(q));
+            counts.push_back(static_cast<INT>(c.size()));
+        }
+        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(rgb));
+        HGDIOBJ oldBrush = SelectObject(dc_, brush);
+        HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+        PolyPolygon(dc_, p.data(), counts.data(), static_cast<int>(counts.size()));
+        SelectObject(dc_, oldPen);
+        SelectObject(dc_, oldBrush);
+        DeleteObject(brush);
+    }
+
+    // The font at whole pixels; the world transform places, turns, scales
+    // and stretches it.
+    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
+              scene::Anchor anchor, int32_t rgb) override {
+        const int px = std::max(1, static_cast<int>(std::lround(size)));
+        SelectFont(px);
+        const auto* w = reinterpret_cast<const wchar_t*>(text.data());
+        const int n = static_cast<int>(text.size());
+        int x = 0, y = 0;
+        if (anchor != scene::Anchor::BaseLeft) {
+            SIZE ext = {};
+            GetTextExtentPoint32W(dc_, w, n, &ext);
+            x = -ext.cx / 2;
+        }
+        if (anchor == scene::Anchor::Centre) {
+            TEXTMETRICW tm = {};
+            GetTextMetricsW(dc_, &tm);
+            y = (tm.tmAscent - tm.tmDescent) / 2;
+        }
+        // Counterclockwise on the screen, y down: the base line's direction is
+        // (cos a, -sin a), the glyphs' down (sin a, cos a).
+        double s = 0.0, c = 1.0;
+        SinCosZ(angle * kPi / 180.0, s, c);
+        const double kx = sx * size / px, ky = size / px;
+        const XFORM xf = {static_cast<FLOAT>(kx * c), static_cast<FLOAT>(-kx * s), static_cast<FLOAT>(ky * s),
+                          static_cast<FLOAT>(ky * c), static_cast<FLOAT>(at.x),    static_cast<FLOAT>(at.y)};
+        SetWorldTransform(dc_, &xf);
+        SetTextColor(dc_, static_cast<COLORREF>(rgb));
+        SetTextAlign(dc_, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+        TextOutW(dc_, x, y, w, n);
+        ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    }
+
+private:
+    HDC dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ oldFont_ = nullptr;
+    int fontPx_ = 0;
+
+    // The drawing's texts in a Japanese gothic face (standing in for it in
+    // Wine: the font that the prefix maps that name to), made once per size.
+    void SelectFont(int px) {
+        if (font_ && fontPx_ == px) return;
+        HFONT f = CreateFontW(-px, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, L"MS UI Gothic");
+        HGDIOBJ old = SelectObject(dc_, f);
+        if (font_) {
+            DeleteObject(font_);
+        } else {
+            oldFont_ = old;
+        }
+        font_ = f;
+        fontPx_ = px;
+    }
+};
+
+}  // namespace
+
+void TWin32Preview::SetVisible(bool shown) {
+    ShowWindow(hwnd, shown ? SW_SHOWNA : SW_HIDE);
+    owner->FitClientArea(kFormClientWidth + (shown ? kPreviewPaneWidth : 0));
+}
+
+void TWin32Preview::SetPreview(TPreview preview) {
+    preview_ = std::move(preview);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+bool TWin32Preview::Register(HINSTANCE instance) {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    if (GetClassInfoExW(instance, kPreviewClass, &wc)) return true;
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kPreviewClass;
+    return RegisterClassExW(&wc) != 0;
+}
+
+// The picture drawn off screen and copied in one go.
+void TWin32Preview::Paint(HDC dc) const {
+    RECT rc = {};
+    GetClientRect(hwnd, &rc);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    HBRUSH form = CreateSolidBrush(kFormColor);
+    FillRect(mem, &rc, form);
+    DeleteObject(form);
+    {
+        TGdiCanvas canvas(mem);
+        PaintPreview(preview_, rc.right, rc.bottom, canvas);
+    }
+    BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+}
+
+LRESULT CALLBACK TWin32Preview::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<TWin32Preview*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+    case WM_NCCREATE:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+        break;
+    case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+    case WM_PAINT:
+        if (self) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            self->Paint(dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        break;
+    case WM_PRINTCLIENT:
+        if (self) self->Paint(reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_SETFONT:
+        if (self) self->font_ = reinterpret_cast<HFONT>(wp);
+        return 0;
+    case WM_GETFONT: return self ? reinterpret_cast<LRESULT>(self->font_) : 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace win32view

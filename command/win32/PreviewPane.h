@@ -1,0 +1,40 @@
+// The Win32 view's preview pane: the scene's canvas on a GDI device context
+// and the child window that draws the picture the logic hands over.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "Controls.h"
+#include "Preview.h"
+
+namespace win32view {
+
+// The window class of the preview pane.
+inline constexpr const wchar_t* kPreviewClass = L"LeadernotePreview";
+
+class TWin32View;
+
+// The preview pane: a child window of its own class that draws the picture
+// the logic hands over with GDI, through an off-screen bitmap so that a
+// redraw never flickers. Showing it widens the dialog by its width.
+class TWin32Preview final : public TPreviewControl {
+public:
+    HWND hwnd = nullptr;
+    TWin32View* owner = nullptr;
+    void SetVisible(bool shown) override;
+    void SetPreview(TPreview preview) override;
+    const TPreview& Picture() const { return preview_; }
+    // Registers the window class once per process.
+    static bool Register(HINSTANCE instance);
+
+private:
+    TPreview preview_;
+    HFONT font_ = nullptr;  // the dialog's, for WM_GETFONT
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void Paint(HDC dc) const;
+};
+
+}  // namespace win32view
