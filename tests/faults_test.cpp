@@ -12,8 +12,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <leadernote/CadGaibu.h>
+#include "FileSteps.h"
 #include "MemoryView.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
@@ -91,11 +93,25 @@ FormRun RunForm(const TempDir& dir, bool ok, const std::u16string& text) {
     return r;
 }
 
-// A write that stops early leaves an empty file, never a part of the bytes:
-// the caller may be unable to delete it.
-TEST(FaultsWrite, StoppedWriteLeavesAnEmptyFile) {
-    for (const bool throws : {false, true}) {
-        SCOPED_TRACE(throws ? "producer throws" : "producer fails");
+// A write that stops early (the producer fails or throws) leaves no part of
+// the bytes: the old file stays, or is gone where the save says so, and the
+// new file made for the bytes is removed.
+TEST(FaultsWrite, StoppedWriteLeavesTheOldFileOrNone) {
+    using platform::FailedSave;
+    struct Case {
+        bool throws;
+        FailedSave onFailure;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, FailedSave::KeepOld, "original"},
+        {true, FailedSave::KeepOld, "original"},
+        {false, FailedSave::RemoveOld, "absent"},
+        {true, FailedSave::RemoveOld, "absent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.throws ? "producer throws, " : "producer fails, ") +
+                     (c.onFailure == FailedSave::KeepOld ? "keep" : "remove"));
         TempDir dir;
         WriteBytes(dir.TempFile(), kHost);
         int calls = 0;
@@ -104,14 +120,15 @@ TEST(FaultsWrite, StoppedWriteLeavesAnEmptyFile) {
                 piece = "first piece\r\n";  // reaches the disk before the failure
                 return true;
             }
-            if (throws) throw std::runtime_error("producer");
+            if (c.throws) throw std::runtime_error("producer");
             return false;
         };
         const std::u16string fn = dir.TempFile().u16string();
-        if (throws) EXPECT_THROW(platform::WriteWholeFileFrom(fn, next), std::runtime_error);
-        else EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next));
+        if (c.throws) EXPECT_THROW(platform::WriteWholeFileFrom(fn, next, c.onFailure), std::runtime_error);
+        else EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next, c.onFailure));
         EXPECT_EQ(calls, 2);
-        EXPECT_EQ(Outcome(dir.TempFile(), kHost, ""), "empty");
+        EXPECT_EQ(Outcome(dir.TempFile(), kHost, ""), c.expected);
+        EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
     }
 }
 
