@@ -39,11 +39,9 @@ constexpr std::size_t kPaneFileRead = 256;
 // three edit texts at their length limits), each line with CR LF.
 constexpr std::size_t kDatFileRead = 16 * 1024;
 constexpr std::size_t kLongestNumber = 11;  // "-2147483648"
-static_assert(3 + 5 * (kLongestNumber + 2) +
-                  3 * static_cast<std::size_t>(DialogControl("Edit1").maxLength + DialogControl("Edit2").maxLength +
-                                               DialogControl("Edit3").maxLength) +
-                  3 * 2 <=
-              kDatFileRead / 4);
+constexpr std::size_t kEditUnits = static_cast<std::size_t>(
+    DialogControl("Edit1").maxLength + DialogControl("Edit2").maxLength + DialogControl("Edit3").maxLength);
+static_assert(3 + 5 * (kLongestNumber + 2) + 3 * kEditUnits + 3 * 2 <= kDatFileRead / 4);
 
 // The lines of the settings file; false when it cannot be read. Only its
 // start is read: when the file goes on, a last line without its line end is

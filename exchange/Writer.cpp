@@ -68,7 +68,9 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
             // Line by line: the code page, or a count set by hand.
             platform::SaveTextLines(
                 fn, static_cast<std::size_t>(t_MemN),
-                [this](std::size_t i, std::u16string& line) -> std::u16string_view { return line = t_Mem[i]; },
+                [this](std::size_t i, std::u16string& line) -> std::u16string_view {
+                    return line = t_Mem[i];
+                },
                 enc, kOnFailure);
         }
     } catch (...) {}  // the save has cleared up after itself

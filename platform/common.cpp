@@ -752,7 +752,8 @@ bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std:
 
 bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc,
                    FailedSave onFailure) {
-    return Saving(path, onFailure, [&](WholeSave& save) { return SaveTextLinesBy(save, count, lineAt, enc); });
+    return Saving(path, onFailure,
+                  [&](WholeSave& save) { return SaveTextLinesBy(save, count, lineAt, enc); });
 }
 
 namespace system {

@@ -384,7 +384,8 @@ bool FileWriter::CreateBeside(const std::u16string& target, std::u16string& name
     // The new file gets the permissions of the one it replaces.
     struct stat st;
     const bool old = stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    const auto clock = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto clock =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::u16string stem = target + u"." + Hex(static_cast<std::uint64_t>(getpid())) + u"-";
     if (!BeforeFileStep(FileStep::Create, target)) return false;
     // A name left by a process of the same id that was killed is passed over.

@@ -132,7 +132,8 @@ FileIdentity IdentityOfHandle(HANDLE h) {
     id.volume = info.dwVolumeSerialNumber;
     id.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     id.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    id.written = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    id.written =
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
     return id;
 }
 
@@ -155,8 +156,8 @@ std::u16string SaveTarget(const std::u16string& path) { return path; }
 FileIdentity IdentityOf(const std::u16string& path) {
     if (!ValidPath(path)) return {};
     // No access asked: it is answered whoever holds the file open.
-    const HANDLE h = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {};
     const FileIdentity id = IdentityOfHandle(h);
     CloseHandle(h);
@@ -177,7 +178,8 @@ bool ReplaceWith(const std::u16string& from, const std::u16string& to) {
     if (!ValidPath(from) || !ValidPath(to)) return false;
     if (!BeforeFileStep(FileStep::Rename, to)) return false;
     for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
         const DWORD e = GetLastError();
         const bool busy =
             e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
