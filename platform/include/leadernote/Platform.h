@@ -150,7 +150,9 @@ bool RemoveFile(const std::u16string& path);  ///< false when missing, denied or
 /// Gives the file `from` the name `to` in one step, replacing a file of that
 /// name: a reader finds either the old file or the new one whole, never a part.
 /// False when `from` is not a file, `to` is a folder, a name is not valid, or the
-/// system refuses (then both files stay as they were).
+/// system refuses (then both files stay as they were). On Windows a rename refused
+/// because another process has `to` open for a moment is tried again for up to
+/// half a second.
 bool RenameFile(const std::u16string& from, const std::u16string& to);
 
 // --- process ---
