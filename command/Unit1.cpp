@@ -33,6 +33,31 @@ const std::u16string kPaneShown = u"shown";
 // A state file is read this far at most: its first line is a short word.
 constexpr std::size_t kPaneFileRead = 256;
 
+// The settings file is read this far at most (a large file costs no more):
+// well beyond the eight lines the dialog writes, a byte-order mark and at
+// most three bytes a unit (five numbers of at most eleven characters, the
+// three edit texts at their length limits), each line with CR LF.
+constexpr std::size_t kDatFileRead = 16 * 1024;
+constexpr std::size_t kLongestNumber = 11;  // "-2147483648"
+constexpr std::size_t kEditUnits = static_cast<std::size_t>(
+    DialogControl("Edit1").maxLength + DialogControl("Edit2").maxLength + DialogControl("Edit3").maxLength);
+static_assert(3 + 5 * (kLongestNumber + 2) + 3 * kEditUnits + 3 * 2 <= kDatFileRead / 4);
+
+// The lines of the settings file; false when it cannot be read. Only its
+// start is read: when the file goes on, a last line without its line end is
+// cut and left out.
+bool LoadDatLines(const std::u16string& path, std::vector<std::u16string>& lines) {
+    std::string bytes;
+    bool whole = false;
+    if (!platform::ReadFileStart(path, kDatFileRead, bytes, whole)) return false;
+    platform::TextEncoding enc{};
+    const std::u16string text = platform::DecodeText(bytes, enc);
+    lines = platform::SplitLines(text);
+    const bool open = !text.empty() && text.back() != u'\r' && text.back() != u'\n';
+    if (!whole && open) lines.pop_back();
+    return true;
+}
+
 bool IsDelimiter(char16_t c) { return c == u'/' || c == u'\\'; }
 
 // Folder of `path` with its trailing delimiter; empty when there is none.
@@ -213,8 +238,7 @@ void TForm1::OpenDatFile() {
     std::vector<std::u16string> lines;
     bool loaded = false;
     try {
-        platform::TextEncoding enc{};
-        loaded = FileExistsZ(DatFile) && platform::LoadTextLines(DatFile, lines, enc);
+        loaded = FileExistsZ(DatFile) && LoadDatLines(DatFile, lines);
     } catch (...) { loaded = false; }
     if (loaded) {
         const std::size_t n = std::min<std::size_t>(lines.size(), 8);
@@ -253,12 +277,14 @@ void TForm1::SaveDatFile() {
         line(view_.Edit1()), IntStr(cb1),         IntStr(view_.RadioGroup2().ItemIndex()),
         line(view_.Edit2()), line(view_.Edit3()),
     };
-    bool ok = false;
+    // Whole or not at all; a file that cannot be written over would mislead
+    // the next run, so it goes (the next run starts from the defaults), but
+    // only the one this process read: never the settings another instance
+    // saved meanwhile.
     try {
-        ok = platform::SaveTextLines(DatFile, lines.data(), lines.size(), platform::SaveEncoding::Utf8Bom);
-    } catch (...) { ok = false; }
-    // A half-written file would mislead the next run: start it from the defaults.
-    if (!ok && FileExistsZ(DatFile)) DeleteFileZ(DatFile);
+        platform::SaveTextLines(DatFile, lines.data(), lines.size(), platform::SaveEncoding::Utf8Bom,
+                                platform::FailedSave::RemoveOld);
+    } catch (...) {}
 }
 
 void TForm1::OpenHistFile() {

@@ -42,33 +42,37 @@ void TJGdata::S_Init() {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-    bool ok = false;
+    // The answer reaches the host whole or not at all: a save that fails
+    // deletes the file this process found there (the host's own, as it was
+    // read), never the answer another instance wrote meanwhile.
+    constexpr auto kOnFailure = platform::FailedSave::RemoveOld;
     try {
         const auto enc = MojiCode ? platform::SaveEncoding::Utf8Bom : platform::SaveEncoding::Ansi;
         if (t_MemN <= 0) {
             const std::u16string hq = u"hq";
-            ok = platform::SaveTextLines(fn, &hq, 1, enc);
+            platform::SaveTextLines(fn, &hq, 1, enc, kOnFailure);
         } else if (MojiCode && static_cast<std::size_t>(t_MemN) == t_Mem.count()) {
             // The buffer holds the lines as they are written in UTF-8: the
             // byte-order mark, then its blocks as they stand.
             std::vector<std::string_view> pieces{"\xEF\xBB\xBF"};
             t_Mem.ForEachBlock([&pieces](std::string_view b) { pieces.push_back(b); });
             std::size_t next = 0;
-            ok = platform::WriteWholeFileFrom(fn, [&](std::string_view& piece) {
-                piece = next < pieces.size() ? pieces[next++] : std::string_view();
-                return true;
-            });
+            platform::WriteWholeFileFrom(
+                fn,
+                [&](std::string_view& piece) {
+                    piece = next < pieces.size() ? pieces[next++] : std::string_view();
+                    return true;
+                },
+                kOnFailure);
         } else {
             // Line by line: the code page, or a count set by hand.
-            ok = platform::SaveTextLines(
+            platform::SaveTextLines(
                 fn, static_cast<std::size_t>(t_MemN),
                 [this](std::size_t i, std::u16string& line) -> std::u16string_view {
                     return line = t_Mem[i];
                 },
-                enc);
+                enc, kOnFailure);
         }
-    } catch (...) { ok = false; }
-    // A half-written answer must not reach the host: remove it.
-    if (!ok && FileExistsZ(fn)) DeleteFileZ(fn);
-    return false;  // no caller reads the result
+    } catch (...) {}  // the save has cleared up after itself
+    return false;     // no caller reads the result
 }

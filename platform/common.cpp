@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -408,34 +410,139 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
     return lines;
 }
 
-bool WriteWholeFileFrom(const std::u16string& path,
-                        const std::function<bool(std::string_view& piece)>& next) {
-    system::FileWriter file;
-    if (!file.Open(path)) return false;
-    // Whatever stops the writing early, the file keeps none of the bytes: it
-    // is emptied while still open, since deleting it afterwards may be denied.
-    bool ok = true;
-    try {
-        std::string_view piece;
-        while ((ok = next(piece)) && !piece.empty() && (ok = file.Write(piece))) {}
-    } catch (...) {
-        file.Discard();
-        throw;
+namespace {
+
+// What this process last found under each name it read or saved: a failed
+// save that removes the old file removes only that one, never a file that
+// another process put there meanwhile.
+class FoundFiles {
+public:
+    void Note(const std::u16string& path, const system::FileIdentity& id) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (id.known) ids_[path] = id;
+        else ids_.erase(path);
     }
-    if (!ok) {
-        file.Discard();
-        return false;
+    bool Find(const std::u16string& path, system::FileIdentity& id) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = ids_.find(path);
+        if (it == ids_.end()) return false;
+        id = it->second;
+        return true;
     }
-    return file.Close();
+
+private:
+    std::mutex mutex_;
+    std::map<std::u16string, system::FileIdentity> ids_;
+};
+
+FoundFiles& Found() {
+    static FoundFiles found;
+    return found;
 }
 
-bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
-    bool given = false;
-    return WriteWholeFileFrom(path, [&](std::string_view& piece) {
-        piece = given ? std::string_view() : bytes;
-        given = true;
+// One save of a whole file (the rules are WriteWholeFileFrom()'s).
+class WholeSave {
+public:
+    WholeSave(const std::u16string& path, FailedSave onFailure)
+        : path_(path), target_(system::SaveTarget(path)), onFailure_(onFailure) {
+        if (onFailure_ == FailedSave::RemoveOld && !Found().Find(path_, seen_))
+            seen_ = system::IdentityOf(target_);
+    }
+
+    // Writes the pieces; false, after Fail(), when the file could not be saved.
+    bool Run(const std::function<bool(std::string_view& piece)>& next) {
+        if (!system::MayReplace(target_)) return Fail();
+        system::FileWriter file;
+        if (file.CreateBeside(target_, temp_)) {
+            if (!Write(file, next)) return Fail();
+            // The new file keeps its identity through the rename.
+            const system::FileIdentity made = system::IdentityOf(temp_);
+            if (!system::ReplaceWith(temp_, target_)) return Fail();
+            temp_.clear();
+            Found().Note(path_, made);
+            return true;
+        }
+        // A folder that takes no new file: the old rule of writing into the
+        // file itself, where the old file may be lost.
+        if (onFailure_ == FailedSave::KeepOld || !file.Open(target_)) return Fail();
+        inPlace_ = true;
+        if (!Write(file, next)) return Fail();
+        Found().Note(path_, system::IdentityOf(target_));
         return true;
-    });
+    }
+
+    // Clears up after a failure (also one that threw): the new file goes, and
+    // the old one too where the rule says so and it is the one this process
+    // found. Only the first call does anything. Returns false.
+    bool Fail() {
+        if (failed_) return false;
+        failed_ = true;
+        if (!temp_.empty()) RemoveFile(temp_);
+        if (onFailure_ == FailedSave::RemoveOld) {
+            // In place, the file is this process's own half-written one.
+            const bool ours = inPlace_ || (seen_.known && system::IdentityOf(target_) == seen_);
+            if (ours && RemoveFile(target_)) Found().Note(path_, {});
+        }
+        return false;
+    }
+
+private:
+    // Writes every piece and closes the file. Whatever stops the writing
+    // early, the file keeps none of the bytes: it is emptied while still
+    // open, since removing it afterwards may be denied.
+    static bool Write(system::FileWriter& file, const std::function<bool(std::string_view& piece)>& next) {
+        bool ok = true;
+        try {
+            std::string_view piece;
+            while ((ok = next(piece)) && !piece.empty() && (ok = file.Write(piece))) {}
+        } catch (...) {
+            file.Discard();
+            throw;
+        }
+        if (!ok) {
+            file.Discard();
+            return false;
+        }
+        return file.Close();
+    }
+
+    std::u16string path_, target_;
+    FailedSave onFailure_;
+    system::FileIdentity seen_;  // the old file this process found (RemoveOld)
+    std::u16string temp_;        // the new file while it has a name of its own
+    bool inPlace_ = false;
+    bool failed_ = false;
+};
+
+// Runs save(s) for a WholeSave s of path; an exception fails the save and is passed on.
+template <typename Body>
+bool Saving(const std::u16string& path, FailedSave onFailure, Body&& body) {
+    WholeSave save(path, onFailure);
+    try {
+        return body(save);
+    } catch (...) {
+        save.Fail();
+        throw;
+    }
+}
+
+}  // namespace
+
+bool WriteWholeFileFrom(const std::u16string& path, const std::function<bool(std::string_view& piece)>& next,
+                        FailedSave onFailure) {
+    return Saving(path, onFailure, [&](WholeSave& save) { return save.Run(next); });
+}
+
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes, FailedSave onFailure) {
+    bool given = false;
+    return WriteWholeFileFrom(
+        path,
+        [&](std::string_view& piece) {
+            piece = given ? std::string_view() : bytes;
+            given = true;
+            return true;
+        },
+        onFailure);
 }
 
 namespace {
@@ -463,15 +570,26 @@ bool ReadUpTo(system::FileReader& file, std::size_t limit, std::string& bytes) {
 
 }  // namespace
 
+namespace {
+
+// Opens the file to read and notes which file it is.
+bool OpenToRead(system::FileReader& file, const std::u16string& path) {
+    if (!file.Open(path)) return false;
+    Found().Note(path, file.Identity());
+    return true;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     system::FileReader file;
-    return file.Open(path) && ReadUpTo(file, SIZE_MAX - 1, bytes);
+    return OpenToRead(file, path) && ReadUpTo(file, SIZE_MAX - 1, bytes);
 }
 
 bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& bytes, bool& whole) {
     system::FileReader file;
     std::string data;
-    if (!file.Open(path) || !ReadUpTo(file, std::min(limit, SIZE_MAX - 1), data)) return false;
+    if (!OpenToRead(file, path) || !ReadUpTo(file, std::min(limit, SIZE_MAX - 1), data)) return false;
     whole = data.size() <= limit;
     if (!whole) data.resize(limit);
     bytes = std::move(data);
@@ -481,7 +599,7 @@ bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& b
 bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
                     const std::function<void(std::u16string_view piece)>& take) {
     system::FileReader file;
-    if (!file.Open(path)) return false;
+    if (!OpenToRead(file, path)) return false;
     // A block of 1 MiB at a time; a smaller file in blocks of its size (at
     // least 4 KiB), so that a short file costs no large buffer to clear.
     constexpr std::size_t kReadBytes = 1u << 20;
@@ -554,14 +672,10 @@ bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& line
     return true;
 }
 
-bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
-                   SaveEncoding enc) {
-    return SaveTextLines(
-        path, count, [lines](std::size_t i, std::u16string&) { return std::u16string_view(lines[i]); }, enc);
-}
+namespace {
 
-bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt,
-                   SaveEncoding enc) {
+// SaveTextLines() within its save.
+bool SaveTextLinesBy(WholeSave& save, std::size_t count, const LineSource& lineAt, SaveEncoding enc) {
     // One pass over the lines, encoded a block at a time into one small
     // buffer: a large file needs no copy of its own size in memory.
     constexpr std::size_t kBlock = 1u << 18;
@@ -576,7 +690,7 @@ bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSour
         std::size_t most = kMark.size();
         for (std::size_t i = 0; i < count && most < kBlock; ++i) most += 3 * lineAt(i, scratch).size() + 2;
         buf.resize(std::min(most, kBlock));
-        return WriteWholeFileFrom(path, [&](std::string_view& piece) {
+        return save.Run([&](std::string_view& piece) {
             std::size_t used = 0;
             if (mark) {
                 std::memcpy(buf.data(), kMark.data(), kMark.size());
@@ -605,7 +719,7 @@ bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSour
     }
     // The code page conversion takes whole lines, a batch at a time.
     std::u16string text;
-    return WriteWholeFileFrom(path, [&](std::string_view& piece) {
+    return save.Run([&](std::string_view& piece) {
         text.clear();
         while (next < count) {
             const std::u16string_view line = lineAt(next, scratch);
@@ -626,6 +740,41 @@ bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSour
         return true;
     });
 }
+
+}  // namespace
+
+bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
+                   SaveEncoding enc, FailedSave onFailure) {
+    return SaveTextLines(
+        path, count, [lines](std::size_t i, std::u16string&) { return std::u16string_view(lines[i]); }, enc,
+        onFailure);
+}
+
+bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc,
+                   FailedSave onFailure) {
+    return Saving(path, onFailure,
+                  [&](WholeSave& save) { return SaveTextLinesBy(save, count, lineAt, enc); });
+}
+
+namespace system {
+
+namespace {
+
+FileStepHook& StepHook() {
+    static FileStepHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetFileStepHook(FileStepHook hook) { StepHook() = std::move(hook); }
+
+bool BeforeFileStep(FileStep step, std::u16string_view name, std::size_t bytes) {
+    const FileStepHook& hook = StepHook();
+    return !hook || hook(step, name, bytes);
+}
+
+}  // namespace system
 
 namespace {
 

@@ -11,7 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -215,13 +218,12 @@ bool FileExists(const std::u16string& path) {
 bool RemoveFile(const std::u16string& path) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
+    if (!system::BeforeFileStep(system::FileStep::Remove, path)) return false;
     return unlink(p.c_str()) == 0;
 }
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
-    std::string f, t;
-    if (!FileExists(from) || !ToNativePath(from, f) || !ToNativePath(to, t)) return false;
-    return std::rename(f.c_str(), t.c_str()) == 0;
+    return FileExists(from) && system::ReplaceWith(from, to);
 }
 
 std::u16string PathFromArgument(std::string_view arg) {
@@ -262,6 +264,66 @@ std::u16string ExecutablePath() {
 
 namespace system {
 
+namespace {
+
+FileIdentity IdentityFrom(const struct stat& st) {
+    FileIdentity id;
+    id.known = true;
+    id.volume = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.written = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+        static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+// Lower-case hexadecimal digits of v.
+std::u16string Hex(std::uint64_t v) {
+    std::u16string s;
+    do {
+        s.insert(s.begin(), u"0123456789abcdef"[v & 15]);
+        v >>= 4;
+    } while (v != 0);
+    return s;
+}
+
+}  // namespace
+
+std::u16string SaveTarget(const std::u16string& path) {
+    std::string p;
+    struct stat st;
+    if (!ToNativePath(path, p) || lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = realpath(p.c_str(), nullptr);
+    if (!real) return path;  // a link that leads nowhere is replaced itself
+    std::u16string target = PathFromArgument(real);
+    std::free(real);
+    return target;
+}
+
+FileIdentity IdentityOf(const std::u16string& path) {
+    std::string p;
+    struct stat st;
+    if (!ToNativePath(path, p) || stat(p.c_str(), &st) != 0) return {};
+    return IdentityFrom(st);
+}
+
+bool MayReplace(const std::u16string& path) {
+    std::string p;
+    if (!ToNativePath(path, p)) return false;
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0) return errno == ENOENT;
+    // A rename would replace a read-only file too: it is refused, as
+    // writing into it would be.
+    return !S_ISDIR(st.st_mode) && faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool ReplaceWith(const std::u16string& from, const std::u16string& to) {
+    std::string f, t;
+    if (!ToNativePath(from, f) || !ToNativePath(to, t)) return false;
+    if (!BeforeFileStep(FileStep::Rename, to)) return false;
+    return std::rename(f.c_str(), t.c_str()) == 0;
+}
+
 FileReader::~FileReader() {
     if (handle_ >= 0) close(static_cast<int>(handle_));
 }
@@ -269,6 +331,7 @@ FileReader::~FileReader() {
 bool FileReader::Open(const std::u16string& path) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
+    if (!BeforeFileStep(FileStep::OpenToRead, path)) return false;
     const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -287,7 +350,13 @@ std::size_t FileReader::SizeHint() const {
         : 0;
 }
 
+FileIdentity FileReader::Identity() const {
+    struct stat st;
+    return fstat(static_cast<int>(handle_), &st) == 0 ? IdentityFrom(st) : FileIdentity{};
+}
+
 std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
+    if (!BeforeFileStep(FileStep::Read, {}, n)) return -1;
     for (;;) {
         const ssize_t got = read(static_cast<int>(handle_), p, n);
         if (got >= 0 || errno != EINTR) return got;
@@ -301,14 +370,45 @@ FileWriter::~FileWriter() {
 bool FileWriter::Open(const std::u16string& path) {
     std::string p;
     if (!ToNativePath(path, p)) return false;
+    if (!BeforeFileStep(FileStep::Create, path)) return false;
     const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     handle_ = fd;
     return true;
 }
 
+bool FileWriter::CreateBeside(const std::u16string& target, std::u16string& name) {
+    static std::atomic<std::uint64_t> made{0};
+    std::string t;
+    if (!ToNativePath(target, t)) return false;
+    // The new file gets the permissions of the one it replaces.
+    struct stat st;
+    const bool old = stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const auto clock =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::u16string stem = target + u"." + Hex(static_cast<std::uint64_t>(getpid())) + u"-";
+    if (!BeforeFileStep(FileStep::Create, target)) return false;
+    // A name left by a process of the same id that was killed is passed over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::u16string candidate = stem + Hex(clock + (made++ << 20)) + u".tmp";
+        std::string p;
+        if (!ToNativePath(candidate, p)) return false;
+        const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR) continue;
+            return false;
+        }
+        if (old) fchmod(fd, st.st_mode & 07777);  // failure is harmless: the default mode stays
+        handle_ = fd;
+        name = candidate;
+        return true;
+    }
+    return false;
+}
+
 // Goes on after short writes and interruptions.
 bool FileWriter::Write(std::string_view bytes) {
+    if (!BeforeFileStep(FileStep::Write, {}, bytes.size())) return false;
     while (!bytes.empty()) {
         const ssize_t n = write(static_cast<int>(handle_), bytes.data(), bytes.size());
         if (n < 0) {
@@ -326,9 +426,10 @@ void FileWriter::Discard() {
 }
 
 bool FileWriter::Close() {
+    const bool refused = !BeforeFileStep(FileStep::Close, {});
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
-    return close(fd) == 0;
+    return close(fd) == 0 && !refused;
 }
 
 // The radix character of the user's numeric locale, from the environment

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 
 #include <leadernote/Platform.h>
 #include "System.h"
@@ -95,12 +97,12 @@ bool FileExists(const std::u16string& path) {
 
 bool RemoveFile(const std::u16string& path) {
     if (!ValidPath(path)) return false;
+    if (!system::BeforeFileStep(system::FileStep::Remove, path)) return false;
     return DeleteFileW(Wide(path)) != 0;
 }
 
 bool RenameFile(const std::u16string& from, const std::u16string& to) {
-    if (!FileExists(from) || !ValidPath(to)) return false;
-    return MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return FileExists(from) && system::ReplaceWith(from, to);
 }
 
 std::u16string ExecutablePath() {
@@ -120,12 +122,79 @@ std::u16string ExecutablePath() {
 
 namespace system {
 
+namespace {
+
+FileIdentity IdentityOfHandle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) return {};
+    FileIdentity id;
+    id.known = true;
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    id.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    id.written =
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return id;
+}
+
+// Lower-case hexadecimal digits of v.
+std::u16string Hex(std::uint64_t v) {
+    std::u16string s;
+    do {
+        s.insert(s.begin(), u"0123456789abcdef"[v & 15]);
+        v >>= 4;
+    } while (v != 0);
+    return s;
+}
+
+}  // namespace
+
+// Links on Windows need a privilege and are rare beside an executable: a
+// save replaces the name it is given.
+std::u16string SaveTarget(const std::u16string& path) { return path; }
+
+FileIdentity IdentityOf(const std::u16string& path) {
+    if (!ValidPath(path)) return {};
+    // No access asked: it is answered whoever holds the file open.
+    const HANDLE h = CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity id = IdentityOfHandle(h);
+    CloseHandle(h);
+    return id;
+}
+
+bool MayReplace(const std::u16string& path) {
+    if (!ValidPath(path)) return false;
+    const DWORD attr = GetFileAttributesW(Wide(path));
+    if (attr == INVALID_FILE_ATTRIBUTES) {
+        const DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+    }
+    return !(attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
+bool ReplaceWith(const std::u16string& from, const std::u16string& to) {
+    if (!ValidPath(from) || !ValidPath(to)) return false;
+    if (!BeforeFileStep(FileStep::Rename, to)) return false;
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD e = GetLastError();
+        const bool busy =
+            e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
+        if (!busy || attempt == 25) return false;
+        Sleep(20);
+    }
+}
+
 FileReader::~FileReader() {
     if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 bool FileReader::Open(const std::u16string& path) {
     if (!ValidPath(path)) return false;
+    if (!BeforeFileStep(FileStep::OpenToRead, path)) return false;
     // Others may read along, but no one may write while we read.
     const HANDLE h = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -141,7 +210,10 @@ std::size_t FileReader::SizeHint() const {
         : 0;
 }
 
+FileIdentity FileReader::Identity() const { return IdentityOfHandle(reinterpret_cast<HANDLE>(handle_)); }
+
 std::ptrdiff_t FileReader::Read(char* p, std::size_t n) {
+    if (!BeforeFileStep(FileStep::Read, {}, n)) return -1;
     const DWORD ask = n > kChunk ? static_cast<DWORD>(kChunk) : static_cast<DWORD>(n);
     DWORD got = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(handle_), p, ask, &got, nullptr)) return -1;
@@ -154,6 +226,7 @@ FileWriter::~FileWriter() {
 
 bool FileWriter::Open(const std::u16string& path) {
     if (!ValidPath(path)) return false;
+    if (!BeforeFileStep(FileStep::Create, path)) return false;
     const HANDLE h =
         CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -161,8 +234,31 @@ bool FileWriter::Open(const std::u16string& path) {
     return true;
 }
 
+bool FileWriter::CreateBeside(const std::u16string& target, std::u16string& name) {
+    static std::atomic<std::uint64_t> made{0};
+    if (!ValidPath(target)) return false;
+    const std::u16string stem = target + u"." + Hex(GetCurrentProcessId()) + u"-";
+    const auto ticks = static_cast<std::uint64_t>(GetTickCount64());
+    if (!BeforeFileStep(FileStep::Create, target)) return false;
+    // A name left by a process of the same id that was killed is passed over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::u16string candidate = stem + Hex(ticks + (made++ << 24)) + u".tmp";
+        const HANDLE h = CreateFileW(Wide(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return false;
+        }
+        handle_ = reinterpret_cast<std::intptr_t>(h);
+        name = candidate;
+        return true;
+    }
+    return false;
+}
+
 // In pieces the API's DWORD length can hold.
 bool FileWriter::Write(std::string_view bytes) {
+    if (!BeforeFileStep(FileStep::Write, {}, bytes.size())) return false;
     while (!bytes.empty()) {
         const DWORD ask =
             bytes.size() > kChunk ? static_cast<DWORD>(kChunk) : static_cast<DWORD>(bytes.size());
@@ -182,9 +278,10 @@ void FileWriter::Discard() {
 }
 
 bool FileWriter::Close() {
+    const bool refused = !BeforeFileStep(FileStep::Close, {});
     const auto h = reinterpret_cast<HANDLE>(handle_);
     handle_ = -1;
-    return CloseHandle(h) != 0;
+    return CloseHandle(h) != 0 && !refused;
 }
 
 char16_t ReadUserDecimalSeparator() {

@@ -12,8 +12,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <leadernote/CadGaibu.h>
+#include "FileSteps.h"
 #include "MemoryView.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
@@ -91,11 +93,25 @@ FormRun RunForm(const TempDir& dir, bool ok, const std::u16string& text) {
     return r;
 }
 
-// A write that stops early leaves an empty file, never a part of the bytes:
-// the caller may be unable to delete it.
-TEST(FaultsWrite, StoppedWriteLeavesAnEmptyFile) {
-    for (const bool throws : {false, true}) {
-        SCOPED_TRACE(throws ? "producer throws" : "producer fails");
+// A write that stops early (the producer fails or throws) leaves no part of
+// the bytes: the old file stays, or is gone where the save says so, and the
+// new file made for the bytes is removed.
+TEST(FaultsWrite, StoppedWriteLeavesTheOldFileOrNone) {
+    using platform::FailedSave;
+    struct Case {
+        bool throws;
+        FailedSave onFailure;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, FailedSave::KeepOld, "original"},
+        {true, FailedSave::KeepOld, "original"},
+        {false, FailedSave::RemoveOld, "absent"},
+        {true, FailedSave::RemoveOld, "absent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.throws ? "producer throws, " : "producer fails, ") +
+                     (c.onFailure == FailedSave::KeepOld ? "keep" : "remove"));
         TempDir dir;
         WriteBytes(dir.TempFile(), kHost);
         int calls = 0;
@@ -104,14 +120,65 @@ TEST(FaultsWrite, StoppedWriteLeavesAnEmptyFile) {
                 piece = "first piece\r\n";  // reaches the disk before the failure
                 return true;
             }
-            if (throws) throw std::runtime_error("producer");
+            if (c.throws) throw std::runtime_error("producer");
             return false;
         };
         const std::u16string fn = dir.TempFile().u16string();
-        if (throws) EXPECT_THROW(platform::WriteWholeFileFrom(fn, next), std::runtime_error);
-        else EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next));
+        if (c.throws) EXPECT_THROW(platform::WriteWholeFileFrom(fn, next, c.onFailure), std::runtime_error);
+        else EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next, c.onFailure));
         EXPECT_EQ(calls, 2);
-        EXPECT_EQ(Outcome(dir.TempFile(), kHost, ""), "empty");
+        EXPECT_EQ(Outcome(dir.TempFile(), kHost, ""), c.expected);
+        EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
+    }
+}
+
+// A settings file far larger than its eight lines (2 GiB, sparse) is read
+// only at its start, and the lines found there are applied; a line that the
+// read cuts off counts as missing (its value keeps the default).
+TEST(FaultsSettings, LargeFileReadOnlyAtItsStart) {
+    using platform::system::FileStep;
+    const std::string lines7 = kBom + "10\r\n20\r\n4\r\n2\r\n0\r\n1\r\n0.7\r\n";
+    struct Case {
+        const char* what;
+        std::string start;  // the file's first bytes; the rest are zeros
+        int32_t left;
+        int32_t mark;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"eight lines, then zeros", lines7 + "\xE6\xB3\xA8\xE9\x87\x88\r\n", 10, 4, "\xE6\xB3\xA8\xE9\x87\x88"},
+        {"a last line that runs past the read", lines7 + std::string(40000, 'x') + "\r\n", 10, 4, ""},
+        {"a first line that runs past the read", kBom + std::string(40000, '7') + "\r\n20\r\n", 50, 0, ""},
+    };
+    constexpr std::uintmax_t kSize = std::uintmax_t{2} << 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir.TempFile(), kHost);
+        ASSERT_TRUE(WriteBytes(dir.DatFile(), c.start));
+        std::error_code ec;
+        fs::resize_file(dir.DatFile(), kSize, ec);
+        if (ec) GTEST_SKIP() << "no room for a sparse file of 2 GiB: " << ec.message();
+        // The bytes asked of the settings file (reads follow their open).
+        std::size_t asked = 0;
+        bool settings = false;
+        MemoryView view;
+        TForm1 form(view, dir.Exe());
+        view.Attach(form);
+        {
+            const FileStepHookScope count([&](FileStep step, std::u16string_view name, std::size_t bytes) {
+                if (step == FileStep::OpenToRead) settings = NameEndsWith(name, u"leadernote.dat");
+                if (step == FileStep::Read && settings) asked += bytes;
+                return true;
+            });
+            form.FormShow();
+        }
+        EXPECT_LE(asked, std::size_t{64} << 10);
+        EXPECT_EQ(view.window.left, c.left);
+        EXPECT_EQ(view.radio1.ItemIndex(), c.mark);
+        EXPECT_EQ(U8(view.edit3.text), c.text);
+        form.Button2Click();
+        EXPECT_LT(fs::file_size(dir.DatFile()), 1024u);  // saved again from what was read
     }
 }
 

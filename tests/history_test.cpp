@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSteps.h"
 #include "History.h"
 #include "MemoryView.h"
 #include "TestSupport.h"
@@ -257,20 +258,41 @@ TEST(FormHistory, DamagedFileKeepsWhatCouldBeRead) {
 // When the new file cannot be made, or cannot take the old one's name, OK
 // still writes the leader and the old file stays; nothing is left beside it.
 TEST(FormHistory, UnwritableHistoryIsSkipped) {
-    for (const std::string blocked : {"leadernote.history.txt.new", "leadernote.history.txt"}) {
-        SCOPED_TRACE(blocked);
+    using platform::system::FileStep;
+    struct Case {
+        const char* what;
+        FileStep refused;  // the step of the history's save that fails
+        bool oldFile;      // else a folder has the file's name
+    };
+    const Case cases[] = {
+        {"new file refused", FileStep::Create, true},
+        {"rename refused", FileStep::Rename, true},
+        {"a folder of the name", FileStep::Rename, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
-        const bool oldFile = blocked != "leadernote.history.txt";
-        if (oldFile) { ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1"}))); }
-        std::filesystem::create_directory(dir.File(blocked));
+        if (c.oldFile) {
+            ASSERT_TRUE(WriteBytes(dir.HistFile(), FileOf({u"C1"})));
+        } else {
+            std::filesystem::create_directory(dir.HistFile());
+        }
         Dialog d(dir);
         d.view.edit3.text = u"R5";
-        d.form.Button1Click();
+        {
+            const FileStepHookScope refuse([&](FileStep step, std::u16string_view name, std::size_t) {
+                return !(c.oldFile && step == c.refused && NameEndsWith(name, u"leadernote.history.txt"));
+            });
+            d.form.Button1Click();
+        }
         EXPECT_TRUE(d.form.OKflag);
         EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
-        EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
-        if (oldFile) { EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"C1"})); }
-        EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("leadernote.history.txt.new")));
+        if (c.oldFile) {
+            EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"C1"}));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(dir.HistFile()));
+        }
+        EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "FileSteps.h"
 #include "MemoryView.h"
 #include "Preview.h"
 #include "TestSupport.h"
@@ -173,7 +174,7 @@ TEST_F(PaneTest, StateFile) {
             EXPECT_EQ(d.form.OKflag, c.ok);
         }
         EXPECT_EQ(ReadBytes(dir.PaneFile()), c.shownAfter ? kShownFile : kHiddenFile);
-        EXPECT_FALSE(std::filesystem::exists(dir.File("leadernote.preview.txt.new")));
+        EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
         Dialog next(dir);
         EXPECT_EQ(next.view.preview.visible, c.shownAfter);
     }
@@ -182,24 +183,45 @@ TEST_F(PaneTest, StateFile) {
 // A state file that cannot be written is skipped: the dialog closes as
 // ever, an old file stays as it was and nothing is left beside it.
 TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
-    for (const std::string blocked : {"leadernote.preview.txt.new", "leadernote.preview.txt"}) {
-        SCOPED_TRACE(blocked);
+    using platform::system::FileStep;
+    struct Case {
+        const char* what;
+        FileStep refused;  // the step of the state file's save that fails
+        bool oldFile;      // else a folder has the file's name
+    };
+    const Case cases[] = {
+        {"new file refused", FileStep::Create, true},
+        {"rename refused", FileStep::Rename, true},
+        {"a folder of the name", FileStep::Rename, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
-        const bool oldFile = blocked != "leadernote.preview.txt";
-        if (oldFile) { ASSERT_TRUE(WriteBytes(dir.PaneFile(), kShownFile)); }
-        std::filesystem::create_directory(dir.File(blocked));
+        if (c.oldFile) {
+            ASSERT_TRUE(WriteBytes(dir.PaneFile(), kShownFile));
+        } else {
+            std::filesystem::create_directory(dir.PaneFile());
+        }
         Dialog d(dir);
         EXPECT_TRUE(d.view.preview.visible);
         d.form.Button3Click();
         d.view.edit3.text = u"C1";
-        d.form.Button1Click();
+        {
+            const FileStepHookScope refuse([&](FileStep step, std::u16string_view name, std::size_t) {
+                return !(c.oldFile && step == c.refused && NameEndsWith(name, u"leadernote.preview.txt"));
+            });
+            d.form.Button1Click();
+        }
         EXPECT_TRUE(d.form.OKflag);
         EXPECT_NE(ReadBytes(dir.TempFile()).find("C1"), std::string::npos);
         EXPECT_TRUE(std::filesystem::exists(dir.DatFile()));
-        EXPECT_TRUE(std::filesystem::is_directory(dir.File(blocked)));
-        if (oldFile) { EXPECT_EQ(ReadBytes(dir.PaneFile()), kShownFile); }
-        EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("leadernote.preview.txt.new")));
+        if (c.oldFile) {
+            EXPECT_EQ(ReadBytes(dir.PaneFile()), kShownFile);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(dir.PaneFile()));
+        }
+        EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
     }
 }
 

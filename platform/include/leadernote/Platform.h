@@ -97,27 +97,51 @@ bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& b
 /// stay handed over).
 bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
                     const std::function<void(std::u16string_view piece)>& take);
-/// Creates or truncates the file and writes the bytes in one go.
-bool WriteWholeFile(const std::u16string& path, std::string_view bytes);
-/// The same for bytes made piece by piece, so that a large file needs no buffer
-/// of its size: next(piece) sets the next piece and returns true, an empty
-/// piece ending the file, or returns false when it cannot make its bytes.
-/// The file is opened (created or truncated) once. When a write fails, next()
-/// returns false or throws, the file is cut back to zero length through the
-/// open handle before it is closed: it never keeps part of the bytes, even when
-/// it cannot be deleted afterwards. The result is then false (an exception is
-/// passed on), and the caller deletes the empty file.
-bool WriteWholeFileFrom(const std::u16string& path, const std::function<bool(std::string_view& piece)>& next);
+/// What a save that fails leaves under the file's name.
+enum class FailedSave {
+    KeepOld,    ///< the file that was there (or none)
+    RemoveOld,  ///< no file: the one this process last found there is deleted (see WriteWholeFileFrom())
+};
+/// Writes the bytes as the file's whole new content, as WriteWholeFileFrom() does.
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                    FailedSave onFailure = FailedSave::KeepOld);
+/// Writes a file whole or not at all, from bytes made piece by piece (so that a
+/// large file needs no buffer of its size): next(piece) sets the next piece and
+/// returns true, an empty piece ending the file, or returns false when it cannot
+/// make its bytes.
+///
+/// The bytes go into a new file beside the old one, of a name no other process
+/// uses, which then takes the file's name in one rename: a reader, or another
+/// process saving the same file at the same moment, finds the old file or one
+/// whole new file, never a mix or a part, and a process killed at any step
+/// leaves the old file as it was. (A new file killed before its rename stays
+/// behind under its own name, the file's name followed by ".<process>-<number>.tmp".)
+/// A symbolic link is kept: the file it leads to is replaced. A file this process
+/// may not write to (read-only) is not replaced. Only when the folder takes no new
+/// file (read-only, with a file in it that may be written) are the bytes written
+/// into the file itself, which is then cut back to zero length when the write
+/// stops early.
+///
+/// When a write fails, next() returns false or throws, or the rename is refused,
+/// the new file is removed, the result is false (an exception is passed on) and
+/// the name holds what `onFailure` says. FailedSave::RemoveOld deletes the file
+/// there only when it is still the one this process last found there (read or
+/// saved, else the one there when the save began): a file that another process
+/// saved meanwhile is never deleted.
+bool WriteWholeFileFrom(const std::u16string& path, const std::function<bool(std::string_view& piece)>& next,
+                        FailedSave onFailure = FailedSave::KeepOld);
 /// Loads a text file as lines; false when it cannot be read.
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines, TextEncoding& enc);
-/// Saves lines[0..count), each followed by CR LF, in one encoding pass and one write.
+/// Saves lines[0..count), each followed by CR LF, in one encoding pass, whole or
+/// not at all as WriteWholeFileFrom() writes (a failed encoding is a failed write).
 bool SaveTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
-                   SaveEncoding enc);
+                   SaveEncoding enc, FailedSave onFailure = FailedSave::KeepOld);
 /// Line i of a text being saved; it may make the line in the scratch string
 /// it is given, and the view stays valid until the next call.
 using LineSource = std::function<std::u16string_view(std::size_t i, std::u16string& scratch)>;
 /// The same with the lines given one at a time by `lineAt`, in order.
-bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc);
+bool SaveTextLines(const std::u16string& path, std::size_t count, const LineSource& lineAt, SaveEncoding enc,
+                   FailedSave onFailure = FailedSave::KeepOld);
 
 /// The file exists.
 bool FileExists(const std::u16string& path);  ///< a file, not a folder; links by their target
@@ -126,7 +150,9 @@ bool RemoveFile(const std::u16string& path);  ///< false when missing, denied or
 /// Gives the file `from` the name `to` in one step, replacing a file of that
 /// name: a reader finds either the old file or the new one whole, never a part.
 /// False when `from` is not a file, `to` is a folder, a name is not valid, or the
-/// system refuses (then both files stay as they were).
+/// system refuses (then both files stay as they were). On Windows a rename refused
+/// because another process has `to` open for a moment is tried again for up to
+/// half a second.
 bool RenameFile(const std::u16string& from, const std::u16string& to);
 
 // --- process ---
