@@ -208,10 +208,9 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-    rules::Corner p[4] = {{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}};
-    const int corners = rules::ReduceSolid4(p);
-    if (corners == 3) return A_Solid3(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-    if (corners != 4) return;  // opposite corners meet: no area
+    const rules::Solid4Shape s = rules::ReduceSolid4({{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}});
+    if (s.count == 3) return A_Solid3(s.c[0].x, s.c[0].y, s.c[1].x, s.c[1].y, s.c[2].x, s.c[2].y);
+    if (s.count != 4) return;  // opposite corners meet: no area
     TCadEntSld4& e = AppendEnt(kEntSld4, EntSld4, EntSld4N);
     e.Color = w_SlCol;
     e.x1 = ax1;

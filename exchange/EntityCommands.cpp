@@ -119,10 +119,10 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-    rules::Corner p[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
-    switch (rules::ReduceSolid4(p)) {
+    const rules::Solid4Shape s = rules::ReduceSolid4({{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
+    switch (s.count) {
     case 4: SendRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}); break;
-    case 3: S_Solid3(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+    case 3: S_Solid3(s.c[0].x, s.c[0].y, s.c[1].x, s.c[1].y, s.c[2].x, s.c[2].y); break;
     default: break;  // opposite corners meet: no area
     }
 }

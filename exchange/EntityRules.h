@@ -18,7 +18,7 @@
 namespace cadgaibu {
 
 /// A radius the host can draw: not at most the tolerance (zero and negative
-/// radii fail; a radius that is not a number passes, as it always has).
+/// radii fail; a radius that is not a number passes, on both sides).
 inline bool RadiusValid(double r) { return !(r <= kTol); }
 
 /// A direction vector that points somewhere: not both parts zero.
@@ -90,29 +90,27 @@ struct Corner {
     double x, y;
 };
 
-/// What a solid of the four corners p[0] .. p[3] (in order) becomes: returns 4
-/// (p unchanged), 3 (p[0] .. p[2] are the three corners that stay, in order)
-/// or 0 (opposite corners meet: no area). The first rule that applies decides:
-/// p2 on p1: p1 p3 p4; p3 on p1: nothing; p4 on p1: p1 p2 p3; p3 on p2:
-/// p1 p2 p4; p4 on p2: nothing; p4 on p3: p1 p2 p3; else all four. A
-/// three-corner result is then tested as such (Solid3Valid), so more
-/// coincidences may leave nothing.
-inline int ReduceSolid4(Corner (&p)[4]) {
-    auto on = [&p](int a, int b) { return Coincide(p[a].x, p[a].y, p[b].x, p[b].y); };
-    if (on(1, 0)) {
-        p[1] = p[2];
-        p[2] = p[3];
-        return 3;
-    }
-    if (on(2, 0)) return 0;
-    if (on(3, 0)) return 3;
-    if (on(2, 1)) {
-        p[2] = p[3];
-        return 3;
-    }
-    if (on(3, 1)) return 0;
-    if (on(3, 2)) return 3;
-    return 4;
+/// What a solid of four corners becomes (ReduceSolid4): `count` 4 (all four),
+/// 3 (the corners c[0] .. c[2], in order) or 0 (nothing: opposite corners meet).
+struct Solid4Shape {
+    int count;
+    Corner c[3];
+};
+
+/// The four-corner rule, for the corners p[0] .. p[3] in order. The first rule
+/// that applies decides: p2 on p1: p1 p3 p4; p3 on p1: nothing; p4 on p1:
+/// p1 p2 p3; p3 on p2: p1 p2 p4; p4 on p2: nothing; p4 on p3: p1 p2 p3; else
+/// all four. A three-corner result is then tested as such (Solid3Valid), so
+/// more coincidences may leave nothing.
+inline Solid4Shape ReduceSolid4(const Corner (&p)[4]) {
+    const auto on = [](const Corner& a, const Corner& b) { return Coincide(a.x, a.y, b.x, b.y); };
+    if (on(p[1], p[0])) return {3, {p[0], p[2], p[3]}};
+    if (on(p[2], p[0])) return {0, {}};
+    if (on(p[3], p[0])) return {3, {p[0], p[1], p[2]}};
+    if (on(p[2], p[1])) return {3, {p[0], p[1], p[3]}};
+    if (on(p[3], p[1])) return {0, {}};
+    if (on(p[3], p[2])) return {3, {p[0], p[1], p[2]}};
+    return {4, {}};
 }
 
 // ---- arc solids (kinds 12 to 15) ----
