@@ -1,15 +1,12 @@
 // Appending entities of the command's own to the store: the A_ setters of the
 // current attributes, the adders with their checks and normalisations, and the
 // pen colour table.
-#include <cmath>
-
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
-#include "Geometry.h"
+#include "EntityRules.h"
 #include "Store.h"
 
-using cadgaibu::Coincide;
-using cadgaibu::kTol;
+namespace rules = cadgaibu;
 
 int32_t PenRGB(int32_t col) {
     struct Rgb {
@@ -105,7 +102,7 @@ void TJGdata::A_Attr(int32_t att) {
 // array and fills the new element with the current attributes.
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (!rules::LineValid(ax1, ay1, ax2, ay2)) return;
     TCadEntLine& e = AppendEnt(kEntLine, EntLine, EntLineN);
     e.CrvNo = 0;
     e.x1 = ax1;
@@ -122,19 +119,17 @@ void TJGdata::A_Ten(double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-    if (acod < -7 || acod > 11) acod = -3;
-    if (std::fabs(abai) <= kTol) abai = 1.0;
     TCadEntMark& e = AppendEnt(kEntMark, EntMark, EntMarkN);
     e.px = ax;
     e.py = ay;
-    e.bai = abai;
+    e.bai = rules::MarkScale(abai);
     e.ang = aang;
-    e.cod = acod;
+    e.cod = rules::MarkCode(acod);
     e.att.Col = w_PtCol;
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (ar <= kTol) return;
+    if (!rules::CircleValid(ar)) return;
     TCadEntCircle& e = AppendEnt(kEntCirc, EntCirc, EntCircN);
     e.cx = ax;
     e.cy = ay;
@@ -142,26 +137,23 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 }
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
-    if (ar <= kTol) return;
-    if (std::fabs(ah) <= kTol) ah = 1.0;
+    if (!rules::CircleValid(ar)) return;
     TCadEntArc& e = AppendEnt(kEntArc, EntArc, EntArcN);
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
     e.sa = asa;
     e.ea = aea;
-    e.he = ah;
+    e.he = rules::ArcRatio(ah);
     e.ka = aka;
 }
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am) {
-    if (std::fabs(ax2) <= kTol && std::fabs(ay2) <= kTol) return;
-    if (StripSpaces(am).empty()) return;
-    if (ano < 0 || ano > 9) ano = 0;
+    if (!rules::TextValid(ax2, ay2, am)) return;
     // Copy the text first: am may be a text of the store, which the append moves.
     std::u16string st = am;
     TCadEntText& e = AppendEnt(kEntText, EntText, EntTextN);
-    e.no = ano;
+    e.no = rules::TextKind(ano);
     FillTextStyle(e);
     e.x1 = ax1;
     e.y1 = ay1;
@@ -172,16 +164,9 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, const std::u16string& m) {
-    if (Coincide(lx1, ly1, lx2, ly2)) return;
-    if (std::fabs(tx2) <= kTol && std::fabs(ty2) <= kTol) return;
-    std::u16string st;
-    if (StripSpaces(m).empty()) {
-        // The measured length, rounded to a multiple of the tolerance.
-        const double d = PointDist(lx1, ly1, lx2, ly2);
-        st = FloatStr(std::trunc(d / kTol + 0.5) * kTol);
-    } else {
-        st = m;
-    }
+    if (!rules::DimensionValid(lx1, ly1, lx2, ly2, tx2, ty2)) return;
+    // Made first: m may be a text of the store, which the append moves.
+    std::u16string st = rules::DimensionText(m, lx1, ly1, lx2, ly2);
     TCadEntDim& e = AppendEnt(kEntDim, EntDim, EntDimN);
     GetEntAttr(e.lin.att);
     e.lin.CrvNo = 0;
@@ -190,7 +175,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     e.lin.x2 = lx2;
     e.lin.y2 = ly2;
     GetEntAttr(e.txt.att);
-    e.txt.no = 2;
+    e.txt.no = rules::kDimTextKind;
     FillTextStyle(e.txt);
     e.txt.x1 = tx1;
     e.txt.y1 = ty1;
@@ -200,7 +185,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (!rules::Solid2Valid(ax1, ay1, ax2, ay2)) return;
     TCadEntSld2& e = AppendEnt(kEntSld2, EntSld2, EntSld2N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -210,7 +195,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
+    if (!rules::Solid3Valid(ax1, ay1, ax2, ay2, ax3, ay3)) return;
     TCadEntSld3& e = AppendEnt(kEntSld3, EntSld3, EntSld3N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -223,14 +208,9 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-    // Coinciding corners reduce the solid to three points, or to nothing when
-    // opposite corners meet.
-    if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (Coincide(ax3, ay3, ax1, ay1)) return;
-    if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (Coincide(ax4, ay4, ax2, ay2)) return;
-    if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    const rules::Solid4Shape s = rules::ReduceSolid4({{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}});
+    if (s.count == 3) return A_Solid3(s.c[0].x, s.c[0].y, s.c[1].x, s.c[1].y, s.c[2].x, s.c[2].y);
+    if (s.count != 4) return;  // opposite corners meet: no area
     TCadEntSld4& e = AppendEnt(kEntSld4, EntSld4, EntSld4N);
     e.Color = w_SlCol;
     e.x1 = ax1;
@@ -260,8 +240,7 @@ void FillArcSolid(T& e, int32_t color, double ax, double ay, double ar, double a
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
-    if (ar <= kTol || std::fabs(ah) <= kTol) return;
-    if (acod != -1 && acod != 0 && acod != 5 && acod != 100) return;
+    if (!rules::SolidCValid(ar, ah, acod)) return;
     TCadEntSldC& e = AppendEnt(kEntSldC, EntSldC, EntSldCN);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
@@ -269,22 +248,15 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
-    if (ar <= kTol || std::fabs(ah) <= kTol) return;
-    if (acod != 0 && acod != 100) return;
+    if (!rules::SolidDValid(ar, ah, acod)) return;
     TCadEntSldC& e = AppendEnt(kEntSldE, EntSldE, EntSldEN);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
 
-namespace {
-bool RingSolidOk(double ar, double ah, double ari) {
-    return ar > kTol && ari > kTol && ari < ar - kTol && std::fabs(ah) > kTol;
-}
-}  // namespace
-
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
-    if (!RingSolidOk(ar, ah, ari)) return;
+    if (!rules::RingSolidStorable(ar, ah, ari)) return;
     TCadEntSldD& e = AppendEnt(kEntSldO, EntSldO, EntSldON);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
@@ -292,7 +264,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
-    if (!RingSolidOk(ar, ah, ari)) return;
+    if (!rules::RingSolidStorable(ar, ah, ari)) return;
     TCadEntSldD& e = AppendEnt(kEntSldG, EntSldG, EntSldGN);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;

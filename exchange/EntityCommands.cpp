@@ -1,27 +1,13 @@
 // Entity output commands: one entity as the host's record lines. Degenerate
 // shapes are dropped without a word; texts are written as single lines.
-#include <algorithm>
 #include <cassert>
-#include <cmath>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
-#include "Geometry.h"
+#include "EntityRules.h"
+#include "OutputQueue.h"
 
-using cadgaibu::Coincide;
-using cadgaibu::kTol;
-
-namespace {
-// A size counts as zero up to the tolerance, either sign.
-bool Zero(double v) { return std::fabs(v) <= kTol; }
-
-// Text record key by text kind.
-const char16_t* TextKey(int32_t no) {
-    static const char16_t* const keys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                           u"cp", u"ct", u"ck", u"cz", u"c2"};
-    return no >= 1 && no <= 9 ? keys[no] : keys[0];
-}
-}  // namespace
+namespace rules = cadgaibu;
 
 namespace {
 // key, then each number after a space (none before the first when the key is
@@ -48,9 +34,7 @@ void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, s
     char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
-    // As in SendMem: the line goes to t_Mem[t_MemN].
-    t_Mem.Put(static_cast<std::size_t>(std::max(t_MemN, 0)), std::u16string_view(buf, len), tail);
-    t_MemN = static_cast<int32_t>(t_Mem.count());
+    QueueAtCount(t_Mem, t_MemN, std::u16string_view(buf, len), tail);
 }
 
 std::u16string TJGdata::OneLine(const std::u16string& s) {
@@ -64,7 +48,7 @@ std::u16string TJGdata::OneLine(const std::u16string& s) {
 void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + OneLine(s)); }
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (!rules::LineValid(x1, y1, x2, y2)) return;
     SendRec(u"", {x1, y1, x2, y2});
 }
 
@@ -96,84 +80,69 @@ void TJGdata::S_PLine() {
 void TJGdata::S_Ten(double x, double y) { SendRec(u"pt", {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    if (cod < -7 || cod > 11) cod = -3;
-    if (Zero(bai)) bai = 1.0;
-    SendRec(u"pt", {x, y, bai, ang}, u' ' + IntStr(cod));
+    SendRec(u"pt", {x, y, rules::MarkScale(bai), ang}, u' ' + IntStr(rules::MarkCode(cod)));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-    if (r <= kTol) return;
+    if (!rules::CircleValid(r)) return;
     SendRec(u"ci", {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (r <= kTol || Zero(h)) return;
+    if (!rules::ArcValid(r, h)) return;
     SendRec(u"ci", {x, y, r, sa, ea, h, ka});
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
-    if ((Zero(x2) && Zero(y2)) || StripSpaces(m).empty()) return;
-    SendRec(TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
+    if (!rules::TextValid(x2, y2, m)) return;
+    SendRec(rules::TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, const std::u16string& m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || (Zero(tx2) && Zero(ty2))) return;
-    std::u16string txt;
-    if (StripSpaces(m).empty()) {
-        // A blank text shows the measured length, rounded to the tolerance.
-        const double len = PointDist(lx1, ly1, lx2, ly2);
-        txt = FloatStr(std::trunc(len / kTol + 0.5) * kTol);
-    } else {
-        txt = OneLine(m);
-    }
+    if (!rules::DimensionValid(lx1, ly1, lx2, ly2, tx2, ty2)) return;
+    const std::u16string txt = OneLine(rules::DimensionText(m, lx1, ly1, lx2, ly2));
     SendMem(u"msg");
     SendRec(u"", {lx1, ly1, lx2, ly2});
-    SendRec(u"cs", {tx1, ty1, tx2, ty2}, u" \"" + txt);
+    SendRec(rules::TextKey(rules::kDimTextKind), {tx1, ty1, tx2, ty2}, u" \"" + txt);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (!rules::Solid2Valid(x1, y1, x2, y2)) return;
     SendRec(u"sl", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    if (!rules::Solid3Valid(x1, y1, x2, y2, x3, y3)) return;
     SendRec(u"sl", {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-    if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-    if (Coincide(x3, y3, x1, y1)) return;  // opposite corners meet: no area
-    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-    if (Coincide(x4, y4, x2, y2)) return;  // opposite corners meet
-    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    SendRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4});
+    const rules::Solid4Shape s = rules::ReduceSolid4({{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
+    switch (s.count) {
+    case 4: SendRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}); break;
+    case 3: S_Solid3(s.c[0].x, s.c[0].y, s.c[1].x, s.c[1].y, s.c[2].x, s.c[2].y); break;
+    default: break;  // opposite corners meet: no area
+    }
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (r <= kTol || Zero(h) || (cod != 100 && cod != 5 && cod != 0 && cod != -1)) return;
+    if (!rules::SolidCValid(r, h, cod)) return;
     SendRec(u"sc", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (r <= kTol || Zero(h) || (cod != 100 && cod != 0)) return;
+    if (!rules::SolidDValid(r, h, cod)) return;
     SendRec(u"se", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
-namespace {
-// Ring solids need a positive inner radius clearly inside the outer one.
-bool RingBad(double r, double h, double ri) { return r <= kTol || ri <= kTol || ri >= r - kTol || Zero(h); }
-}  // namespace
-
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingBad(r, h, ri)) return;
+    if (!rules::RingSolidValid(r, h, ri)) return;
     SendRec(u"so", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingBad(r, h, ri)) return;
+    if (!rules::RingSolidValid(r, h, ri)) return;
     SendRec(u"sg", {x, y, r, h, ka, sa, da, ri});
 }

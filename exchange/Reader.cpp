@@ -19,7 +19,11 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include "EntityRules.h"
 #include "Store.h"
+
+using cadgaibu::kDimTextKind;
+using cadgaibu::kTextKeys;
 
 struct TJGdata::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.
@@ -135,8 +139,9 @@ struct TJGdata::TempReader {
     }
     // Corners that the reader merges when it stores a 3- or 4-corner solid.
     // The bound (at most 1e-12) is the host's own, not the writer's and the
-    // adders' Coincide (below 1e-10): the reader stores solids as the host
-    // holds them, while Coincide decides what the command may send back.
+    // adders' Coincide (below 1e-10; their solid rules are in EntityRules.h):
+    // the reader stores solids as the host holds them, while Coincide decides
+    // what the command may send back.
     static bool SamePoint(double ax, double ay, double bx, double by) {
         return std::fabs(ax - bx) <= 1e-12 && std::fabs(ay - by) <= 1e-12;
     }
@@ -385,11 +390,11 @@ struct TJGdata::TempReader {
     }
     // arg: the text kind code of the key. "cs" inside a dimension completes it.
     static void Text(TJGdata& g, Tokens& tk, int32_t code) {
-        if (code == 2 && g.w_DimFl) {
+        if (code == kDimTextKind && g.w_DimFl) {
             TCadEntDim& d = g.AppendEnt(kEntDim, g.EntDim, g.EntDimN);
             d.lin = g.EntSunLine;
             d.lin.CrvNo = 0;
-            FillText(g, tk, 2, d.txt);
+            FillText(g, tk, kDimTextKind, d.txt);
         } else {
             TCadEntText& t = g.AppendEnt(kEntText, g.EntText, g.EntTextN);
             FillText(g, tk, code, t);
@@ -550,16 +555,16 @@ void TJGdata::TempReader::Apply(TJGdata& g, Tokens& tk) {
         {Starts, u"hhp", Any, Many, &NextIPNo, 0},
         {Is, u"ci", 4, 4, &Circle, 0},
         {Is, u"ci", 8, Many, &Arc, 0},
-        {Is, u"ch", 6, Many, &Text, 0},
-        {Is, u"cv", 6, Many, &Text, 1},
-        {Is, u"cs", 6, Many, &Text, 2},
-        {Is, u"cr", 6, Many, &Text, 3},
-        {Is, u"co", 6, Many, &Text, 4},
-        {Is, u"cp", 6, Many, &Text, 5},
-        {Is, u"ct", 6, Many, &Text, 6},
-        {Is, u"ck", 6, Many, &Text, 7},
-        {Is, u"cz", 6, Many, &Text, 8},
-        {Is, u"c2", 6, Many, &Text, 9},
+        {Is, kTextKeys[0], 6, Many, &Text, 0},
+        {Is, kTextKeys[1], 6, Many, &Text, 1},
+        {Is, kTextKeys[2], 6, Many, &Text, 2},
+        {Is, kTextKeys[3], 6, Many, &Text, 3},
+        {Is, kTextKeys[4], 6, Many, &Text, 4},
+        {Is, kTextKeys[5], 6, Many, &Text, 5},
+        {Is, kTextKeys[6], 6, Many, &Text, 6},
+        {Is, kTextKeys[7], 6, Many, &Text, 7},
+        {Is, kTextKeys[8], 6, Many, &Text, 8},
+        {Is, kTextKeys[9], 6, Many, &Text, 9},
         {Is, u"pt", 3, 3, &Point, 0},
         {Is, u"pt", 6, Many, &Mark, 0},
         {Is, u"BL", 4, Many, &Block, 0},

@@ -6,16 +6,13 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include "OutputQueue.h"
 
 namespace {
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 }
 
-// The next line goes to t_Mem[t_MemN], also when the count was set by hand.
-void TJGdata::SendMem(const std::u16string& s) {
-    t_Mem.Put(static_cast<std::size_t>(std::max(t_MemN, 0)), s);
-    t_MemN = static_cast<int32_t>(t_Mem.count());
-}
+void TJGdata::SendMem(const std::u16string& s) { QueueAtCount(t_Mem, t_MemN, s); }
 
 void TJGdata::StopCadGaibu() {
     t_Mem.Clear();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include <leadernote/MyFunc.h>
 #include "TestSupport.h"
@@ -12,6 +13,8 @@
 using P = TJGdataTestPeer;
 
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TCadEntAttr Attr(int32_t ipno, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid, int32_t at) {
     TCadEntAttr a;
@@ -255,6 +258,7 @@ TEST(AppendTest, AdderChecks) {
         {"circle, radius 1e-10", [](TJGdata& g) { g.A_Circle(0, 0, 1e-10); }, 0},
         {"circle, radius 0", [](TJGdata& g) { g.A_Circle(0, 0, 0); }, 0},
         {"circle, negative radius", [](TJGdata& g) { g.A_Circle(0, 0, -1); }, 0},
+        {"circle, radius not a number", [](TJGdata& g) { g.A_Circle(0, 0, kNaN); }, kEntCirc},
         {"arc", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 0, 0); }, kEntArc},
         {"arc, radius 0", [](TJGdata& g) { g.A_Arc(0, 0, 0, 0, 90, 1, 0); }, 0},
         {"text", [](TJGdata& g) { g.A_Text(0, 0, 0, 0, 1, u"a"); }, kEntText},
@@ -298,6 +302,10 @@ TEST(AppendTest, AdderChecks) {
         {"sg", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 0, 0, 90, 1); }, kEntSldG},
         {"sg, inner within 1e-10 of outer", [](TJGdata& g) { g.A_SolidG(0, 0, 2, 1, 0, 0, 90, 2 - 5e-11); }, 0},
         {"sg, outer 0", [](TJGdata& g) { g.A_SolidG(0, 0, 0, 1, 0, 0, 90, 1); }, 0},
+        // Unlike the writer's ring test, the adders' lets no size through that is not a number.
+        {"so, outer not a number", [](TJGdata& g) { g.A_SolidO(0, 0, kNaN, 1, 0, 0, 90, 1); }, 0},
+        {"so, inner not a number", [](TJGdata& g) { g.A_SolidO(0, 0, 2, 1, 0, 0, 90, kNaN); }, 0},
+        {"sg, ratio not a number", [](TJGdata& g) { g.A_SolidG(0, 0, 2, kNaN, 0, 0, 90, 1); }, 0},
     };
     // clang-format on
     for (const Case& c : cases) {

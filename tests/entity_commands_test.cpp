@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <leadernote/MyFunc.h>
 #include "TestSupport.h"
 
 namespace {
 using Lines = std::vector<std::string>;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Row {
     const char* what;
@@ -92,6 +94,8 @@ TEST_F(EntityCommands, CirclesAndArcs) {
          {"ci 0 0 2E-10"}},
         {"arc", [](TJGdata& g) { g.S_Arc(1, 2, 3, 0, 90, 1, 30); }, {"ci 1 2 3 0 90 1 30"}},
         {"arc negative ratio", [](TJGdata& g) { g.S_Arc(1, 2, 3, 0, 90, -0.5, 0); }, {"ci 1 2 3 0 90 -0.5 0"}},
+        // A radius must not be at most the tolerance: one that is not a number passes.
+        {"radius not a number", [](TJGdata& g) { g.S_Circle(0, 0, kNaN); }, {"ci 0 0 NAN"}},
         {"arc degenerate", [](TJGdata& g) { g.S_Arc(1, 2, 3, 0, 90, 0, 0); g.S_Arc(1, 2, 3, 0, 90, -1e-10, 0);
                                             g.S_Arc(1, 2, 0, 0, 90, 1, 0); }, {}},
     });
@@ -164,6 +168,12 @@ TEST_F(EntityCommands, Solids) {
              g.S_SolidG(0, 0, 0, 1, 0, 0, 90, -1);           // radius 0
          },
          {}},
+        // Each bound rejects what it names; a size that is not a number meets none of them
+        // (the adders store no such ring solid).
+        {"ring sizes not a number",
+         [](TJGdata& g) { g.S_SolidO(0, 0, kNaN, 1, 0, 0, 90, 2); g.S_SolidO(0, 0, 5, 1, 0, 0, 90, kNaN);
+                          g.S_SolidG(0, 0, 5, kNaN, 0, 0, 90, 2); },
+         {"so 0 0 NAN 1 0 0 90 2", "so 0 0 5 1 0 0 90 NAN", "sg 0 0 5 NAN 0 0 90 2"}},
     });
     // clang-format on
 }
