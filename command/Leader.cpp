@@ -95,7 +95,9 @@ bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v) {
 }
 
 TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v) {
-    if (!MarkScaleFits(jg, v.markScale)) return TLeaderRefusal::Scale;
+    // The scale is written as it is: any one above 1e-10 whose written text
+    // reads back finite, however large the host then draws the mark.
+    if (!(v.markScale > 1e-10 && v.markScale <= kLargestWritten)) return TLeaderRefusal::Scale;
     if (!DistanceFits(jg, v)) return TLeaderRefusal::Distance;
     if (StripSpaces(v.text).empty()) return TLeaderRefusal::Text;
     if (!TextStyleFits(jg, v)) return TLeaderRefusal::Style;

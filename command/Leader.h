@@ -22,14 +22,14 @@ struct TLeaderValues {
     std::u16string text;     // annotation text as typed
 };
 
-// What OK refuses, in the order it checks: a scale that is not a finite
-// number above 1e-10 (a number beyond the range of a double reads as
-// infinite, and the host would receive INF), or one that makes the mark's
-// size overflow; a distance that is not finite, or that lifts the text out of
-// the range of numbers; a text that is blank once spaces, ideographic spaces
-// and control characters are removed; sizes of the chosen text style that
-// make the shoulder line or the text's box overflow. No number that OK writes
-// is then infinite or not a number (see LeaderNumbersFit).
+// What OK refuses, in the order it checks: a scale that is not a number
+// above 1e-10 and at most 1.79769313486231e308 (beyond, its 15 written digits
+// read back as infinite, and a number beyond the range of a double reads as
+// infinite already); a distance that is not finite,
+// or that lifts the text out of the range of numbers; a text that is blank
+// once spaces, ideographic spaces and control characters are removed; sizes
+// of the chosen text style that make the shoulder line or the text's box
+// overflow. No number that OK writes is then infinite or not a number.
 enum class TLeaderRefusal { None, Scale, Distance, Text, Style };
 
 // The first thing OK would refuse in v over the context jg (its points, axis
@@ -37,7 +37,9 @@ enum class TLeaderRefusal { None, Scale, Distance, Text, Style };
 TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v);
 
 // The parts of CheckLeaderValues, each on its own, so that a preview can put
-// right every value that OK would refuse, not only the first.
+// right every value that OK would refuse, not only the first. MarkScaleFits
+// is stricter than OK: a scale that OK writes but whose mark (2 mm times it)
+// would overflow is drawn at scale 1.
 ///@{
 bool MarkScaleFits(const TJGdata& jg, double markScale);
 bool DistanceFits(const TJGdata& jg, const TLeaderValues& v);

@@ -199,9 +199,7 @@ TEST_F(FormTest, OkValidation) {
         {u"1", u"", "Edit2", u"1e999"},       // distance before text, as the tab order
         {u"1.1e-10", u"A", nullptr},
         {u"1", u" a ", nullptr},
-        {u"8.98846567431155e307", u"A", nullptr, u"-1e308"},  // the mark's size 2 mm times it still fits
-        {u"8.98846567431156e307", u"A", "Edit1"},             // its size would not
-        {u"1e308", u"A", "Edit1", u"-1e308"},
+        {u"1e308", u"A", nullptr, u"-1e308"},  // written as it is: finite
         {u"1", u"A", nullptr, u"INF"},  // not a number: 0, as any malformed distance
     };
     for (const Case& c : cases) {

@@ -359,10 +359,11 @@ bool AllNumbersFinite(const std::vector<std::u16string>& lines, std::string& bad
 }
 
 // Text styles so large that the shoulder line or the text's box would lie
-// beyond the numbers OK can write are refused, as are a distance and a
-// scale that do the same; just below, OK writes finite numbers only. The
-// preview names the refusal and draws the leader line and the mark at P1
-// and P2, nothing at infinity or at the origin.
+// beyond the numbers OK can write are refused, as is a distance that does
+// the same; just below, OK writes finite numbers only. The preview names
+// the refusal and draws the leader line and the mark at P1 and P2, nothing
+// at infinity or at the origin. A scale is written as it is, so any finite
+// one is accepted; one whose mark would overflow is drawn at scale 1.
 TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
     const double largest = 1.79769313486231e308;  // the largest number written that reads back finite
     const double max = std::numeric_limits<double>::max();
@@ -394,9 +395,10 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         {"the largest height", 3, max, 0, kanji, 0.5, 1, 0, 0, 130, R::Style},
         {"distance the largest double", 3, 3, 0, kanji, max, 1, 0, 0, 130, R::Distance},
         {"distance -1e308", 3, 3, 0, kanji, -1e308},
-        {"a scale whose mark overflows", 3, 3, 0, kanji, 0.5, 1e308, 0, 0, 130, R::Scale},
-        {"the largest scale", 3, 3, 0, kanji, 0.5, largest / 2},
-        {"scale before style", 1e308, 3, 0, kanji, 0.5, 1e308, 0, 0, 130, R::Scale},
+        {"a scale whose mark overflows", 3, 3, 0, kanji, 0.5, 1e308},
+        {"the largest scale", 3, 3, 0, kanji, 0.5, largest},
+        {"the largest double as scale, written as a number beyond", 3, 3, 0, kanji, 0.5, max, 0, 0, 130, R::Scale},
+        {"scale before style", 1e308, 3, 0, kanji, 0.5, 0, 0, 0, 130, R::Scale},
         {"a blank text before style", 1e308, 3, 0, u"  ", 0.5, 1, 0, 0, 130, R::Text},
         {"P2 beyond already, a small style", 3, 3, 0, kanji, 0.5, 1, 0, 0, max},
     };
