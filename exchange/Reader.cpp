@@ -617,7 +617,7 @@ void TJGdata::TempReader::ParseLine(TJGdata& g, std::u16string_view line) {
     Apply(g, tokens);
 }
 
-void TJGdata::ReadTempLine(std::u16string_view line) { TempReader::ParseLine(*this, line); }
+void TJGdata::ParseTempLine(std::u16string_view line) { TempReader::ParseLine(*this, line); }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;

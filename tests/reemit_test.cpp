@@ -321,7 +321,7 @@ TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
     // clang-format off
     const Case cases[] = {
         {"arc of flatness 0, as read", [](TJGdata& g) {
-             g.ReadTempLine(u"ci 0 0 5 0 90 0 0");
+             g.ParseTempLine(u"ci 0 0 5 0 90 0 0");
              g.A_Attr(4);  // the reader has set the bits back to 0 after the arc
          }},
         {"arc of radius 0", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 1, 0); g.EntArc[0].cr = 0; }},

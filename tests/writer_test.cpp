@@ -57,7 +57,7 @@ TEST(Writer, SInitResetsTheChangeTracking) {
     TJGdata g;
     for (const char* l : {"lg3", "ly4", "lc5", "lt6", "lw7", "cn0 9 8 7 6", "cc4", "cn\"$F", "pn3", "lc10 77",
                           "pl", "msg", "z1", "hhp4"}) {
-        g.ReadTempLine(U16(l));
+        g.ParseTempLine(U16(l));
     }
     g.SendMem(u"kept");
     g.S_Init();

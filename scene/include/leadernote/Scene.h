@@ -8,7 +8,7 @@
 // How the records become primitives:
 // - Colours are RGB values r + 256 g + 65536 b, resolved per primitive: lines,
 //   texts, points and marks their pen colour through the library's pen colour
-//   table (PenRGB; other numbers black), solids their stored RGB value when
+//   table (TJGdata::ColRGB; other numbers black), solids their stored RGB value when
 //   their pen colour is 10, else their pen colour. Anything else in colour 10
 //   gets one brown (kColour10), since the store keeps the RGB value of colour
 //   10 only with solids. A grey layer (the host's drawing under an answer) is
