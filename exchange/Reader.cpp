@@ -12,7 +12,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
+// The SSE2 fast paths (every x86-64); a build with LEADERNOTE_SCALAR_ONLY
+// compiles the scalar ones in their place, so that the tests can run them.
+#if defined(__SSE2__) && !defined(LEADERNOTE_SCALAR_ONLY)
+#define LN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -47,7 +50,7 @@ struct TJGdata::TempReader {
             int k = 0;
             start_[0] = 0;
             while (p != end) {
-#if defined(__SSE2__)
+#ifdef LN_SSE2
                 // Ordinary characters are copied eight at a time, up to the
                 // next separator, quote, '=' or control character (units at or
                 // above 0x8000 also stop the run: they compare as negative).
