@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <utility>
 
 #include <leadernote/MyFunc.h>
@@ -57,7 +56,7 @@ void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
     const std::u16string text = TJGdata::OneLine(v.text);
     const double w = TextWidthEst(text, st.W, st.D);
     const double len = toLeft ? -w : w;
-    const double thr = theta / 180.0 * std::numbers::pi;
+    const double thr = theta / 180.0 * kPi;
     double ux, uy;
     SinCosZ(thr, uy, ux);
     jg.S_Attr(4);

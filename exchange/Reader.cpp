@@ -102,7 +102,6 @@ struct TJGdata::TempReader {
         }
         double Num(int k) const { return StrToFloatZ((*this)[k]); }
         int32_t Int(int k) const { return StrToIntZ((*this)[k]); }
-        static double NumOf(std::u16string_view s) { return StrToFloatZ(s); }
         static int32_t IntOf(std::u16string_view s) { return StrToIntZ(s); }
 
     private:
@@ -143,14 +142,10 @@ struct TJGdata::TempReader {
     static bool SamePoint(double ax, double ay, double bx, double by) {
         return std::fabs(ax - bx) <= 1e-12 && std::fabs(ay - by) <= 1e-12;
     }
-    // Value of one hexadecimal digit character; 0 when missing or not a digit.
+    // Value of the hexadecimal digit at s[i]; 0 when missing or not a digit.
     static int32_t HexDigitAt(std::u16string_view s, std::size_t i) {
-        if (i >= s.size()) return 0;
-        const char16_t c = s[i];
-        if (c >= u'0' && c <= u'9') return c - u'0';
-        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-        return 0;
+        const int32_t d = i < s.size() ? HexDigitValue(s[i]) : -1;
+        return d < 0 ? 0 : d;
     }
     // Index of the current layer in LayStat/LayName, or -1 outside the tables.
     static int LayerIndex(const TJGdata& g) {

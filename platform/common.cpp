@@ -255,10 +255,6 @@ void AppendAnsi(std::string_view bytes, std::u16string& out) {
     if (from < n) out += from == 0 ? AnsiToUtf16(bytes) : AnsiToUtf16(bytes.substr(from));
 }
 
-}  // namespace
-
-namespace {
-
 // The encoding that the byte-order mark at the start of bytes names (the ANSI
 // code page without one); returns the mark's length.
 std::size_t ReadMark(std::string_view bytes, TextEncoding& enc) {

@@ -8,12 +8,11 @@
 #include <utility>
 
 #include <leadernote/MyFunc.h>
+#include <leadernote/Trig.h>
 
 namespace scene {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool Finite(std::initializer_list<double> vs) {
     for (double v : vs)

@@ -7,11 +7,12 @@
 #include <utility>
 #include <variant>
 
+#include <leadernote/Trig.h>
+
 namespace scene {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Lines are cut this far outside the clip box, so that their ends stay out of sight.
 constexpr double kCutMarginPx = 8.0;
 // A curve becomes pieces of about this length, in at least 8 and at most kMaxSteps pieces.
@@ -72,10 +73,6 @@ std::vector<Pt> ClipContour(std::vector<Pt> pts, const Box& box) {
     return pts;
 }
 
-bool Meets(const Box& a, const Box& b) {
-    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 // A box of `reach` pixels around a point.
 Box Around(Pt p, double reach) { return Box{p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
 
@@ -98,7 +95,7 @@ private:
 
     Pt Px(Pt p) const { return fit_.ToPixel(p); }
     double Len(double d) const { return std::fabs(d) * fit_.k; }
-    bool Near(Pt px, double reach) const { return Finite(px) && Meets(Around(px, reach), cut_); }
+    bool Near(Pt px, double reach) const { return Finite(px) && Overlaps(Around(px, reach), cut_); }
 
     void Stroke(std::span<const Pt> pts, int32_t rgb, double width, std::span<const double> dashes = {});
     void FillContours(std::vector<std::vector<Pt>> contours, int32_t rgb);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <leadernote/Trig.h>
 #include "Unit1.h"
 
 namespace win32view {
@@ -203,8 +204,6 @@ void TWin32Label::SetCaption(const std::u16string& s) {
 // ---- the preview pane ----
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A point between pixels (the corner of a fill, of the clip) and the pixel a
 // line through a point runs in: the canvas counts a pixel from its corner,

@@ -18,6 +18,7 @@
 #include "ExView.h"
 #include "MiniXml.h"
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 
 namespace {
 
@@ -269,7 +270,7 @@ TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
         // The circle, round: at every 30 degrees, across it.
         const exview::Pt c = m.Of({1e7 + 5, 1e7 + 5});
         for (int deg = 0; deg < 360; deg += 30) {
-            const double a = deg * 3.14159265358979323846 / 180;
+            const double a = deg * kPi / 180;
             ExpectStroke(*img, {c.x + 0.3 * side * std::cos(a), c.y - 0.3 * side * std::sin(a)},
                          {std::cos(a), -std::sin(a)}, "circle");
         }

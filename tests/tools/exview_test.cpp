@@ -17,6 +17,7 @@
 #include "ExView.h"
 #include "MiniXml.h"
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 #include "TestSupport.h"
 
 namespace {
@@ -73,7 +74,6 @@ struct Affine {
     }
 };
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The SVG transform list: translate, rotate, scale, matrix.
 Affine Transform(const std::string& s) {
