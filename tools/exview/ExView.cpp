@@ -735,8 +735,11 @@ bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error
         error = "no such file: " + platform::Utf16ToUtf8(path);
         return false;
     }
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) {
+    // OpenTempFile says nothing of a file it cannot read: open it first and
+    // read its first byte, which costs nothing for a large file.
+    std::string start;
+    bool whole = false;
+    if (!platform::ReadFileStart(path, 1, start, whole)) {
         error = "cannot read: " + platform::Utf16ToUtf8(path);
         return false;
     }
