@@ -14,6 +14,8 @@
 #endif
 
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
+#include "PlatformInternal.h"
 #include "System.h"
 
 namespace platform {

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "System.h"
 
 namespace platform {

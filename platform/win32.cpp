@@ -8,6 +8,7 @@
 #include <climits>
 
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "System.h"
 
 namespace platform {

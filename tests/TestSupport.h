@@ -11,6 +11,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 
 struct TJGdataTestPeer {
 #define LN_PEER_FIELD(type, name) \
