@@ -926,8 +926,7 @@ private:
     void S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
                     Write&& write);
 
-    // Further private helpers: declare them below, in the section of the file
-    // that defines them.
+    // ---- helpers of the sources (Reader, AttrCommands, EntityCommands, Reemit, Append) ----
     struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
     // Normalisations shared by the attribute commands and the A_ setters.
     int32_t WidNo(int32_t wid) const;  // -1: the host's width; outside 0..30000: 0
