@@ -33,6 +33,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 #include "NotePhrases.h"
 
 namespace {

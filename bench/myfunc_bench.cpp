@@ -14,6 +14,7 @@
 
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 
 namespace {
 

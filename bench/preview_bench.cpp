@@ -61,8 +61,8 @@ BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMicrosecond);
 // find those near the leader).
 void BM_PreviewRedrawHostLines(benchmark::State& state) {
     TJGdata host;
-    host.ReadTempLine(u"hp1 100 50");
-    host.ReadTempLine(u"hp2 130 70");
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
     for (int i = 0; i < state.range(0); ++i) {
         const double x = (i % 1000) * 3.0, y = (i / 1000) * 3.0;
         host.A_Line(x, y, x + 2, y + 1);

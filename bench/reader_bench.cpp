@@ -27,6 +27,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "BenchSupport.h"
 #include "NotePhrases.h"
 

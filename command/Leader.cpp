@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <utility>
 
 #include <leadernote/MyFunc.h>
@@ -47,7 +46,7 @@ TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v) {
     g.text = TJGdata::OneLine(v.text);
     g.w = TextWidthEst(g.text, g.style.W, g.style.D);
     const double len = toLeft ? -g.w : g.w;
-    const double thr = theta / 180.0 * std::numbers::pi;
+    const double thr = theta / 180.0 * kPi;
     SinCosZ(thr, g.uy, g.ux);
     g.ex = p2.x + g.ux * len;
     g.ey = p2.y + g.uy * len;

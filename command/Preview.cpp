@@ -62,7 +62,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
         if (sep != u'.')
             for (std::size_t k = 0; k < line.size() && line[k] != u'"'; ++k)
                 if (line[k] == sep) line[k] = u'.';
-        answer.ReadTempLine(line);
+        answer.ParseTempLine(line);
     }
 
     // The leader and its points, with room around them; the host's entities

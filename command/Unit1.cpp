@@ -26,7 +26,6 @@ constexpr int32_t kMarkCount = static_cast<int32_t>(std::size(kMarkItems));
 constexpr int32_t kDirectionCount = static_cast<int32_t>(std::size(kDirectionItems));
 constexpr int32_t kDefaultLeft = 50;
 constexpr int32_t kDefaultTop = 50;
-const std::u16string kTempFileName = u"JWC_TEMP.TXT";
 // The pane state file's words; only the first line counts.
 const std::u16string kPaneHidden = u"hidden";
 const std::u16string kPaneShown = u"shown";
@@ -139,7 +138,7 @@ void TForm1::FormShow() {
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
-    if (!AppPath.empty()) JG->OpenTempFile(AppPath + kTempFileName);
+    if (!AppPath.empty()) JG->OpenTempFile(TJGdata::TempFilePath(exePath_));
     JG->S_Init();
     FillComboBox1();
     ready_ = true;
@@ -209,7 +208,7 @@ TLeaderValues TForm1::DialogValues() {
     return v;
 }
 
-void TForm1::WriteLeader() { BuildLeader(*JG, DialogValues(), AppPath + kTempFileName); }
+void TForm1::WriteLeader() { BuildLeader(*JG, DialogValues(), TJGdata::TempFilePath(exePath_)); }
 
 void TForm1::FillComboBox1() {
     TComboBoxControl& cb = view_.ComboBox1();

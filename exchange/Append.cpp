@@ -8,7 +8,7 @@
 
 namespace rules = cadgaibu;
 
-int32_t PenRGB(int32_t col) {
+int32_t TJGdata::ColRGB(int32_t col) {
     struct Rgb {
         int32_t r, g, b;
     };
@@ -48,7 +48,7 @@ void TJGdata::A_Lay(int32_t lay) { w_Lay = lay; }
 void TJGdata::A_Col(int32_t col, int32_t mode) {
     if (mode == 1) col = PenColNo(col);
     w_Col = col;
-    aCol = PenRGB(col);
+    aCol = ColRGB(col);
 }
 
 void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
@@ -65,7 +65,7 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     w_MjsD = md;
     w_MjsC = col;
     w_Mjs = mjs;
-    aCol = PenRGB(col);
+    aCol = ColRGB(col);
 }
 
 void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = MbsNo(mbs); }
@@ -75,7 +75,7 @@ void TJGdata::A_Font(const std::u16string& fnt) { w_Font = (fnt.empty() || fnt =
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
     if (mode == 1) col = PenColNo(col);
     w_PtCol = col;
-    aCol = PenRGB(col);
+    aCol = ColRGB(col);
 }
 
 void TJGdata::A_SCol(int32_t col) {

@@ -5,6 +5,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "Store.h"
 
 namespace {

@@ -12,7 +12,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
+// The SSE2 fast paths (every x86-64); a build with LEADERNOTE_SCALAR_ONLY
+// compiles the scalar ones in their place, so that the tests can run them.
+#if defined(__SSE2__) && !defined(LEADERNOTE_SCALAR_ONLY)
+#define LN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -20,6 +23,7 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
 #include "EntityRules.h"
+#include "PlatformInternal.h"
 #include "Store.h"
 
 using cadgaibu::kDimTextKind;
@@ -51,7 +55,7 @@ struct TJGdata::TempReader {
             int k = 0;
             start_[0] = 0;
             while (p != end) {
-#if defined(__SSE2__)
+#ifdef LN_SSE2
                 // Ordinary characters are copied eight at a time, up to the
                 // next separator, quote, '=' or control character (units at or
                 // above 0x8000 also stop the run: they compare as negative).
@@ -103,7 +107,6 @@ struct TJGdata::TempReader {
         }
         double Num(int k) const { return StrToFloatZ((*this)[k]); }
         int32_t Int(int k) const { return StrToIntZ((*this)[k]); }
-        static double NumOf(std::u16string_view s) { return StrToFloatZ(s); }
         static int32_t IntOf(std::u16string_view s) { return StrToIntZ(s); }
 
     private:
@@ -145,14 +148,10 @@ struct TJGdata::TempReader {
     static bool SamePoint(double ax, double ay, double bx, double by) {
         return std::fabs(ax - bx) <= 1e-12 && std::fabs(ay - by) <= 1e-12;
     }
-    // Value of one hexadecimal digit character; 0 when missing or not a digit.
+    // Value of the hexadecimal digit at s[i]; 0 when missing or not a digit.
     static int32_t HexDigitAt(std::u16string_view s, std::size_t i) {
-        if (i >= s.size()) return 0;
-        const char16_t c = s[i];
-        if (c >= u'0' && c <= u'9') return c - u'0';
-        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-        return 0;
+        const int32_t d = i < s.size() ? HexDigitValue(s[i]) : -1;
+        return d < 0 ? 0 : d;
     }
     // Index of the current layer in LayStat/LayName, or -1 outside the tables.
     static int LayerIndex(const TJGdata& g) {
@@ -622,7 +621,7 @@ void TJGdata::TempReader::ParseLine(TJGdata& g, std::u16string_view line) {
     Apply(g, tokens);
 }
 
-void TJGdata::ReadTempLine(std::u16string_view line) { TempReader::ParseLine(*this, line); }
+void TJGdata::ParseTempLine(std::u16string_view line) { TempReader::ParseLine(*this, line); }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;

@@ -10,6 +10,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 
 /// Makes room for at least `need` elements: the storage grows by at least
 /// half, and a large new block is advised to the system before the elements

@@ -26,6 +26,7 @@
 #include "FuzzSupport.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 
 namespace {
 

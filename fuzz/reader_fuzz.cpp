@@ -17,6 +17,7 @@
 #include <leadernote/CadGaibu.h>
 #include "FuzzSupport.h"
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 #include "Utf8Reference.h"
 
 namespace {

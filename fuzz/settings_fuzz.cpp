@@ -19,6 +19,7 @@
 #include "MemoryView.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 #include "Unit1.h"
 
 namespace {

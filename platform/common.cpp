@@ -8,11 +8,16 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#if defined(__SSE2__)
+// The SSE2 fast paths (every x86-64); a build with LEADERNOTE_SCALAR_ONLY
+// compiles the scalar ones in their place, so that the tests can run them.
+#if defined(__SSE2__) && !defined(LEADERNOTE_SCALAR_ONLY)
+#define LN_SSE2 1
 #include <emmintrin.h>
 #endif
 
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
+#include "PlatformInternal.h"
 #include "System.h"
 
 namespace platform {
@@ -50,7 +55,7 @@ char* EncodeUtf8(char* o, std::u16string_view s) {
     while (p < end) {
         // ASCII runs are by far the most common case: sixteen units at a
         // time where the processor has SSE2 (every x86-64), else one by one.
-#if defined(__SSE2__)
+#ifdef LN_SSE2
         const __m128i highUnits = _mm_set1_epi16(static_cast<short>(0xFF80));
         while (end - p >= 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -114,7 +119,7 @@ char16_t* DecodeUtf8(char16_t* o, std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = p + s.size();
     while (p < end) {
-#if defined(__SSE2__)
+#ifdef LN_SSE2
         // ASCII, sixteen bytes at a time where the processor has SSE2.
         while (end - p >= 16) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -254,10 +259,6 @@ void AppendAnsi(std::string_view bytes, std::u16string& out) {
     if (from < n) out += from == 0 ? AnsiToUtf16(bytes) : AnsiToUtf16(bytes.substr(from));
 }
 
-}  // namespace
-
-namespace {
-
 // The encoding that the byte-order mark at the start of bytes names (the ANSI
 // code page without one); returns the mark's length.
 std::size_t ReadMark(std::string_view bytes, TextEncoding& enc) {
@@ -387,7 +388,7 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding& enc) {
 }
 
 const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
-#if defined(__SSE2__)
+#ifdef LN_SSE2
     // Eight units at a time: lines are some tens of units long.
     const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
     for (; end - p >= 8; p += 8) {

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "System.h"
 
 namespace platform {

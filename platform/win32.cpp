@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "System.h"
 
 namespace platform {

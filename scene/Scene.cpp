@@ -15,8 +15,6 @@ namespace scene {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 bool Finite(std::initializer_list<double> vs) {
     for (double v : vs)
         if (!std::isfinite(v)) return false;
@@ -38,12 +36,12 @@ struct Look {
     // Lines, texts, points and marks: their pen colour.
     int32_t Pen(int32_t col) const {
         if (grey) return kGreyStroke;
-        return col == 10 ? kColour10 : PenRGB(col);
+        return col == 10 ? kColour10 : TJGdata::ColRGB(col);
     }
     // Solids: their stored RGB value in pen colour 10, else their pen colour.
     int32_t Solid(int32_t col, int32_t rgb) const {
         if (grey) return kGreyFill;
-        return col == 10 ? rgb : PenRGB(col);
+        return col == 10 ? rgb : TJGdata::ColRGB(col);
     }
 };
 

@@ -13,7 +13,6 @@ namespace scene {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // What the pane draws at a fixed size.
 constexpr const PixelSizes& kPx = kPanePixels;
 // Lines are cut this far outside the clip box, so that their ends stay out of sight.
@@ -118,10 +117,6 @@ std::vector<Pt> ClipContour(std::vector<Pt> pts, const Box& box) {
     return pts;
 }
 
-bool Meets(const Box& a, const Box& b) {
-    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 // A box of `reach` pixels around a point.
 Box Around(Pt p, double reach) { return Box{p.x - reach, p.y - reach, p.x + reach, p.y + reach}; }
 
@@ -147,7 +142,7 @@ private:
 
     Pt Px(Pt p) const { return fit_.ToPixel(p); }
     double Len(double d) const { return std::fabs(d) * fit_.k; }
-    bool Near(Pt px, double reach) const { return Finite(px) && Meets(Around(px, reach), cut_); }
+    bool Near(Pt px, double reach) const { return Finite(px) && Overlaps(Around(px, reach), cut_); }
 
     // Where a stroke's points are given: drawing units (mapped through the fit) or pixels.
     enum class Units { Drawing, Pixels };

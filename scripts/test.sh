@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suite (with the Doxygen
 # reference and the example commands built against a freshly installed
-# package), then the Windows suite (cross-built with mingw-w64, run under Wine,
-# the examples against the mingw-w64 install), then the whole native
-# suite again under AddressSanitizer and UBSan, then a short run of every
-# fuzz target (LEADERNOTE_FUZZ_SECONDS each, default 20), and last the
-# README's other command, scripts/run.sh on the bundled sample. Any failure
-# fails the run.
+# package), the codec and reader tests again with the scalar branches of the
+# fast paths compiled in place of the SSE2 ones (a small build of those tests
+# alone), then the Windows suite (cross-built with mingw-w64, run under Wine,
+# the examples against the mingw-w64 install), then the whole native suite
+# again under AddressSanitizer and UBSan, then a short run of every fuzz
+# target (LEADERNOTE_FUZZ_SECONDS each, default 20), and last the README's
+# other command, scripts/run.sh on the bundled sample. Any failure fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -16,6 +18,13 @@ echo "== native build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
+
+echo "== the codec and reader tests with the scalar branches of the fast paths"
+cmake -S . -B build-scalar -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEADERNOTE_SCALAR_ONLY=ON \
+  -DLEADERNOTE_QT=OFF -DLEADERNOTE_BENCH=OFF -DLEADERNOTE_TOOLS=OFF >/dev/null
+cmake --build build-scalar -j"$JOBS" --target platform_test reader_test writer_test
+ctest --test-dir build-scalar --output-on-failure -j"$JOBS" \
+  -R '^(platform_test|platform_test_decimal_comma|reader_test|writer_test)$'
 
 echo "== Windows build and tests (Wine)"
 source scripts/wine-env.sh

@@ -11,6 +11,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 
 struct TJGdataTestPeer {
 #define LN_PEER_FIELD(type, name) \
@@ -48,11 +49,6 @@ struct TJGdataTestPeer {
     static int32_t PenColNo(const TJGdata& g, int32_t c) { return g.PenColNo(c); }
     static int32_t LtpNo(const TJGdata& g, int32_t l) { return g.LtpNo(l); }
     static void AddEntNo(TJGdata& g, int32_t yn, int32_t no) { g.AddEntNo(yn, no); }
-    // Re-emission of single entries (a transcription of the passes uses it).
-    static void S_EntOne(TJGdata& g, int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                         int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
-        g.S_EntOne(yn, no, a1, a2, a3, a4, a5, a6, a7, a8);
-    }
 };
 
 // The queued output lines, t_Mem[0 .. t_MemN).

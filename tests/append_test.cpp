@@ -80,7 +80,7 @@ int32_t CountOf(const TJGdata& g, int32_t yn) {
 
 // The pen colour table, row by row: every number that has a colour, the
 // numbers around the two ranges and the ends of the integers.
-TEST(PenRGB, Table) {
+TEST(ColRGB, Table) {
     // clang-format off
     const std::pair<int32_t, int32_t> cases[] = {
         {1, 12632064}, {2, 0},        {3, 49152},    {4, 49344},    {5, 12583104},  {6, 16711680},
@@ -91,7 +91,7 @@ TEST(PenRGB, Table) {
         {INT32_MIN, 0}, {INT32_MAX, 0},
     };
     // clang-format on
-    for (auto [col, rgb] : cases) EXPECT_EQ(PenRGB(col), rgb) << "colour " << col;
+    for (auto [col, rgb] : cases) EXPECT_EQ(TJGdata::ColRGB(col), rgb) << "colour " << col;
 }
 
 TEST(AppendTest, CopyEntAttrCopiesAllSevenFields) {

@@ -110,7 +110,7 @@ TEST(Context, DataInitRestoresDefaultsAndKeepsRgb) {
                           "5 5 6 6",
                           "ci 0 0 1",
                           "ch 0 0 1 0 \"t"}) {
-        g.ReadTempLine(U16(l));
+        g.ParseTempLine(U16(l));
     }
     g.MojiCode = true;
     g.SendMem(u"x");
@@ -137,7 +137,7 @@ TEST(Context, GrowthInBlocksOf1000) {
         for (int i = 0; i < s.appends; ++i, ++n) {
             P::AddEntNo(g, 1 + n % 15, n);
             g.SendMem(IntStr(n));
-            read.ReadTempLine(u"ci 1 2 3");
+            read.ParseTempLine(u"ci 1 2 3");
         }
         SCOPED_TRACE(n);
         EXPECT_EQ(g.EntN, n);
@@ -177,8 +177,8 @@ TEST(Context, StopCadGaibuStartsAFreshBlock) {
 // empty context instead of writing through an empty array.
 TEST(Context, DataFreeReleasesStorageAndResetsCounts) {
     TJGdata g;
-    g.ReadTempLine(u"hp1 10 20");
-    g.ReadTempLine(u"0 0 1 1");
+    g.ParseTempLine(u"hp1 10 20");
+    g.ParseTempLine(u"0 0 1 1");
     g.A_Circle(0, 0, 5);
     g.SendMem(u"x");
     g.S_PLineSet(0, 0, 1, 1);
@@ -194,6 +194,28 @@ TEST(Context, DataFreeReleasesStorageAndResetsCounts) {
     EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"y"}));
     EXPECT_EQ(std::vector<int>({g.EntN, g.EntLineN, g.EntNo[0].yn, g.EntNo[0].no}),
               std::vector<int>({1, 1, 1, 0}));
+}
+
+// The exchange file lies in the executable's folder, whichever slash ends it;
+// an executable without a folder, or an unknown one, gives no file at all
+// (never the current folder's). The running test program has a folder.
+TEST(Context, TempFilePathBesideTheExecutable) {
+    struct Case {
+        std::u16string exe, file;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {u"C:\\cad\\ext\\leadernote.exe", u"C:\\cad\\ext\\JWC_TEMP.TXT"},
+        {u"/opt/cad.d/relayer", u"/opt/cad.d/JWC_TEMP.TXT"},
+        {u"C:/a\\b/lead.note.exe", u"C:/a\\b/JWC_TEMP.TXT"},
+        {u"/relayer", u"/JWC_TEMP.TXT"},
+        {u"relayer.exe", u""},
+        {u"", u""},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(U8(TJGdata::TempFilePath(c.exe)), U8(c.file)) << U8(c.exe);
+    EXPECT_EQ(TJGdata::TempFilePath(), TJGdata::TempFilePath(platform::ExecutablePath()));
+    EXPECT_TRUE(TJGdata::TempFilePath().ends_with(u"JWC_TEMP.TXT"));
 }
 
 }  // namespace

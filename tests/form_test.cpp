@@ -65,42 +65,55 @@ TEST(FormPaths, FolderAndSettingsFile) {
     }
 }
 
-// The dialog's table, which both views build from: tab stops numbered in
-// table order, each accelerator marked in its caption, every control inside
-// its parent, parents first; the preview pane beside the designed window.
-TEST(DialogTable, IsConsistent) {
-    int32_t nextTab = 0;
-    for (std::size_t i = 0; i < std::size(kDialogControls); ++i) {
-        const TControlDesc& c = kDialogControls[i];
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(&DialogControl(c.name), &c);  // names are unique
-        if (c.tab >= 0) { EXPECT_EQ(c.tab, nextTab++); }
-        if (c.accelerator != 0) {
-            EXPECT_NE(std::u16string_view(c.caption).find(std::u16string{u'&', c.accelerator}),
-                      std::u16string_view::npos);
-        }
-        EXPECT_EQ(c.items != nullptr, c.kind == TControlKind::RadioGroup);
-        const bool top = std::string_view(c.parent) == "Form1";
-        // The preview pane lies beside the designed window, as high as it; the rest inside it.
-        const bool pane = c.kind == TControlKind::Pane;
-        if (pane) {
-            EXPECT_TRUE(top);
-            EXPECT_EQ(c.left, kFormClientWidth);
-            EXPECT_EQ(c.top, 0);
-            EXPECT_EQ(c.height, kFormClientHeight);
-        }
-        const int32_t pw = pane ? kFormClientWidth + kPreviewPaneWidth
-            : top               ? kFormClientWidth
-                                : DialogControl(c.parent).width;
-        const int32_t ph = top ? kFormClientHeight : DialogControl(c.parent).height;
-        if (!top) { EXPECT_LT(&DialogControl(c.parent), &c); }
-        EXPECT_GE(c.left, 0);
-        EXPECT_GE(c.top, 0);
-        EXPECT_LE(c.left + c.width, pw);
-        EXPECT_LE(c.top + c.height, ph);
-    }
-    EXPECT_EQ(nextTab, 9);
+// The dialog's table, which both views build from, checked where it is
+// compiled: each rule below names the first control that breaks it (nullptr:
+// none does).
+template <typename Breaks>
+constexpr const char* FirstControlThat(Breaks breaks) {
+    for (std::size_t i = 0; i < std::size(kDialogControls); ++i)
+        if (breaks(i, kDialogControls[i])) return kDialogControls[i].name;
+    return nullptr;
 }
+constexpr bool IsTop(const TControlDesc& c) { return std::string_view(c.parent) == "Form1"; }
+
+// Names are unique.
+static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) { return &DialogControl(c.name) != &c; }) ==
+              nullptr);
+// Tab stops are numbered in table order, nine of them.
+constexpr int32_t TabStopsInOrder() {
+    int32_t next = 0;
+    for (const TControlDesc& c : kDialogControls)
+        if (c.tab >= 0 && c.tab != next++) return -1;
+    return next;
+}
+static_assert(TabStopsInOrder() == 9);
+// Each accelerator is marked with "&" in its caption.
+static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
+                  const char16_t mark[] = {u'&', c.accelerator, 0};
+                  return c.accelerator != 0 && std::u16string_view(c.caption).find(mark) == std::u16string_view::npos;
+              }) == nullptr);
+// Radio groups, and only they, have items.
+static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
+                  return (c.items != nullptr) != (c.kind == TControlKind::RadioGroup);
+              }) == nullptr);
+// Parents come before their children.
+static_assert(FirstControlThat([](std::size_t i, const TControlDesc& c) {
+                  return !IsTop(c) && &DialogControl(c.parent) >= &kDialogControls[i];
+              }) == nullptr);
+// The preview pane lies beside the designed window, as high as it.
+static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
+                  return c.kind == TControlKind::Pane &&
+                      (!IsTop(c) || c.left != kFormClientWidth || c.top != 0 || c.height != kFormClientHeight);
+              }) == nullptr);
+// Every control lies inside its parent (the pane inside the window widened by it).
+static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
+                  const bool pane = c.kind == TControlKind::Pane;
+                  const int32_t pw = pane ? kFormClientWidth + kPreviewPaneWidth
+                      : IsTop(c)          ? kFormClientWidth
+                                          : DialogControl(c.parent).width;
+                  const int32_t ph = IsTop(c) ? kFormClientHeight : DialogControl(c.parent).height;
+                  return c.left < 0 || c.top < 0 || c.left + c.width > pw || c.top + c.height > ph;
+              }) == nullptr);
 
 // The radio groups' items as both views place them: inside the group and
 // below its caption, filling the columns top to bottom, none overlapping,

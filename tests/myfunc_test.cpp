@@ -16,6 +16,7 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <leadernote/Platform.h>
+#include "PlatformInternal.h"
 #include "TestSupport.h"
 #include "Utf8Reference.h"
 
@@ -581,6 +582,34 @@ TEST(PlatformProcess, EscapeHookDecidesWhileSet) {
     EXPECT_EQ(calls, 3);
 }
 
+// Characters that code page 932 lacks, as each build writes them: Windows
+// takes the system's close match where it has one and "?" otherwise; the
+// codec of the other builds writes one "?" per unit of any character outside
+// its table, which writes U+2014 as 81 5C too (the byte pair Windows gives
+// only to U+2015). Both are what the host may get; the bytes differ.
+TEST(PlatformCodecs, Cp932CharactersOutsideTheCodePage) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not 932: run under a Japanese locale";
+    struct Case {
+        std::u16string text;
+        std::string windows, elsewhere;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {u"\u00E9\u00FC\u00E0\u00DF\u00C5\u00B2", "euasA2", "??????"},  // é ü à ß Å ²
+        {u"a\u2014b", "a?b", "a\x81\x5C" "b"},                            // em dash
+        {u"\u2015", "\x81\x5C", "\x81\x5C"},                             // horizontal bar
+        {u"\uD55C", "?", "?"},                                              // a Hangul syllable
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(platform::Utf16ToAnsi(c.text), c.windows) << U8(c.text);
+#else
+        EXPECT_EQ(platform::Utf16ToAnsi(c.text), c.elsewhere) << U8(c.text);
+#endif
+    }
+}
+
 #ifndef _WIN32
 // Off Windows the code page 932 codec is ours: invalid bytes become U+FFFD,
 // characters it cannot hold become "?".
@@ -599,7 +628,7 @@ TEST(PlatformCodecs, Cp932ReplacementsOffWindows) {
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(U8(platform::AnsiToUtf16(c.bytes)), U8(c.text)) << U8(c.text);
 
-    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");  // one "?" per unit, as on Windows
+    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");  // one "?" per unit
     EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(u"\xD842"
                                                    "a\xDFB7")),
               "?a?");

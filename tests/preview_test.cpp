@@ -17,10 +17,10 @@
 #include "TestSupport.h"
 #include "Unit1.h"
 #include <leadernote/MyFunc.h>
+#include <leadernote/Trig.h>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The shortest text of a number, whatever the locale.
 std::string D(double v) {

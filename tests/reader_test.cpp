@@ -23,7 +23,7 @@ std::u16string SampleFile(const std::string& name) {
 bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
 
 void Feed(TJGdata& g, const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) g.ReadTempLine(U16(l));
+    for (const std::string& l : lines) g.ParseTempLine(U16(l));
 }
 
 // Entities of each kind: lines, circles, arcs, texts, points, marks, dims,
@@ -780,7 +780,7 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
         TJGdata read;
         read.OpenTempFile(path.u16string());
         TJGdata fed;
-        for (const std::u16string& line : platform::SplitLines(text)) fed.ReadTempLine(line);
+        for (const std::u16string& line : platform::SplitLines(text)) fed.ParseTempLine(line);
         EXPECT_EQ(read.MojiCode, f.moji);
         EXPECT_EQ(Kinds(read), Kinds(fed));
         EXPECT_EQ(read.RGB, fed.RGB);

@@ -321,7 +321,7 @@ TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
     // clang-format off
     const Case cases[] = {
         {"arc of flatness 0, as read", [](TJGdata& g) {
-             g.ReadTempLine(u"ci 0 0 5 0 90 0 0");
+             g.ParseTempLine(u"ci 0 0 5 0 90 0 0");
              g.A_Attr(4);  // the reader has set the bits back to 0 after the arc
          }},
         {"arc of radius 0", [](TJGdata& g) { g.A_Arc(0, 0, 1, 0, 90, 1, 0); g.EntArc[0].cr = 0; }},
@@ -469,6 +469,132 @@ void LookAheadLine(TJGdata& g, int32_t no, int32_t p, int32_t& o, int32_t lg, in
     }
 }
 
+// One entry of any other kind, through the public commands, step by step as
+// the records of one entity are listed: layer group and layer, the pen (or
+// point colour, or the solid colour step), the width for the kinds that carry
+// one, the text's style, base point and font, the z records, the entity.
+void PlainEntOne(TJGdata& g, int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                 int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+    const std::size_t i = static_cast<std::size_t>(no);
+    auto layers = [&](const TCadEntAttr& at) {
+        g.S_LGrp(a1 >= 0 && a1 <= 15 ? a1 : at.LGrp);
+        g.S_Lay(a2 >= 0 && a2 <= 15 ? a2 : at.Lay);
+    };
+    auto pen = [&](const TCadEntAttr& at) {
+        g.S_Col(a3 != -1 ? a3 : at.Col, 0);
+        g.S_Ltp(a4 != -1 ? a4 : at.Ltp, 0);
+        g.S_Wid(a5 != -1 ? a5 : at.Wid);
+    };
+    auto style = [&](const TCadEntText& t) {
+        if (a6 == -1) g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+        else g.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
+        g.S_Mbs(a7 != -1 ? a7 : t.cc);
+        g.S_Font(t.fo);
+    };
+    auto solidColour = [&](const TCadEntAttr& at, int32_t color) {
+        if (a3 == -1 && at.Col == 10) g.S_SCol(color);
+        else if (a3 == -1) g.S_Col(at.Col, 0);
+        else if (a3 == 10) g.S_SCol(a8);
+        else g.S_Col(a3, 0);
+    };
+    switch (yn) {
+    case kEntCirc: {
+        const TCadEntCircle& e = g.EntCirc[i];
+        layers(e.att);
+        pen(e.att);
+        g.S_Attr(e.att.Attr);
+        g.S_Circle(e.cx, e.cy, e.cr);
+        break;
+    }
+    case kEntArc: {
+        const TCadEntArc& e = g.EntArc[i];
+        layers(e.att);
+        pen(e.att);
+        g.S_Attr(e.att.Attr);
+        g.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+        break;
+    }
+    case kEntText: {
+        const TCadEntText& e = g.EntText[i];
+        layers(e.att);
+        style(e);
+        g.S_Attr(e.att.Attr);
+        g.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+        break;
+    }
+    case kEntPnt:
+    case kEntMark: {
+        const TCadEntAttr& at = yn == kEntPnt ? g.EntPnt[i].att : g.EntMark[i].att;
+        layers(at);
+        g.S_PCol(a3 != -1 ? a3 : at.Col, 0);
+        g.S_Wid(a5 != -1 ? a5 : at.Wid);
+        g.S_Attr(at.Attr);
+        if (yn == kEntPnt) g.S_Ten(g.EntPnt[i].px, g.EntPnt[i].py);
+        else {
+            const TCadEntMark& m = g.EntMark[i];
+            g.S_Mark(m.px, m.py, m.bai, m.ang, m.cod);
+        }
+        break;
+    }
+    case kEntDim: {
+        const TCadEntDim& e = g.EntDim[i];
+        layers(e.att);
+        pen(e.lin.att);
+        style(e.txt);
+        g.S_Attr(e.att.Attr);
+        g.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+        break;
+    }
+    case kEntSld2: {
+        const TCadEntSld2& e = g.EntSld2[i];
+        layers(e.att);
+        solidColour(e.att, e.Color);
+        g.S_Wid(a5 != -1 ? a5 : e.att.Wid);
+        g.S_Attr(e.att.Attr);
+        g.S_Solid2(e.x1, e.y1, e.x2, e.y2);
+        break;
+    }
+    case kEntSld3: {
+        const TCadEntSld3& e = g.EntSld3[i];
+        layers(e.att);
+        solidColour(e.att, e.Color);
+        g.S_Attr(e.att.Attr);
+        g.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+        break;
+    }
+    case kEntSld4: {
+        const TCadEntSld4& e = g.EntSld4[i];
+        layers(e.att);
+        solidColour(e.att, e.Color);
+        g.S_Attr(e.att.Attr);
+        g.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+        break;
+    }
+    case kEntSldC:
+    case kEntSldE: {
+        const TCadEntSldC& e = yn == kEntSldC ? g.EntSldC[i] : g.EntSldE[i];
+        layers(e.att);
+        solidColour(e.att, e.Color);
+        if (yn == kEntSldE) g.S_Wid(a5 != -1 ? a5 : e.att.Wid);
+        g.S_Attr(e.att.Attr);
+        if (yn == kEntSldC) g.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+        else g.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+        break;
+    }
+    case kEntSldO:
+    case kEntSldG: {
+        const TCadEntSldD& e = yn == kEntSldO ? g.EntSldO[i] : g.EntSldG[i];
+        layers(e.att);
+        solidColour(e.att, e.Color);
+        g.S_Attr(e.att.Attr);
+        if (yn == kEntSldO) g.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+        else g.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+        break;
+    }
+    default: break;  // block insertions and unknown kinds write nothing
+    }
+}
+
 // The polyline pass as plainly stated: the second pass scans the whole index
 // once per curve number that a line carries (polling Escape before it) and
 // searches forward from every member for the next one of its curve.
@@ -493,7 +619,7 @@ bool PlainEntAllp(TJGdata& g, int32_t a1, int32_t a2, int32_t a3, int32_t a4, in
             if (c > 0) n = std::max(n, c);
             else LookAheadLine(g, e.no, i, o, a1, a2, a3, a4, a5);
         } else {
-            P::S_EntOne(g, e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
+            PlainEntOne(g, e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
         }
     }
     if (!aborted && n > 0) {
@@ -538,8 +664,9 @@ void RandomStore(TJGdata& g, uint32_t seed) {
     // Dense curve numbers, or sparse high ones.
     const bool sparse = r(0, 3) == 0;
     const int maxCurve = sparse ? r(1, 3000) : r(1, 25);
-    const int kinds[] = {kEntLine, kEntLine, kEntLine, kEntLine, kEntLine, kEntCirc, kEntText, kEntPnt,
-                         kEntMark, kEntDim,  kEntSld2, kEntSld3, kEntSldE, kEntBlk,  0};
+    const int kinds[] = {kEntLine, kEntLine, kEntLine, kEntLine, kEntLine, kEntCirc, kEntArc,  kEntText,
+                         kEntPnt,  kEntMark, kEntDim,  kEntSld2, kEntSld3, kEntSld4, kEntSldC, kEntSldE,
+                         kEntSldO, kEntSldG, kEntBlk,  0};
     for (int k = 0; k < count; ++k) {
         g.A_LGrp(r(0, 1));
         g.A_Lay(r(0, 1));
@@ -572,7 +699,12 @@ void RandomStore(TJGdata& g, uint32_t seed) {
         case kEntDim: g.A_Dim(0, 0, x + d, 0, 0, 0, 1, 0, u""); break;
         case kEntSld2: g.A_Solid2(0, 0, x + d, 1); break;
         case kEntSld3: g.A_Solid3(0, 0, x + d, 0, 0, 1); break;
+        case kEntArc: g.A_Arc(x, 0, d, 0, 90, 1, 0); break;
+        case kEntSld4: g.A_Solid4(0, 0, x + d, 0, x + d, 1, 0, 1); break;
+        case kEntSldC: g.A_SolidC(0, 0, d, 1, 0, 0, 90, 0); break;
         case kEntSldE: g.A_SolidD(0, 0, 1, 1, 0, 0, 90, 0); break;
+        case kEntSldO: g.A_SolidO(0, 0, 2, 1, 0, 0, 90, d); break;
+        case kEntSldG: g.A_SolidG(0, 0, 2, 1, 0, 0, 90, d); break;
         case kEntBlk: AddBlock(g); break;
         default: P::AddEntNo(g, 0, 0); break;
         }

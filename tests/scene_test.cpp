@@ -15,7 +15,7 @@
 namespace {
 
 void Feed(TJGdata& g, std::initializer_list<const char*> lines) {
-    for (const char* l : lines) g.ReadTempLine(U16(l));
+    for (const char* l : lines) g.ParseTempLine(U16(l));
 }
 
 // The colour of each kind of primitive, in the file's own colours and in the
@@ -28,22 +28,22 @@ TEST(SceneLayer, ColoursByRole) {
     };
     // clang-format off
     const Case cases[] = {
-        {"line in pen 2", {"lc2", "0 0 1 1"}, PenRGB(2), scene::kGreyStroke},
-        {"line in pen 105", {"lc105", "0 0 1 1"}, PenRGB(105), scene::kGreyStroke},
+        {"line in pen 2: black", {"lc2", "0 0 1 1"}, 0, scene::kGreyStroke},
+        {"line in pen 105", {"lc105", "0 0 1 1"}, 65535, scene::kGreyStroke},
         {"line in pen 10", {"lc10 255", "0 0 1 1"}, scene::kColour10, scene::kGreyStroke},
         {"line in pen 0", {"lc0", "0 0 1 1"}, 0, scene::kGreyStroke},
-        {"circle", {"lc6", "ci 0 0 5"}, PenRGB(6), scene::kGreyStroke},
-        {"point", {"pn3", "pt 1 2"}, PenRGB(3), scene::kGreyStroke},
-        {"mark", {"pn4", "pt 1 2 1 0 3"}, PenRGB(4), scene::kGreyStroke},
+        {"circle", {"lc6", "ci 0 0 5"}, 16711680, scene::kGreyStroke},
+        {"point", {"pn3", "pt 1 2"}, 49152, scene::kGreyStroke},
+        {"mark", {"pn4", "pt 1 2 1 0 3"}, 49344, scene::kGreyStroke},
         {"solid in pen 10: its RGB", {"lc10 4210752", "sl 0 0 1 0 1 1"}, 4210752, scene::kGreyFill},
-        {"solid in pen 5", {"lc5", "sl 0 0 1 0 1 1"}, PenRGB(5), scene::kGreyFill},
+        {"solid in pen 5", {"lc5", "sl 0 0 1 0 1 1"}, 12583104, scene::kGreyFill},
         {"two-point solid", {"lc10 65280", "sl 0 0 1 1"}, 65280, scene::kGreyFill},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TJGdata g;
-        for (const char* r : c.records) g.ReadTempLine(U16(r));
+        for (const char* r : c.records) g.ParseTempLine(U16(r));
         const scene::Layer own = scene::DrawLayer(g, scene::Role::File);
         const scene::Layer grey = scene::DrawLayer(g, scene::Role::Host);
         ASSERT_EQ(own.items.size(), 1u);

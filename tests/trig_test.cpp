@@ -14,12 +14,12 @@
 #include <string>
 #include <utility>
 
+#include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = 3.14159265358979 / 180;  // the program's degree factor
+constexpr double kDeg = kDegreeFactor;  // the program's degree factor
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

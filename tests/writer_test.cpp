@@ -53,30 +53,66 @@ std::string Repeat(std::string_view s, int n) {
     return r;
 }
 
-TEST(Writer, SInitResetsTheChangeTracking) {
-    TJGdata g;
-    for (const char* l : {"lg3", "ly4", "lc5", "lt6", "lw7", "cn0 9 8 7 6", "cc4", "cn\"$F", "pn3", "lc10 77",
-                          "pl", "msg", "z1", "hhp4"}) {
-        g.ReadTempLine(U16(l));
+// After S_Init every attribute command writes its record once, whatever the
+// file read before left: the value S_Init starts from and the value the file
+// set last both go out on the first call, and a second call with the same
+// value writes nothing. The reader's pending state and the host's current
+// values stay; so does what was queued.
+TEST(Writer, SInitMakesEachAttributeCommandWriteOnce) {
+    const std::vector<const char*> host = {"lg3", "ly4",  "lc5", "lt6", "lw7",   "cn0 9 8 7 6", "cc4",
+                                           "cn\"$<F>", "pn3", "lc10 77", "pl", "msg", "z1", "hhp4"};
+    struct Case {
+        const char* what;
+        std::function<void(TJGdata&)> call;
+        const char16_t* record;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"S_LGrp at the start value", [](TJGdata& g) { g.S_LGrp(0); }, u"lg0"},
+        {"S_LGrp at the file's value", [](TJGdata& g) { g.S_LGrp(3); }, u"lg3"},
+        {"S_Lay at the start value", [](TJGdata& g) { g.S_Lay(0); }, u"ly0"},
+        {"S_Lay at the file's value", [](TJGdata& g) { g.S_Lay(4); }, u"ly4"},
+        {"S_Col at the start value", [](TJGdata& g) { g.S_Col(1, 0); }, u"lc1"},
+        {"S_Col at the file's value", [](TJGdata& g) { g.S_Col(5, 0); }, u"lc5"},
+        {"S_Ltp at the start value", [](TJGdata& g) { g.S_Ltp(1, 0); }, u"lt1"},
+        {"S_Ltp at the file's value", [](TJGdata& g) { g.S_Ltp(6, 0); }, u"lt6"},
+        {"S_Wid at the start value", [](TJGdata& g) { g.S_Wid(0); }, u"lw0"},
+        {"S_Wid at the file's value", [](TJGdata& g) { g.S_Wid(7); }, u"lw7"},
+        {"S_Mjs at the start value", [](TJGdata& g) { g.S_Mjs(1, 2, 2, 0, 1, 0); }, u"cn1"},
+        {"S_Mjs at the file's value", [](TJGdata& g) { g.S_Mjs(0, 9, 8, 7, 6, 0); }, u"cn0 9 8 7 6"},
+        {"S_Mbs at the start value", [](TJGdata& g) { g.S_Mbs(0); }, u"cc0"},
+        {"S_Mbs at the file's value", [](TJGdata& g) { g.S_Mbs(4); }, u"cc4"},
+        {"S_Font at the start value", [](TJGdata& g) { g.S_Font(u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>"); },
+         u"cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>"},
+        {"S_Font at the file's value", [](TJGdata& g) { g.S_Font(u"<F>"); }, u"cn\"$<F>"},
+        {"S_PCol at the start value", [](TJGdata& g) { g.S_PCol(1, 0); }, u"pn1"},
+        {"S_PCol at the file's value", [](TJGdata& g) { g.S_PCol(3, 0); }, u"pn3"},
+        {"S_SCol at the start value", [](TJGdata& g) { g.S_SCol(0); }, u"lc10 0"},
+        {"S_SCol at the file's value", [](TJGdata& g) { g.S_SCol(77); }, u"lc10 77"},
+        {"S_SColRGB at the start value", [](TJGdata& g) { g.S_SColRGB(0, 0, 0); }, u"lc10 0"},
+        {"S_SColRGB at the file's value", [](TJGdata& g) { g.S_SColRGB(77, 0, 0); }, u"lc10 77"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TJGdata g;
+        for (const char* l : host) g.ParseTempLine(U16(l));
+        g.SendMem(u"kept");
+        g.S_Init();
+        // The indicated point and the attribute bits the file left pending still go to the next
+        // entity, with the attributes S_Init set.
+        g.A_Line(0, 0, 1, 1);
+        ASSERT_EQ(g.EntLineN, 1);
+        const TCadEntAttr& at = g.EntLine[0].att;
+        EXPECT_EQ(std::vector<int>({at.IPNo, at.Attr, at.LGrp, at.Lay, at.Col, at.Ltp, at.Wid}),
+                  std::vector<int>({4, 1, 0, 0, 1, 1, 0}));
+        c.call(g);
+        c.call(g);
+        EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"kept", c.record}));
+        EXPECT_EQ(std::vector<int>({g.CurLGrp, g.CurLay, g.CurCol, g.CurLtp, g.CurWid, g.CurMjs, g.CurMjsC}),
+                  std::vector<int>({3, 4, 5, 6, 7, 0, 6}));
+        EXPECT_EQ(g.CurFont, u"<F>");
     }
-    g.SendMem(u"kept");
-    g.S_Init();
-    EXPECT_TRUE(P::w_FlgLGrp(g) && P::w_FlgLay(g) && P::w_FlgCol(g) && P::w_FlgLtp(g) && P::w_FlgWid(g) &&
-                P::w_FlgMjs(g) && P::w_FlgMbs(g) && P::w_FlgFont(g) && P::w_FlgPCol(g) && P::w_FlgSCol(g));
-    // w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Mjs, w_MjsC, w_Mbs, w_PtCol, w_SlCol
-    EXPECT_EQ(std::vector<int>({P::w_LGrp(g), P::w_Lay(g), P::w_Col(g), P::w_Ltp(g), P::w_Wid(g), P::w_Mjs(g),
-                                P::w_MjsC(g), P::w_Mbs(g), P::w_PtCol(g), P::w_SlCol(g)}),
-              std::vector<int>({0, 0, 1, 1, 0, 1, 1, 0, 1, 0}));
-    EXPECT_EQ(std::vector<double>({P::w_MjsW(g), P::w_MjsH(g), P::w_MjsD(g)}),
-              std::vector<double>({2, 2, 0}));
-    EXPECT_EQ(U8(P::w_Font(g)), "<ＭＳ ゴシック>");
-    // Reader state, current values and the buffer are left alone.
-    EXPECT_EQ(std::vector<int>({P::w_IPNo(g), P::w_Attr(g), P::w_CrvNo(g)}), std::vector<int>({4, 1, 1}));
-    EXPECT_TRUE(P::w_DimFl(g));
-    EXPECT_EQ(std::vector<int>({g.CurLGrp, g.CurLay, g.CurCol, g.CurLtp, g.CurWid, g.CurMjs, g.CurMjsC}),
-              std::vector<int>({3, 4, 5, 6, 7, 0, 6}));
-    EXPECT_EQ(g.CurFont, u"F");
-    EXPECT_EQ(QueuedLines(g), std::vector<std::u16string>({u"kept"}));
 }
 
 TEST(Writer, StopCadGaibuKeepsTheChangeTracking) {

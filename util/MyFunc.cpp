@@ -20,9 +20,12 @@ namespace {
 
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// The powers of ten that doubles hold exactly.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The powers of ten from 10^-4 to 10^22: kPow10[n] is 10^n, n from -4. From
+// 10^0 on, these are the ones that doubles hold exactly.
+constexpr double kPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,
+                                   1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                   1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr const double* kPow10 = kPowersOfTen + 4;
 
 // The value of the four digits at p (UTF-16), or more than 9999 when one of
 // them is not a digit. Four units at a time where the processor is little-endian.
@@ -44,14 +47,6 @@ std::uint32_t FourDigits(const char16_t* p) {
         }
         return v;
     }
-}
-
-// Value of a hexadecimal digit, or -1.
-constexpr int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ int32_t StrToIntZ(std::u16string_view s) {
         uint32_t v = 0;
         int significant = 0;
         for (; p != end; ++p) {
-            const int d = HexValue(*p);
+            const int d = HexDigitValue(*p);
             if (d < 0) return 0;
             if (significant > 0 || d != 0) {
                 if (++significant > 8) return 0;
@@ -236,11 +231,9 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep) {
     } else {
         // a lies in [10^(e-1), 10^e): e from -3 to 15, k = 15 - e from 0 to 18.
         // From the binary exponent, floor(e2 * log10(2)) + 1 is e or one less.
-        static constexpr double kPowFrom4[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 1e6,
-                                               1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
         const int e2 = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
         int e = ((e2 * 78913) >> 18) + 1;  // 78913 / 2^18 = log10(2) to six places
-        if (a >= kPowFrom4[e + 4]) ++e;
+        if (a >= kPow10[e]) ++e;
         k = 15 - e;
         const double scaled = a * kPow10[k];
         if (!(scaled < 1e15)) return nullptr;

@@ -15,7 +15,6 @@ namespace win32view {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A point between pixels (the corner of a fill, of the clip) and the pixel a
 // line through a point runs in: the canvas counts a pixel from its corner,

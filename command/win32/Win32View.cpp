@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <leadernote/Trig.h>
 #include "Unit1.h"
 
 namespace win32view {

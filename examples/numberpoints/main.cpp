@@ -1,16 +1,14 @@
 // The host starts the command without arguments; the exchange file lies
 // beside the executable.
-#include <filesystem>
-
-#include <leadernote/Platform.h>
+#include <leadernote/CadGaibu.h>
 
 #include "NumberPoints.h"
 
 int main() {
-    const std::filesystem::path folder = std::filesystem::path(platform::ExecutablePath()).parent_path();
+    const std::u16string file = TJGdata::TempFilePath();
     // Without a known folder, a bare "JWC_TEMP.TXT" would be the current
     // folder's file, which may belong to someone else: do nothing.
-    if (folder.empty()) return 1;
-    NumberPointsRun((folder / "JWC_TEMP.TXT").u16string());
+    if (file.empty()) return 1;
+    NumberPointsRun(file);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "ExView.h"
 #include "MiniXml.h"
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 
 namespace {
 
@@ -163,7 +164,7 @@ Abilities AbilitiesOf(const Image& img) {
     a.dashes = share > 0.5 && share < 0.85;
     int ring = 0;
     for (int deg = 0; deg < 360; deg += 30) {
-        const double t = deg * 3.14159265358979323846 / 180;
+        const double t = deg * kPi / 180;
         bool any = false;
         for (int r = 10; r <= 14; ++r)
             any = any || img.Ink(static_cast<int>(std::lround(30 + r * std::cos(t))),
@@ -385,7 +386,7 @@ TEST(ExViewRender, ADrawingFarFromTheOriginKeepsItsShape) {
         // The circle, round: at every 30 degrees, across it.
         const exview::Pt c = m.Of({1e7 + 5, 1e7 + 5});
         for (int deg = 0; deg < 360; deg += 30) {
-            const double a = deg * 3.14159265358979323846 / 180;
+            const double a = deg * kPi / 180;
             ExpectStroke(*img, {c.x + 0.3 * side * std::cos(a), c.y - 0.3 * side * std::sin(a)},
                          {std::cos(a), -std::sin(a)}, "circle");
         }

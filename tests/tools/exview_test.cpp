@@ -17,6 +17,7 @@
 #include "ExView.h"
 #include "MiniXml.h"
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 #include "TestSupport.h"
 
 namespace {
@@ -73,7 +74,6 @@ struct Affine {
     }
 };
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The SVG transform list: translate, rotate, scale, matrix.
 Affine Transform(const std::string& s) {
@@ -710,8 +710,8 @@ TEST(ExViewStrokes, WidthsAndDashesAreGivenInDrawingUnits) {
 TEST(ExViewStrokes, DashesOfAFarLineAreBounded) {
     TJGdata host, answer;
     for (const char16_t* l : {u"hp1 100 50", u"hp2 130 70", u"lt2", u"-1e17 60 1e17 60", u"105 55 125 55"})
-        host.ReadTempLine(l);
-    for (const char16_t* l : {u"bz", u"100 50 130 70", u"130 70 140 70"}) answer.ReadTempLine(l);
+        host.ParseTempLine(l);
+    for (const char16_t* l : {u"bz", u"100 50 130 70", u"130 70 140 70"}) answer.ParseTempLine(l);
     const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host", answer, "answer"));
     const auto dashed = [](const XmlNode& view) {
         std::vector<bool> v;

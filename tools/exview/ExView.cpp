@@ -14,6 +14,7 @@
 
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 
 namespace exview {
 
@@ -145,7 +146,7 @@ constexpr double kMaxDashPeriods = 1e5;
 
 // The length of a primitive's stroke, drawing units (an upper bound for arcs).
 double StrokeLength(const scene::Primitive& p) {
-    constexpr double kTurn = 2 * 3.14159265358979323846;
+    constexpr double kTurn = 2 * kPi;
     if (auto* s = std::get_if<scene::Segment>(&p.shape)) return std::hypot(s->b.x - s->a.x, s->b.y - s->a.y);
     if (auto* pl = std::get_if<scene::Polyline>(&p.shape)) {
         double n = 0;
@@ -796,8 +797,11 @@ bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error
         error = "no such file: " + platform::Utf16ToUtf8(path);
         return false;
     }
-    std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes)) {
+    // OpenTempFile says nothing of a file it cannot read: open it first and
+    // read its first byte, which costs nothing for a large file.
+    std::string start;
+    bool whole = false;
+    if (!platform::ReadFileStart(path, 1, start, whole)) {
         error = "cannot read: " + platform::Utf16ToUtf8(path);
         return false;
     }

@@ -282,12 +282,6 @@ enum : int32_t {
     kEntSldG = 15,
 };
 
-/// The RGB value (r + 256·g + 65536·b) of the host's pen colour number `col`: 1 to 9 the
-/// pen colours, 101 to 116 the extended ones (which S_Col() in mode 1 writes for the command's
-/// 10 to 25). 0, black, for any other number, 10 (a solid's own RGB colour) included. The
-/// value that A_Col(), A_PCol() and A_Mjs() leave in TJGdata::aCol.
-int32_t PenRGB(int32_t col);
-
 /// The output buffer's lines (TJGdata::t_Mem).
 ///
 /// Count and length: count() lines are queued, t_Mem[0 .. count()); the
@@ -591,9 +585,9 @@ public:
     // ---- life cycle (CadGaibu.cpp) ----
     /// An empty context with every default: no entities, no indicated points, text styles of
     /// 3 × 3 mm, paper 1189 × 841, colour 1, line type 1, style 1.
-    TJGdata();  // Create
+    TJGdata();
     /// Releases everything; nothing is saved.
-    virtual ~TJGdata();  // Destroy
+    virtual ~TJGdata();
     /// Not copyable: one context per run.
     ///@{
     TJGdata(const TJGdata&) = delete;
@@ -606,17 +600,27 @@ public:
     void DataFree();
 
     // ---- reading (Reader.cpp) ----
-    /// Reads the host's exchange file `fn` (your folder + "JWC_TEMP.TXT") into the context:
+    /// Reads the host's exchange file `fn` (TempFilePath()) into the context:
     /// settings, current values, indicated points, layers and every entity. UTF-8 or UTF-16 after a
     /// byte-order mark, else the ANSI code page. A missing or unreadable file leaves the defaults;
     /// malformed numbers read as 0; unknown records are skipped. Call it once, first. Writes
     /// nothing.
     /// @return always false; there is nothing to check.
     bool OpenTempFile(const std::u16string& fn);
+    /// The exchange file's full name: JWC_TEMP.TXT in the folder of the running executable
+    /// (platform::ExecutablePath()), where the host writes it. Empty when that folder cannot be
+    /// known: then read and write no file (a bare "JWC_TEMP.TXT" would be a file of the current
+    /// folder, which may belong to something else).
+    static std::u16string TempFilePath();
+    /// The same for the executable `exePath`: JWC_TEMP.TXT in its folder, which ends at the last
+    /// "/" or "\\"; empty when `exePath` names no folder.
+    static std::u16string TempFilePath(std::u16string_view exePath);
     /// Reads one record line, without its line end, as OpenTempFile() reads each line of the file:
     /// records held in memory, such as the lines another context has queued (read them in order,
     /// as a file would give them). Touches no file; writes nothing.
-    void ReadTempLine(std::u16string_view line);
+    void ParseTempLine(std::u16string_view line);
+    /// The former name of ParseTempLine().
+    [[deprecated("use ParseTempLine")]] void ReadTempLine(std::u16string_view line) { ParseTempLine(line); }
 
     // ---- output buffer and file (Writer.cpp) ----
     /// Queues `s` unchanged as the record t_Mem[t_MemN] and counts it: the lines from t_MemN on
@@ -781,6 +785,11 @@ public:
     // with). The A_ adders store one entity in the store with those attributes,
     // or with `at`, and list it in EntNo; S_EntAll() or S_EntAllp() writes it.
     // An adder whose shape is degenerate stores nothing.
+    /// The RGB value (r + 256·g + 65536·b) of the host's pen colour number `col`: 1 to 9 the
+    /// pen colours, 101 to 116 the extended ones (which S_Col() in mode 1 writes for the command's
+    /// 10 to 25). 0, black, for any other number, 10 (a solid's own RGB colour) included. The
+    /// value that A_Col(), A_PCol() and A_Mjs() leave in aCol.
+    static int32_t ColRGB(int32_t col);
     /// Copies all seven fields of `a2` into `a1`.
     void CopyEntAttr(TCadEntAttr& a1, const TCadEntAttr& a2);
     /// Layer group 0..15 of the entities appended next (not checked).
@@ -917,8 +926,7 @@ private:
     void S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
                     Write&& write);
 
-    // Further private helpers: declare them below, in the section of the file
-    // that defines them.
+    // ---- helpers of the sources (Reader, AttrCommands, EntityCommands, Reemit, Append) ----
     struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
     // Normalisations shared by the attribute commands and the A_ setters.
     int32_t WidNo(int32_t wid) const;  // -1: the host's width; outside 0..30000: 0
@@ -940,3 +948,6 @@ private:
     template <typename T, typename F>
     void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
+
+/// The former name of TJGdata::ColRGB().
+[[deprecated("use TJGdata::ColRGB")]] inline int32_t PenRGB(int32_t col) { return TJGdata::ColRGB(col); }

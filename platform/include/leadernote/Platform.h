@@ -50,38 +50,22 @@ void DecodeTextPieces(std::string_view bytes, TextEncoding& enc,
 /// all held at once.
 void DecodeTextPieces(std::string&& bytes, TextEncoding& enc,
                       const std::function<void(std::u16string_view piece)>& take);
-/// The first CR or LF in [p, end), or end.
-const char16_t* FindLineBreak(const char16_t* p, const char16_t* end);
-/// Hands each line of `text` to `take`, split at CR LF, lone LF and lone CR.
-/// A final line end adds no empty line.
-template <typename Take>
-void ForEachLine(std::u16string_view text, Take&& take) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p != end) {
-        const char16_t* q = FindLineBreak(p, end);
-        take(std::u16string_view(p, static_cast<std::size_t>(q - p)));
-        if (q != end && *q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
-        p = q == end ? q : q + 1;
-    }
-}
-/// The lines of `text`, as ForEachLine() splits them.
+/// The lines of `text`, split at CR LF, lone LF and lone CR. A final line end adds no empty
+/// line.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // --- ANSI code page (Windows: the system's; elsewhere code page 932) ---
 /// Bytes in the ANSI code page to UTF-16.
 std::u16string AnsiToUtf16(std::string_view bytes);  ///< undecodable -> U+FFFD
-/// UTF-16 to the ANSI code page.
-std::string Utf16ToAnsi(std::u16string_view s);  ///< unmappable -> the code page's default character
+/// UTF-16 to the ANSI code page. A character the code page lacks: on Windows the system's
+/// conversion, which takes a close match where it has one (for code page 932 é ü à ß Å ² become
+/// e u a s A 2) and "?" otherwise; in the other builds one "?" for each UTF-16 unit (é becomes
+/// "?", a surrogate pair "??"). Their code page 932 table writes U+2014 as 81 5C, as U+2015,
+/// while Windows gives that pair only to U+2015 (U+2014 becomes "?"). So the two builds may
+/// write different bytes for such characters.
+std::string Utf16ToAnsi(std::u16string_view s);
 /// The ANSI code page is UTF-8 (Windows with the UTF-8 option).
 bool AnsiCodePageIsUtf8();
-
-// --- memory ---
-/// Says that the block [p, p + n), just allocated and not yet written, is
-/// about to be filled: where the system can back it with large pages it is
-/// asked to, so that filling it costs far fewer page faults. Small blocks and
-/// systems without such advice are left alone.
-void AdviseLargeBlock(void* p, std::size_t n);
 
 // --- whole files ---
 /// Reads the whole file (on Windows with other writers shut out).
@@ -165,15 +149,13 @@ std::u16string PathFromArgument(std::string_view arg);
 /// Empty when it cannot be known: then read and write no file.
 std::u16string ExecutablePath();
 
-/// The decimal separator of the user's number settings, read once.
+/// The decimal separator of the user's number settings, read once (tests replace it:
+/// OverrideDecimalSeparator() in TestHooks.h).
 char16_t DecimalSeparator();
-/// Replaces the separator (tests); 0 returns to the user's setting.
-void OverrideDecimalSeparator(char16_t sep);
 
 /// Escape key held down: the system is asked at most once a millisecond, and
-/// in between the last answer stands, so polling in a tight loop stays cheap.
+/// in between the last answer stands, so polling in a tight loop stays cheap (tests press it:
+/// SetEscapeKeyHook() in TestHooks.h).
 bool EscapeKeyDown();
-/// Tests: while a hook is set, EscapeKeyDown() returns what it returns.
-void SetEscapeKeyHook(std::function<bool()> hook);
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 // How the records become primitives:
 // - Colours are RGB values r + 256 g + 65536 b, resolved per primitive: lines,
 //   texts, points and marks their pen colour through the library's pen colour
-//   table (PenRGB: 1..9 and 101..116; other numbers black), solids their
+//   table (TJGdata::ColRGB: 1..9 and 101..116; other numbers black), solids their
 //   stored RGB value when their pen colour is 10, else their pen colour.
 //   Anything else in colour 10 gets one brown (kColour10), since the store
 //   keeps the RGB value of colour 10 only with solids. A grey layer (the

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include <leadernote/Platform.h>
+#include <leadernote/TestHooks.h>
 
 /// Test support for command authors (target leadernote::testing).
 namespace leadernote::testing {

@@ -58,6 +58,13 @@ bool IsHalfWidth(char16_t c);
 int SurrogateKind(const std::u16string& c);
 /// The code unit is a high surrogate (1), a low surrogate (2) or neither (0).
 int SurrogateKind(char16_t c);
+/// Value of the hexadecimal digit `c` (0-9, A-F, a-f); -1 for any other character.
+constexpr int32_t HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
 
 // The file and key queries below are thin wrappers of the platform layer
 // (platform::FileExists, RemoveFile, EscapeKeyDown). They stay here because

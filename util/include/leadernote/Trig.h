@@ -8,6 +8,12 @@
 /// almost always the correctly rounded one, for every finite argument.
 #pragma once
 
+#include <numbers>
+
+/// Pi, the double nearest to it (std::numbers::pi), for angles in radians. The utility
+/// functions' degree conversions take pi to 15 digits instead (kDegreeFactor in MyFunc.h).
+inline constexpr double kPi = std::numbers::pi;
+
 // Radians in, as std::sin, std::cos and std::atan2, with their special cases:
 // NaN in gives NaN; sin and cos of an infinity are NaN; sin keeps the sign of
 // a zero; atan2 follows the C rules for zeros and infinities (atan2(+-0, -0)
