@@ -53,12 +53,13 @@ class Generator {
 public:
     Generator(std::FILE* f, bool ansi, uint32_t seed) : f_(f), ansi_(ansi), rng_(seed) {
         for (const char* p : kNotePhrases) {
-            const std::u16string u = platform::Utf8ToUtf16(p);
-            phrases_.push_back(
-                {ansi ? platform::Utf16ToAnsi(u) : std::string(p), static_cast<int64_t>(u.size())});
+            const std::u16string u = leadernote::platform::Utf8ToUtf16(p);
+            phrases_.push_back({ansi ? leadernote::platform::Utf16ToAnsi(u) : std::string(p),
+                                static_cast<int64_t>(u.size())});
         }
         const std::u16string b = u"部品";
-        block_ = {ansi ? platform::Utf16ToAnsi(b) : platform::Utf16ToUtf8(b), static_cast<int64_t>(b.size())};
+        block_ = {ansi ? leadernote::platform::Utf16ToAnsi(b) : leadernote::platform::Utf16ToUtf8(b),
+                  static_cast<int64_t>(b.size())};
         buf_.reserve(kFlush + 4096);
     }
 
@@ -141,8 +142,8 @@ private:
     }
     // A header line that may hold Japanese (given in UTF-8).
     void EmitUtf8(const char* s) {
-        const std::u16string u = platform::Utf8ToUtf16(s);
-        line_ = ansi_ ? platform::Utf16ToAnsi(u) : std::string(s);
+        const std::u16string u = leadernote::platform::Utf8ToUtf16(s);
+        line_ = ansi_ ? leadernote::platform::Utf16ToAnsi(u) : std::string(s);
         extraUnits_ = static_cast<int64_t>(u.size()) - static_cast<int64_t>(line_.size());
         Emit();
     }
@@ -532,7 +533,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // A held Escape key (X11) must not cut the run short.
-    platform::SetEscapeKeyHook([] { return false; });
+    leadernote::platform::SetEscapeKeyHook([] { return false; });
     const long rssStart = StatusKiB("VmRSS");
 
     int64_t stored[16] = {};

@@ -142,7 +142,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::OverrideDecimalSeparator(u'.');  // the texts must read back with from_chars
+    leadernote::platform::OverrideDecimalSeparator(u'.');  // the texts must read back with from_chars
     Values();
     NumberTexts();
     benchmark::Initialize(&argc, argv);
@@ -152,6 +152,6 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("BM_FloatStr", "BM_ToChars15");
     reporter.PrintRatio("BM_StrToFloatZ", "BM_FromChars");
     benchmark::Shutdown();
-    platform::OverrideDecimalSeparator(0);
+    leadernote::platform::OverrideDecimalSeparator(0);
     return 0;
 }

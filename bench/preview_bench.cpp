@@ -19,12 +19,13 @@
 namespace {
 
 // A canvas that takes the painter's calls and keeps only their number.
-struct CountingCanvas final : scene::Canvas {
+struct CountingCanvas final : leadernote::scene::Canvas {
     long calls = 0;
-    void Clip(const scene::Box*) override { ++calls; }
-    void Line(std::span<const scene::Pt>, int32_t, double) override { ++calls; }
-    void Fill(std::span<const std::vector<scene::Pt>>, int32_t) override { ++calls; }
-    void Text(std::u16string_view, scene::Pt, double, double, double, scene::Anchor, int32_t) override {
+    void Clip(const leadernote::scene::Box*) override { ++calls; }
+    void Line(std::span<const leadernote::scene::Pt>, int32_t, double) override { ++calls; }
+    void Fill(std::span<const std::vector<leadernote::scene::Pt>>, int32_t) override { ++calls; }
+    void Text(std::u16string_view, leadernote::scene::Pt, double, double, double, leadernote::scene::Anchor,
+              int32_t) override {
         ++calls;
     }
 };

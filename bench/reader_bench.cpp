@@ -219,10 +219,12 @@ void Setup() {
     gReadFile = (gDir / "JWC_TEMP.TXT").u16string();
 
     gOutLines.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i) gOutLines.push_back(platform::Utf8ToUtf16(gen.OutputLine()));
+    for (int i = 0; i < kRecords; ++i)
+        gOutLines.push_back(leadernote::platform::Utf8ToUtf16(gen.OutputLine()));
     gSaveFile = (gDir / "OUT.TXT").u16string();
     gOutBytes = "\xEF\xBB\xBF";
-    for (const std::u16string& l : gOutLines) gOutBytes.append(platform::Utf16ToUtf8(l)).append("\r\n");
+    for (const std::u16string& l : gOutLines)
+        gOutBytes.append(leadernote::platform::Utf16ToUtf8(l)).append("\r\n");
 }
 
 // ---- benchmarks --------------------------------------------------------------
@@ -238,11 +240,11 @@ std::size_t ReadAndDecode(const std::string& path, bool largePages) {
     // With largePages both buffers get the advice the library's own large
     // blocks get: the limit with the cheapest memory the machine offers.
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
-    if (largePages) platform::AdviseLargeBlock(bytes.get(), size);
+    if (largePages) leadernote::platform::AdviseLargeBlock(bytes.get(), size);
     const std::size_t got = std::fread(bytes.get(), 1, size, f);
     std::fclose(f);
     std::unique_ptr<char16_t[]> text(new char16_t[got]);
-    if (largePages) platform::AdviseLargeBlock(text.get(), got * sizeof(char16_t));
+    if (largePages) leadernote::platform::AdviseLargeBlock(text.get(), got * sizeof(char16_t));
     const unsigned char* p = bytes.get();
     const unsigned char* const end = p + got;
     if (got >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
@@ -290,8 +292,8 @@ BENCHMARK(BM_ReadDecodeLargePages)->Unit(benchmark::kMillisecond)->MinTime(0.5)-
 void BM_LoadTextLines(benchmark::State& state) {
     for (auto _ : state) {
         auto lines = std::make_unique<std::vector<std::u16string>>();
-        platform::TextEncoding enc;
-        if (!platform::LoadTextLines(gReadFile, *lines, enc)) state.SkipWithError("load failed");
+        leadernote::platform::TextEncoding enc;
+        if (!leadernote::platform::LoadTextLines(gReadFile, *lines, enc)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(lines->data());
         state.PauseTiming();
         lines.reset();
@@ -363,11 +365,12 @@ int main(int argc, char** argv) {
     Setup();
 
     std::string bytes;
-    platform::ReadWholeFile(gReadFile, bytes);
-    platform::TextEncoding enc;
-    const std::size_t textBytes = platform::DecodeText(bytes, enc).size() * sizeof(char16_t);
+    leadernote::platform::ReadWholeFile(gReadFile, bytes);
+    leadernote::platform::TextEncoding enc;
+    const std::size_t textBytes = leadernote::platform::DecodeText(bytes, enc).size() * sizeof(char16_t);
     std::vector<std::u16string> lines;
-    const std::size_t loadPeak = PeakDuring([&] { platform::LoadTextLines(gReadFile, lines, enc); });
+    const std::size_t loadPeak =
+        PeakDuring([&] { leadernote::platform::LoadTextLines(gReadFile, lines, enc); });
     std::size_t lineCount = lines.size();
     std::vector<std::u16string>().swap(lines);
     int entities = 0;

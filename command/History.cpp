@@ -38,7 +38,7 @@ std::u16string HistoryText(const std::u16string& text) {
         const bool pair = SurrogateKind(t[kTextLimit - 1]) == 1 && SurrogateKind(t[kTextLimit]) == 2;
         t.resize(pair ? kTextLimit - 1 : kTextLimit);
     }
-    return platform::Utf8ToUtf16(platform::Utf16ToUtf8(t));
+    return leadernote::platform::Utf8ToUtf16(leadernote::platform::Utf16ToUtf8(t));
 }
 
 std::vector<std::u16string> PushHistory(const std::u16string& text, const std::vector<std::u16string>& list) {
@@ -49,9 +49,9 @@ std::vector<std::u16string> PushHistory(const std::u16string& text, const std::v
 }
 
 std::vector<std::u16string> ParseHistory(std::string_view bytes, bool whole) {
-    platform::TextEncoding enc{};
-    const std::u16string text = platform::DecodeText(bytes, enc);
-    std::vector<std::u16string> lines = platform::SplitLines(text);
+    leadernote::platform::TextEncoding enc{};
+    const std::u16string text = leadernote::platform::DecodeText(bytes, enc);
+    std::vector<std::u16string> lines = leadernote::platform::SplitLines(text);
     // A line cut by the end of the bytes read: whole when more of it was read
     // than is kept, one unit to spare for a character cut in two.
     const bool open = !text.empty() && text.back() != u'\r' && text.back() != u'\n';
@@ -68,7 +68,7 @@ bool LoadHistory(const std::u16string& path, std::vector<std::u16string>& list) 
         for (std::size_t limit = kFirstRead;; limit *= 4) {
             std::string bytes;
             bool whole = false;
-            if (!platform::ReadFileStart(path, limit, bytes, whole)) return false;
+            if (!leadernote::platform::ReadFileStart(path, limit, bytes, whole)) return false;
             list = ParseHistory(bytes, whole);
             if (whole || list.size() == kHistoryCount || limit >= kLastRead) return true;
         }

@@ -60,7 +60,7 @@ TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v) {
 bool MarkScaleFits(const TJGdata& jg, double markScale) {
     if (!(std::isfinite(markScale) && markScale > 1e-10)) return false;
     // The mark, kMarkMm × scale high, centred on P1.
-    const double size = scene::kMarkMm * markScale;
+    const double size = leadernote::scene::kMarkMm * markScale;
     const TCadIndPoint p1 = PointOf(jg, 1);
     return Fits(size, 0.0) && Fits(p1.x + size / 2, p1.x) && Fits(p1.x - size / 2, p1.x) &&
         Fits(p1.y + size / 2, p1.y) && Fits(p1.y - size / 2, p1.y);

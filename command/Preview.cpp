@@ -45,7 +45,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
     // What OK would write, queued by the same code.
     TJGdata scratch;
-    scene::TakeHostSettings(host, scratch);
+    leadernote::scene::TakeHostSettings(host, scratch);
     scratch.S_Init();
     QueueLeader(scratch, drawn);
 
@@ -54,8 +54,8 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
     // the library's reader takes "." only, so the separator is turned back
     // in what comes before a record's text (its opening double quote).
     TJGdata answer;
-    scene::TakeHostSettings(host, answer);
-    const char16_t sep = platform::DecimalSeparator();
+    leadernote::scene::TakeHostSettings(host, answer);
+    const char16_t sep = leadernote::platform::DecimalSeparator();
     const std::size_t n = static_cast<std::size_t>(std::max(scratch.t_MemN, 0));
     for (std::size_t i = 0; i < n; ++i) {
         std::u16string line = scratch.t_Mem[i];
@@ -67,18 +67,20 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
     // The leader and its points, with room around them; the host's entities
     // drawn are those that meet that box.
-    scene::Layer answerLayer = scene::DrawLayer(answer, scene::Role::Answer);
-    scene::Box focus = answerLayer.extent;
-    for (const scene::IndicatedPoint& ip : scene::LeaderPoints(host)) focus.Add(ip.at);
-    focus = scene::Widened(focus);
+    leadernote::scene::Layer answerLayer =
+        leadernote::scene::DrawLayer(answer, leadernote::scene::Role::Answer);
+    leadernote::scene::Box focus = answerLayer.extent;
+    for (const leadernote::scene::IndicatedPoint& ip : leadernote::scene::LeaderPoints(host))
+        focus.Add(ip.at);
+    focus = leadernote::scene::Widened(focus);
     const double room = kRoom * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
-    p.box = scene::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
-    p.scene = scene::OverlayScene(host, std::move(answerLayer), &p.box);
+    p.box = leadernote::scene::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
+    p.scene = leadernote::scene::OverlayScene(host, std::move(answerLayer), &p.box);
     return p;
 }
 
-scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
-    return scene::FitBox(p.box, width, height, margin);
+leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
+    return leadernote::scene::FitBox(p.box, width, height, margin);
 }
 
 TPaneRect PreviewPictureArea(int32_t width, int32_t height) {
@@ -91,28 +93,28 @@ TPaneRect PreviewReasonLine(int32_t width, int32_t height) {
     return {area.left, area.top + area.height, area.width, kReasonLine};
 }
 
-scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height) {
+leadernote::scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height) {
     const TPaneRect area = PreviewPictureArea(width, height);
-    scene::Fit f = FitPreview(p, area.width, area.height, kPictureMargin);
+    leadernote::scene::Fit f = FitPreview(p, area.width, area.height, kPictureMargin);
     f.left += area.left;
     f.top += area.top;
     return f;
 }
 
-void PaintPreview(const TPreview& p, int32_t width, int32_t height, scene::Canvas& canvas) {
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas) {
     const TPaneRect a = PreviewPictureArea(width, height);
     const double l = a.left, t = a.top, r = a.left + a.width, b = a.top + a.height;
-    const std::vector<scene::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
+    const std::vector<leadernote::scene::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
     canvas.Fill(area, kPreviewBackground);
-    const scene::Box inside{l + 1, t + 1, r - 1, b - 1};
-    scene::Paint(p.scene, FitPreviewPane(p, width, height), inside, canvas);
+    const leadernote::scene::Box inside{l + 1, t + 1, r - 1, b - 1};
+    leadernote::scene::Paint(p.scene, FitPreviewPane(p, width, height), inside, canvas);
     // The frame over the picture's edge, half a pixel in so that it covers whole pixels.
-    const scene::Pt frame[] = {
+    const leadernote::scene::Pt frame[] = {
         {l + 0.5, t + 0.5}, {r - 0.5, t + 0.5}, {r - 0.5, b - 0.5}, {l + 0.5, b - 0.5}, {l + 0.5, t + 0.5}};
     canvas.Line(frame, kPreviewFrame, 1.0);
     if (!p.reason.empty()) {
         const TPaneRect line = PreviewReasonLine(width, height);
         canvas.Text(p.reason, {line.left + line.width / 2.0, line.top + line.height / 2.0}, 0.0,
-                    kPreviewReasonPx, 1.0, scene::Anchor::Centre, kPreviewReason);
+                    kPreviewReasonPx, 1.0, leadernote::scene::Anchor::Centre, kPreviewReason);
     }
 }

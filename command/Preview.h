@@ -31,10 +31,10 @@
 struct TPreview {
     // The host's entities near the leader in grey (layer 0), the leader's
     // records in colour (layer 1), the host's points 1 and 2.
-    scene::Scene scene;
+    leadernote::scene::Scene scene;
     // The part of the drawing to show: the leader and P1, P2 with room
     // around them. The host's entities drawn are those that meet it.
-    scene::Box box;
+    leadernote::scene::Box box;
     // Why OK would refuse the values (「注釈文字が空です」...); empty when OK
     // would write the leader.
     std::u16string reason;
@@ -49,7 +49,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v);
 
 // The preview's box fitted into a pane of width × height pixels with a
 // margin of `margin` pixels, y up, the drawing's orientation kept.
-scene::Fit FitPreview(const TPreview& p, double width, double height, double margin);
+leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin);
 
 // ---- the pane that shows it ----
 //
@@ -67,7 +67,7 @@ TPaneRect PreviewPictureArea(int32_t width, int32_t height);
 TPaneRect PreviewReasonLine(int32_t width, int32_t height);
 // The preview fitted into the white area of a pane of width × height
 // pixels: a drawing point's pixel in the pane.
-scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height);
+leadernote::scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height);
 
 // Colours of the pane, RGB r + 256 g + 65536 b.
 inline constexpr int32_t kPreviewBackground = 0xFFFFFF;
@@ -78,4 +78,4 @@ inline constexpr double kPreviewReasonPx = 12.0;
 
 // Draws the pane's white area, the picture and the reason onto a canvas of
 // the pane's size that the window's colour fills already.
-void PaintPreview(const TPreview& p, int32_t width, int32_t height, scene::Canvas& canvas);
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas);

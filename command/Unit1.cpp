@@ -48,10 +48,10 @@ static_assert(3 + 5 * (kLongestNumber + 2) + 3 * kEditUnits + 3 * 2 <= kDatFileR
 bool LoadDatLines(const std::u16string& path, std::vector<std::u16string>& lines) {
     std::string bytes;
     bool whole = false;
-    if (!platform::ReadFileStart(path, kDatFileRead, bytes, whole)) return false;
-    platform::TextEncoding enc{};
-    const std::u16string text = platform::DecodeText(bytes, enc);
-    lines = platform::SplitLines(text);
+    if (!leadernote::platform::ReadFileStart(path, kDatFileRead, bytes, whole)) return false;
+    leadernote::platform::TextEncoding enc{};
+    const std::u16string text = leadernote::platform::DecodeText(bytes, enc);
+    lines = leadernote::platform::SplitLines(text);
     const bool open = !text.empty() && text.back() != u'\r' && text.back() != u'\n';
     if (!whole && open) lines.pop_back();
     return true;
@@ -281,8 +281,9 @@ void TForm1::SaveDatFile() {
     // only the one this process read: never the settings another instance
     // saved meanwhile.
     try {
-        platform::SaveTextLines(DatFile, lines.data(), lines.size(), platform::SaveEncoding::Utf8Bom,
-                                platform::FailedSave::RemoveOld);
+        leadernote::platform::SaveTextLines(DatFile, lines.data(), lines.size(),
+                                            leadernote::platform::SaveEncoding::Utf8Bom,
+                                            leadernote::platform::FailedSave::RemoveOld);
     } catch (...) {}
 }
 
@@ -303,9 +304,9 @@ void TForm1::OpenPaneFile() {
     try {
         std::string bytes;
         bool whole = false;
-        if (!platform::ReadFileStart(PaneFile, kPaneFileRead, bytes, whole)) return;
-        platform::TextEncoding enc{};
-        const std::u16string text = platform::DecodeText(bytes, enc);
+        if (!leadernote::platform::ReadFileStart(PaneFile, kPaneFileRead, bytes, whole)) return;
+        leadernote::platform::TextEncoding enc{};
+        const std::u16string text = leadernote::platform::DecodeText(bytes, enc);
         PreviewShown = StripSpaces(text.substr(0, text.find_first_of(u"\r\n"))) != kPaneHidden;
     } catch (...) { PreviewShown = true; }
 }

@@ -22,7 +22,7 @@ inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u
 
 // The eleven end-mark items of RadioGroup1 (index 0..10, mark code index + 1):
 // the mark characters that the drawing shows.
-inline constexpr const auto& kMarkItems = scene::kMarkGlyphs;
+inline constexpr const auto& kMarkItems = leadernote::scene::kMarkGlyphs;
 // The two direction items of RadioGroup2: to the right, to the left.
 inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
 

@@ -5,7 +5,8 @@
 
 bool SaveLinesWhole(const std::u16string& path, const std::u16string* lines, std::size_t count) {
     try {
-        return platform::SaveTextLines(path, lines, count, platform::SaveEncoding::Utf8Bom,
-                                       platform::FailedSave::KeepOld);
+        return leadernote::platform::SaveTextLines(path, lines, count,
+                                                   leadernote::platform::SaveEncoding::Utf8Bom,
+                                                   leadernote::platform::FailedSave::KeepOld);
     } catch (...) { return false; }
 }

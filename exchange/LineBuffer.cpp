@@ -70,7 +70,7 @@ std::u16string TLineBuffer::operator[](std::size_t i) const {
                                          [](const auto& e, std::size_t k) { return e.first < k; });
         if (it != exact_.end() && it->first == i) return it->second;
     }
-    return platform::Utf8ToUtf16(Utf8(i));
+    return leadernote::platform::Utf8ToUtf16(Utf8(i));
 }
 
 char* TLineBuffer::Room(std::size_t most) {
@@ -83,7 +83,7 @@ char* TLineBuffer::Room(std::size_t most) {
         b.base = blocks_.empty() ? 0 : blocks_.back().base + blocks_.back().cap;
         blocks_.reserve(blocks_.size() + 1);
         b.data = std::make_unique_for_overwrite<char[]>(b.cap);
-        platform::AdviseLargeBlock(b.data.get(), b.cap);
+        leadernote::platform::AdviseLargeBlock(b.data.get(), b.cap);
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
@@ -124,5 +124,5 @@ void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
         return;
     }
     char* const o = Room(3 * (head.size() + tail.size()));
-    Close(platform::EncodeUtf8(platform::EncodeUtf8(o, head), tail), head, tail);
+    Close(leadernote::platform::EncodeUtf8(leadernote::platform::EncodeUtf8(o, head), tail), head, tail);
 }

@@ -634,13 +634,13 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // reason, running out of memory included, stops there and silently: what
     // was read until then is kept (the store's counts always match its
     // arrays) and the command goes on.
-    platform::TextEncoding enc = platform::TextEncoding::Ansi;
+    leadernote::platform::TextEncoding enc = leadernote::platform::TextEncoding::Ansi;
     try {
-        platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
-            platform::ForEachLine(piece,
-                                  [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
+        leadernote::platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
+            leadernote::platform::ForEachLine(
+                piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
         });
     } catch (...) {}
-    MojiCode = enc == platform::TextEncoding::Utf8Bom;
+    MojiCode = enc == leadernote::platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result
 }

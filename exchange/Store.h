@@ -14,14 +14,14 @@
 
 /// Makes room for at least `need` elements: the storage grows by at least
 /// half, and a large new block is advised to the system before the elements
-/// move in (platform::AdviseLargeBlock), so that a large store fills with few
+/// move in (leadernote::platform::AdviseLargeBlock), so that a large store fills with few
 /// page faults.
 template <typename T>
 void GrowStorage(std::vector<T>& arr, std::size_t need) {
     if (need <= arr.capacity()) return;
     std::vector<T> bigger;
     bigger.reserve(std::max(need, arr.capacity() + arr.capacity() / 2));
-    platform::AdviseLargeBlock(bigger.data(), bigger.capacity() * sizeof(T));
+    leadernote::platform::AdviseLargeBlock(bigger.data(), bigger.capacity() * sizeof(T));
     bigger.insert(bigger.end(), std::make_move_iterator(arr.begin()), std::make_move_iterator(arr.end()));
     arr.swap(bigger);
 }

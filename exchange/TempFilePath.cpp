@@ -9,4 +9,4 @@ std::u16string TJGdata::TempFilePath(std::u16string_view exePath) {
     return std::u16string(exePath.substr(0, end + 1)) + u"JWC_TEMP.TXT";
 }
 
-std::u16string TJGdata::TempFilePath() { return TempFilePath(platform::ExecutablePath()); }
+std::u16string TJGdata::TempFilePath() { return TempFilePath(leadernote::platform::ExecutablePath()); }

@@ -42,19 +42,20 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     // The answer reaches the host whole or not at all: a save that fails
     // deletes the file this process found there (the host's own, as it was
     // read), never the answer another instance wrote meanwhile.
-    constexpr auto kOnFailure = platform::FailedSave::RemoveOld;
+    constexpr auto kOnFailure = leadernote::platform::FailedSave::RemoveOld;
     try {
-        const auto enc = MojiCode ? platform::SaveEncoding::Utf8Bom : platform::SaveEncoding::Ansi;
+        const auto enc =
+            MojiCode ? leadernote::platform::SaveEncoding::Utf8Bom : leadernote::platform::SaveEncoding::Ansi;
         if (t_MemN <= 0) {
             const std::u16string hq = u"hq";
-            platform::SaveTextLines(fn, &hq, 1, enc, kOnFailure);
+            leadernote::platform::SaveTextLines(fn, &hq, 1, enc, kOnFailure);
         } else if (MojiCode && static_cast<std::size_t>(t_MemN) == t_Mem.count()) {
             // The buffer holds the lines as they are written in UTF-8: the
             // byte-order mark, then its blocks as they stand.
             std::vector<std::string_view> pieces{"\xEF\xBB\xBF"};
             t_Mem.ForEachBlock([&pieces](std::string_view b) { pieces.push_back(b); });
             std::size_t next = 0;
-            platform::WriteWholeFileFrom(
+            leadernote::platform::WriteWholeFileFrom(
                 fn,
                 [&](std::string_view& piece) {
                     piece = next < pieces.size() ? pieces[next++] : std::string_view();
@@ -63,7 +64,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
                 kOnFailure);
         } else {
             // Line by line: the code page, or a count set by hand.
-            platform::SaveTextLines(
+            leadernote::platform::SaveTextLines(
                 fn, static_cast<std::size_t>(t_MemN),
                 [this](std::size_t i, std::u16string& line) -> std::u16string_view {
                     return line = t_Mem[i];

@@ -83,7 +83,7 @@ void CheckRoundTrip(double x) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::OverrideDecimalSeparator(u'.');  // the reading side always takes "."
+    leadernote::platform::OverrideDecimalSeparator(u'.');  // the reading side always takes "."
     return 0;
 }
 

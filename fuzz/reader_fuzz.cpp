@@ -70,8 +70,8 @@ void CheckStore(const TJGdata& g) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::SetEscapeKeyHook([] { return false; });  // no keyboard queries
-    platform::OverrideDecimalSeparator(u'.');
+    leadernote::platform::SetEscapeKeyHook([] { return false; });  // no keyboard queries
+    leadernote::platform::OverrideDecimalSeparator(u'.');
     return 0;
 }
 
@@ -120,10 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string mark = "\xEF\xBB\xBF";
     const std::string want = g.MojiCode
         ? mark + utf8
-        : (platform::AnsiCodePageIsUtf8() ? mark : std::string()) + platform::Utf16ToAnsi(text);
+        : (leadernote::platform::AnsiCodePageIsUtf8() ? mark : std::string()) +
+            leadernote::platform::Utf16ToAnsi(text);
     g.SaveTempFile(out.u16string());
     std::string saved;
-    FUZZ_CHECK(platform::ReadWholeFile(out.u16string(), saved));
+    FUZZ_CHECK(leadernote::platform::ReadWholeFile(out.u16string(), saved));
     FUZZ_CHECK(saved == want);
     return 0;
 }

@@ -76,7 +76,7 @@ DialogState ShowAndCancel(std::string& saved) {
 
 // A text as it comes back from a UTF-8 file (lone surrogates cannot be kept).
 std::u16string ThroughUtf8(const std::u16string& s) {
-    return platform::Utf8ToUtf16(platform::Utf16ToUtf8(s));
+    return leadernote::platform::Utf8ToUtf16(leadernote::platform::Utf16ToUtf8(s));
 }
 
 // OK with the values the settings put into the dialog; the text may hold
@@ -119,8 +119,8 @@ void ConfirmLeader() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::SetEscapeKeyHook([] { return false; });
-    platform::OverrideDecimalSeparator(u'.');
+    leadernote::platform::SetEscapeKeyHook([] { return false; });
+    leadernote::platform::OverrideDecimalSeparator(u'.');
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::system {
+namespace leadernote::platform::system {
 
 // What tells one file from another: the same while no one replaces the file
 // or writes into it (a rename keeps it). Unknown when there is no file or the
@@ -103,4 +103,4 @@ bool EscapeKeyDown();
 // The byte starts a two-byte character in the ANSI code page.
 bool IsAnsiLeadByte(unsigned char b);
 
-}  // namespace platform::system
+}  // namespace leadernote::platform::system

@@ -20,7 +20,7 @@
 #include "PlatformInternal.h"
 #include "System.h"
 
-namespace platform {
+namespace leadernote::platform {
 
 namespace {
 
@@ -819,4 +819,4 @@ bool EscapeKeyDown() {
 
 void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
-}  // namespace platform
+}  // namespace leadernote::platform

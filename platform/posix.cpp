@@ -24,7 +24,7 @@
 #include "PlatformInternal.h"
 #include "System.h"
 
-namespace platform {
+namespace leadernote::platform {
 
 namespace {
 
@@ -470,4 +470,4 @@ bool EscapeKeyDown() {
 
 }  // namespace system
 
-}  // namespace platform
+}  // namespace leadernote::platform

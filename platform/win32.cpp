@@ -13,7 +13,7 @@
 #include "PlatformInternal.h"
 #include "System.h"
 
-namespace platform {
+namespace leadernote::platform {
 
 namespace {
 
@@ -298,4 +298,4 @@ bool EscapeKeyDown() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 }  // namespace system
 
-}  // namespace platform
+}  // namespace leadernote::platform

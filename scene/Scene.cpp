@@ -11,7 +11,7 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
 
-namespace scene {
+namespace leadernote::scene {
 
 namespace {
 
@@ -544,4 +544,4 @@ Fit FitBox(const Box& box, double width, double height, double margin) {
     return f;
 }
 
-}  // namespace scene
+}  // namespace leadernote::scene

@@ -9,7 +9,7 @@
 
 #include <leadernote/Trig.h>
 
-namespace scene {
+namespace leadernote::scene {
 
 namespace {
 
@@ -391,4 +391,4 @@ void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas) {
     canvas.Clip(nullptr);
 }
 
-}  // namespace scene
+}  // namespace leadernote::scene

@@ -13,10 +13,10 @@
 // While alive, every file step of the platform layer goes through `hook`.
 class FileStepHookScope {
 public:
-    explicit FileStepHookScope(platform::system::FileStepHook hook) {
-        platform::system::SetFileStepHook(std::move(hook));
+    explicit FileStepHookScope(leadernote::platform::system::FileStepHook hook) {
+        leadernote::platform::system::SetFileStepHook(std::move(hook));
     }
-    ~FileStepHookScope() { platform::system::SetFileStepHook(nullptr); }
+    ~FileStepHookScope() { leadernote::platform::system::SetFileStepHook(nullptr); }
     FileStepHookScope(const FileStepHookScope&) = delete;
     FileStepHookScope& operator=(const FileStepHookScope&) = delete;
 };

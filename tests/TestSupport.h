@@ -59,8 +59,8 @@ inline std::vector<std::u16string> QueuedLines(const TJGdata& g) {
 }
 
 // UTF-8 for failure messages.
-inline std::string U8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
-inline std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
+inline std::string U8(const std::u16string& s) { return leadernote::platform::Utf16ToUtf8(s); }
+inline std::u16string U16(const std::string& s) { return leadernote::platform::Utf8ToUtf16(s); }
 
 // A file's bytes, as they are on disk.
 inline std::string ReadBytes(const std::filesystem::path& p) {

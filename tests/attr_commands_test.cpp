@@ -29,8 +29,8 @@ Lines Written(const std::function<void(TJGdata&)>& calls) {
 
 class AttrCommands : public ::testing::Test {
 protected:
-    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    void SetUp() override { leadernote::platform::OverrideDecimalSeparator(u'.'); }
+    void TearDown() override { leadernote::platform::OverrideDecimalSeparator(0); }
     static void Check(const std::vector<Row>& rows) {
         for (const auto& r : rows) EXPECT_EQ(Written(r.calls), r.lines) << r.what;
     }

@@ -214,7 +214,7 @@ TEST(Context, TempFilePathBesideTheExecutable) {
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(U8(TJGdata::TempFilePath(c.exe)), U8(c.file)) << U8(c.exe);
-    EXPECT_EQ(TJGdata::TempFilePath(), TJGdata::TempFilePath(platform::ExecutablePath()));
+    EXPECT_EQ(TJGdata::TempFilePath(), TJGdata::TempFilePath(leadernote::platform::ExecutablePath()));
     EXPECT_TRUE(TJGdata::TempFilePath().ends_with(u"JWC_TEMP.TXT"));
 }
 

@@ -20,8 +20,8 @@ struct Row {
 
 class EntityCommands : public ::testing::Test {
 protected:
-    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    void SetUp() override { leadernote::platform::OverrideDecimalSeparator(u'.'); }
+    void TearDown() override { leadernote::platform::OverrideDecimalSeparator(0); }
     static void Check(const std::vector<Row>& rows) {
         for (const auto& r : rows) {
             TJGdata g;

@@ -97,7 +97,7 @@ FormRun RunForm(const TempDir& dir, bool ok, const std::u16string& text) {
 // the bytes: the old file stays, or is gone where the save says so, and the
 // new file made for the bytes is removed.
 TEST(FaultsWrite, StoppedWriteLeavesTheOldFileOrNone) {
-    using platform::FailedSave;
+    using leadernote::platform::FailedSave;
     struct Case {
         bool throws;
         FailedSave onFailure;
@@ -124,8 +124,9 @@ TEST(FaultsWrite, StoppedWriteLeavesTheOldFileOrNone) {
             return false;
         };
         const std::u16string fn = dir.TempFile().u16string();
-        if (c.throws) EXPECT_THROW(platform::WriteWholeFileFrom(fn, next, c.onFailure), std::runtime_error);
-        else EXPECT_FALSE(platform::WriteWholeFileFrom(fn, next, c.onFailure));
+        if (c.throws)
+            EXPECT_THROW(leadernote::platform::WriteWholeFileFrom(fn, next, c.onFailure), std::runtime_error);
+        else EXPECT_FALSE(leadernote::platform::WriteWholeFileFrom(fn, next, c.onFailure));
         EXPECT_EQ(calls, 2);
         EXPECT_EQ(Outcome(dir.TempFile(), kHost, ""), c.expected);
         EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
@@ -136,7 +137,7 @@ TEST(FaultsWrite, StoppedWriteLeavesTheOldFileOrNone) {
 // only at its start, and the lines found there are applied; a line that the
 // read cuts off counts as missing (its value keeps the default).
 TEST(FaultsSettings, LargeFileReadOnlyAtItsStart) {
-    using platform::system::FileStep;
+    using leadernote::platform::system::FileStep;
     const std::string lines7 = kBom + "10\r\n20\r\n4\r\n2\r\n0\r\n1\r\n0.7\r\n";
     struct Case {
         const char* what;
@@ -505,8 +506,8 @@ public:
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = childIn;
         si.hStdOutput = childOut;
-        std::wstring cmd = L"\"" + fs::path(platform::ExecutablePath()).wstring() + L"\" --hold " +
-            (shareRead ? L"1 " : L"0 ") + file.wstring();
+        std::wstring cmd = L"\"" + fs::path(leadernote::platform::ExecutablePath()).wstring() +
+            L"\" --hold " + (shareRead ? L"1 " : L"0 ") + file.wstring();
         PROCESS_INFORMATION pi{};
         if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
             process_ = pi.hProcess;

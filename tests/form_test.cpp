@@ -23,8 +23,8 @@ const std::string& kHost = kDialogHost;
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    void SetUp() override { leadernote::platform::OverrideDecimalSeparator(u'.'); }
+    void TearDown() override { leadernote::platform::OverrideDecimalSeparator(0); }
 
     void Show() {
         form = std::make_unique<TForm1>(view, dir.Exe());
@@ -460,7 +460,7 @@ TEST_F(FormTest, TextStyleList) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host ? c.host : "no host file");
-        platform::OverrideDecimalSeparator(c.sep);
+        leadernote::platform::OverrideDecimalSeparator(c.sep);
         TempDir dir;
         if (c.host) WriteBytes(dir.TempFile(), kBom + c.host);
         MemoryView view;
@@ -472,7 +472,7 @@ TEST_F(FormTest, TextStyleList) {
         EXPECT_EQ(U8(view.combo.hint), U8(c.item0));
         EXPECT_EQ(view.combo.index, 0);
     }
-    platform::OverrideDecimalSeparator(u'.');
+    leadernote::platform::OverrideDecimalSeparator(u'.');
     Show();
     EXPECT_EQ(U8(view.combo.items[10]), "No10: W3 H3 D0");
     view.combo.SetItemIndex(3);

@@ -138,7 +138,7 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
         {"blank, repeated and control lines", kBom + "\r\n   \r\nR5\r\n\tR5\r\n\x01\x1F\r\n", {"R5"}},
         {"more than twenty texts", kBom + over20, first20},
         {"a line longer than a text", kBom + std::string(300, 'x') + "\r\nC1", {std::string(255, 'x'), "C1"}},
-        {"binary", "\x89PNG\r\n\x1A\n\x01\x02\x03\r"s, {U8(platform::AnsiToUtf16("\x89PNG"))}},
+        {"binary", "\x89PNG\r\n\x1A\n\x01\x02\x03\r"s, {U8(leadernote::platform::AnsiToUtf16("\x89PNG"))}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ TEST(FormHistory, DamagedFileKeepsWhatCouldBeRead) {
 // When the new file cannot be made, or cannot take the old one's name, OK
 // still writes the leader and the old file stays; nothing is left beside it.
 TEST(FormHistory, UnwritableHistoryIsSkipped) {
-    using platform::system::FileStep;
+    using leadernote::platform::system::FileStep;
     struct Case {
         const char* what;
         FileStep refused;  // the step of the history's save that fails

@@ -353,8 +353,8 @@ TEST(FloatStr, ShortValuesInTheFixedRangeAreTheirShortestText) {
 // Switches the decimal separator for one test and restores the user's setting.
 class FloatStrSeparator : public ::testing::Test {
 protected:
-    void SetUp() override { platform::OverrideDecimalSeparator(u','); }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    void SetUp() override { leadernote::platform::OverrideDecimalSeparator(u','); }
+    void TearDown() override { leadernote::platform::OverrideDecimalSeparator(0); }
 };
 
 TEST_F(FloatStrSeparator, WritesTheUsersSeparator) {
@@ -585,11 +585,11 @@ TEST(Files, ExistAndDelete) {
 }
 
 TEST(EscPressed, FollowsTheKeyState) {
-    platform::SetEscapeKeyHook([] { return true; });
+    leadernote::platform::SetEscapeKeyHook([] { return true; });
     EXPECT_TRUE(EscPressed());
-    platform::SetEscapeKeyHook([] { return false; });
+    leadernote::platform::SetEscapeKeyHook([] { return false; });
     EXPECT_FALSE(EscPressed());
-    platform::SetEscapeKeyHook(nullptr);
+    leadernote::platform::SetEscapeKeyHook(nullptr);
 }
 
 TEST(MakeRGB, Table) {

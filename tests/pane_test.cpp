@@ -28,20 +28,21 @@ using Dialog = ShownDialog;
 
 struct PaneTest : ::testing::Test {
     void SetUp() override {
-        platform::OverrideDecimalSeparator(u'.');
+        leadernote::platform::OverrideDecimalSeparator(u'.');
         ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
     }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    void TearDown() override { leadernote::platform::OverrideDecimalSeparator(0); }
     TempDir dir;
 };
 
 // The text runs of the leader's layer, in order.
 std::vector<std::u16string> AnswerTexts(const TPreview& p) {
     std::vector<std::u16string> texts;
-    for (const scene::Layer& l : p.scene.layers)
-        if (l.role == scene::Role::Answer)
-            for (const scene::Primitive& q : l.items)
-                if (const auto* t = std::get_if<scene::TextRun>(&q.shape)) texts.push_back(t->text);
+    for (const leadernote::scene::Layer& l : p.scene.layers)
+        if (l.role == leadernote::scene::Role::Answer)
+            for (const leadernote::scene::Primitive& q : l.items)
+                if (const auto* t = std::get_if<leadernote::scene::TextRun>(&q.shape))
+                    texts.push_back(t->text);
     return texts;
 }
 
@@ -183,7 +184,7 @@ TEST_F(PaneTest, StateFile) {
 // A state file that cannot be written is skipped: the dialog closes as
 // ever, an old file stays as it was and nothing is left beside it.
 TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
-    using platform::system::FileStep;
+    using leadernote::platform::system::FileStep;
     struct Case {
         const char* what;
         FileStep refused;  // the step of the state file's save that fails

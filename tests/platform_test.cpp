@@ -21,8 +21,8 @@
 #include "Utf8Reference.h"
 
 namespace fs = std::filesystem;
-using platform::SaveEncoding;
-using platform::TextEncoding;
+using leadernote::platform::SaveEncoding;
+using leadernote::platform::TextEncoding;
 
 namespace {
 
@@ -40,12 +40,12 @@ std::u16string Repeat(std::u16string_view s, int n) {
 }
 
 std::u16string DataFile(const char* name) {
-    return platform::Utf8ToUtf16(std::string(TEST_DATA_DIR) + "/platform/" + name);
+    return leadernote::platform::Utf8ToUtf16(std::string(TEST_DATA_DIR) + "/platform/" + name);
 }
 
 // The ANSI code page is 932 (always off Windows; on Windows when the system
 // locale is Japanese).
-bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
+bool AnsiIsCp932() { return leadernote::platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
 
 // A fresh folder of its own under the temporary folder, removed afterwards.
 class TempDir {
@@ -92,7 +92,7 @@ TEST(PlatformCodecs, Utf8ToUtf16ReplacesEachMalformedPieceAndGoesOn) {
         {"\xF0\xA0\xAE", u"\uFFFD"},               // cut short at the end
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToUtf16(c.in), c.out) << U8(c.out);
+    for (const auto& c : cases) EXPECT_EQ(leadernote::platform::Utf8ToUtf16(c.in), c.out) << U8(c.out);
 }
 
 TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
@@ -111,7 +111,7 @@ TEST(PlatformCodecs, Utf16ToUtf8ReplacesLoneSurrogates) {
         {u"abc\u00E9", "abc\xC3\xA9"},                                   // ASCII, then a unit of 0x80 and above
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(platform::Utf16ToUtf8(c.in), c.out);
+    for (const auto& c : cases) EXPECT_EQ(leadernote::platform::Utf16ToUtf8(c.in), c.out);
 }
 
 // Every length up to 40 units, ASCII (0x00 to 0x7F) with one other character
@@ -130,9 +130,9 @@ TEST(PlatformCodecs, EncodeUtf8AgreesWithTheDefinitionAtEveryLengthAndPosition) 
         for (const std::u16string& text : texts) {
             const std::string want = ReferenceUtf8(text);
             const auto out = std::make_unique<char[]>(want.size());  // exactly the room needed
-            char* const end = platform::EncodeUtf8(out.get(), text);
+            char* const end = leadernote::platform::EncodeUtf8(out.get(), text);
             ASSERT_EQ(std::string(out.get(), end), want) << n << " units: " << U8(text);
-            ASSERT_EQ(platform::Utf16ToUtf8(text), want) << n << " units: " << U8(text);
+            ASSERT_EQ(leadernote::platform::Utf16ToUtf8(text), want) << n << " units: " << U8(text);
         }
     }
 }
@@ -156,11 +156,11 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
         {std::string("a\0b", 3), TextEncoding::Ansi, u"a"},
         // A lead byte before a line break stands alone: the break stays (as
         // the system's conversion renders a lone lead byte at the end).
-        {"A\x82\nB", TextEncoding::Ansi, std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\nB"},
+        {"A\x82\nB", TextEncoding::Ansi, std::u16string(u"A") + leadernote::platform::AnsiToUtf16("\x82") + u"\nB"},
         {"A\x82\r\nB\x82\r", TextEncoding::Ansi,
-         std::u16string(u"A") + platform::AnsiToUtf16("\x82") + u"\r\nB" + platform::AnsiToUtf16("\x82") + u"\r"},
-        {"\x82\x82\n\x82\xA0\n", TextEncoding::Ansi, platform::AnsiToUtf16("\x82\x82") + u"\n" +
-                                                       platform::AnsiToUtf16("\x82\xA0") + u"\n"},
+         std::u16string(u"A") + leadernote::platform::AnsiToUtf16("\x82") + u"\r\nB" + leadernote::platform::AnsiToUtf16("\x82") + u"\r"},
+        {"\x82\x82\n\x82\xA0\n", TextEncoding::Ansi, leadernote::platform::AnsiToUtf16("\x82\x82") + u"\n" +
+                                                       leadernote::platform::AnsiToUtf16("\x82\xA0") + u"\n"},
         // An odd byte after a text of several pieces: one replacement at its end.
         {"\xFF\xFE" + Repeat(std::string("a\0\r\0\n\0", 6), 20000) + "x", TextEncoding::Utf16LE,
          Repeat(u"a\r\n", 20000) + u"\uFFFD"},
@@ -168,7 +168,7 @@ TEST(PlatformCodecs, DecodeTextInMemory) {
     // clang-format on
     for (const auto& c : cases) {
         TextEncoding enc = TextEncoding::Utf16BE;
-        EXPECT_EQ(platform::DecodeText(c.bytes, enc), c.text) << U8(c.text);
+        EXPECT_EQ(leadernote::platform::DecodeText(c.bytes, enc), c.text) << U8(c.text);
         EXPECT_EQ(enc, c.enc) << U8(c.text);
     }
 }
@@ -188,12 +188,12 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
         be += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
     }
     std::vector<std::pair<std::string, std::u16string>> files = {
-        {"\xEF\xBB\xBF" + platform::Utf16ToUtf8(text), text}, {le, text}, {be, text}};
+        {"\xEF\xBB\xBF" + leadernote::platform::Utf16ToUtf8(text), text}, {le, text}, {be, text}};
     if (AnsiIsCp932()) {
         // 𠮷 is not in the code page: "?" for each of its two units.
         std::u16string ansi = text;
         for (std::size_t at; (at = ansi.find(u"𠮷")) != std::u16string::npos;) ansi.replace(at, 2, u"??");
-        files.emplace_back(platform::Utf16ToAnsi(text), ansi);
+        files.emplace_back(leadernote::platform::Utf16ToAnsi(text), ansi);
     }
     for (const auto& file : files) {
         // Named references, not a structured binding: clang 14 cannot capture one in a lambda.
@@ -215,13 +215,13 @@ TEST(PlatformCodecs, DecodeTextPiecesEndAtLineEnds) {
                                 (piece.back() == u'\r' && expected[whole.size()] != u'\n'));
                 }
             };
-            if (handOver) platform::DecodeTextPieces(std::string(bytes), enc, take);
-            else platform::DecodeTextPieces(bytes, enc, take);
+            if (handOver) leadernote::platform::DecodeTextPieces(std::string(bytes), enc, take);
+            else leadernote::platform::DecodeTextPieces(bytes, enc, take);
             EXPECT_GT(pieces, 2);
             EXPECT_TRUE(whole == expected) << handOver;
         }
         TextEncoding enc;
-        EXPECT_TRUE(platform::DecodeText(bytes, enc) == expected);
+        EXPECT_TRUE(leadernote::platform::DecodeText(bytes, enc) == expected);
     }
 }
 
@@ -267,21 +267,23 @@ TEST(PlatformFiles, ReadTextPiecesMatchesTheWholeFile) {
     const std::u16string fn = dir.File(u"pieces.txt");
     for (const auto& file : files) {
         SCOPED_TRACE(file.first);
-        ASSERT_TRUE(platform::WriteWholeFile(fn, file.second));
+        ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, file.second));
         TextEncoding wholeEnc;
-        const Lines expected = platform::SplitLines(platform::DecodeText(file.second, wholeEnc));
+        const Lines expected =
+            leadernote::platform::SplitLines(leadernote::platform::DecodeText(file.second, wholeEnc));
         TextEncoding enc = TextEncoding::Utf16BE;
         Lines lines;
-        EXPECT_TRUE(platform::ReadTextPieces(fn, enc, [&lines](std::u16string_view piece) {
-            platform::ForEachLine(piece, [&lines](std::u16string_view line) { lines.emplace_back(line); });
+        EXPECT_TRUE(leadernote::platform::ReadTextPieces(fn, enc, [&lines](std::u16string_view piece) {
+            leadernote::platform::ForEachLine(
+                piece, [&lines](std::u16string_view line) { lines.emplace_back(line); });
         }));
         EXPECT_EQ(enc, wholeEnc);
         EXPECT_TRUE(lines == expected) << lines.size() << " lines, expected " << expected.size();
     }
     TextEncoding enc;
-    EXPECT_FALSE(
-        platform::ReadTextPieces(dir.File(u"missing.txt"), enc, [](std::u16string_view) { FAIL(); }));
-    EXPECT_FALSE(platform::ReadTextPieces(dir.Dir(), enc, [](std::u16string_view) { FAIL(); }));
+    EXPECT_FALSE(leadernote::platform::ReadTextPieces(dir.File(u"missing.txt"), enc,
+                                                      [](std::u16string_view) { FAIL(); }));
+    EXPECT_FALSE(leadernote::platform::ReadTextPieces(dir.Dir(), enc, [](std::u16string_view) { FAIL(); }));
 }
 
 TEST(PlatformCodecs, SplitLines) {
@@ -301,7 +303,7 @@ TEST(PlatformCodecs, SplitLines) {
         {u"a\r\r\nb", {u"a", u"", u"b"}},
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(platform::SplitLines(c.text), c.lines) << U8(c.text);
+    for (const auto& c : cases) EXPECT_EQ(leadernote::platform::SplitLines(c.text), c.lines) << U8(c.text);
 }
 
 TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
@@ -321,14 +323,14 @@ TEST(PlatformFiles, LoadTextLinesDetectsTheEncoding) {
         {"bad-utf8.txt", TextEncoding::Utf8Bom,
          {u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFD\uFFFD\uFFFDf\uFFFD\uFFFD\uFFFD\uFFFDg\uFFFD"}},
         {"odd-utf16le.txt", TextEncoding::Utf16LE, {u"AB\uFFFD"}},
-        {"lead-before-lf.txt", TextEncoding::Ansi, {std::u16string(u"A") + platform::AnsiToUtf16("\x82"), u"B"}},
+        {"lead-before-lf.txt", TextEncoding::Ansi, {std::u16string(u"A") + leadernote::platform::AnsiToUtf16("\x82"), u"B"}},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Lines lines = {u"old"};
         TextEncoding enc = TextEncoding::Utf16BE;
-        ASSERT_TRUE(platform::LoadTextLines(DataFile(c.file), lines, enc));
+        ASSERT_TRUE(leadernote::platform::LoadTextLines(DataFile(c.file), lines, enc));
         EXPECT_EQ(enc, c.enc);
         EXPECT_EQ(lines, c.lines);
     }
@@ -338,10 +340,10 @@ TEST(PlatformFiles, ReadFailsForMissingFilesAndFolders) {
     std::string bytes = "kept";
     Lines lines = {u"kept"};
     TextEncoding enc = TextEncoding::Utf8Bom;
-    EXPECT_FALSE(platform::ReadWholeFile(DataFile("missing.txt"), bytes));
-    EXPECT_FALSE(platform::ReadWholeFile(DataFile(""), bytes));
-    EXPECT_FALSE(platform::ReadWholeFile(u"", bytes));
-    EXPECT_FALSE(platform::LoadTextLines(DataFile("missing.txt"), lines, enc));
+    EXPECT_FALSE(leadernote::platform::ReadWholeFile(DataFile("missing.txt"), bytes));
+    EXPECT_FALSE(leadernote::platform::ReadWholeFile(DataFile(""), bytes));
+    EXPECT_FALSE(leadernote::platform::ReadWholeFile(u"", bytes));
+    EXPECT_FALSE(leadernote::platform::LoadTextLines(DataFile("missing.txt"), lines, enc));
     EXPECT_EQ(bytes, "kept");
     EXPECT_EQ(lines, Lines{u"kept"});
 }
@@ -352,7 +354,7 @@ TEST(PlatformFiles, SaveTextLinesWritesExactBytes) {
     const std::u16string hq[] = {u"hq"};
     const std::u16string ja[] = {u"引出𠮷", u"한a", u""};
     const std::string bom = "\xEF\xBB\xBF";
-    const std::string ansiMark = platform::AnsiCodePageIsUtf8() ? bom : "";
+    const std::string ansiMark = leadernote::platform::AnsiCodePageIsUtf8() ? bom : "";
     struct Case {
         const std::u16string* lines;
         std::size_t count;
@@ -373,13 +375,13 @@ TEST(PlatformFiles, SaveTextLinesWritesExactBytes) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        ASSERT_TRUE(platform::SaveTextLines(fn, c.lines, c.count, c.enc));
+        ASSERT_TRUE(leadernote::platform::SaveTextLines(fn, c.lines, c.count, c.enc));
         std::string bytes;
-        ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+        ASSERT_TRUE(leadernote::platform::ReadWholeFile(fn, bytes));
         EXPECT_EQ(bytes, c.bytes);
         Lines back;
         TextEncoding enc;
-        ASSERT_TRUE(platform::LoadTextLines(fn, back, enc));
+        ASSERT_TRUE(leadernote::platform::LoadTextLines(fn, back, enc));
         EXPECT_EQ(back, c.back);
         EXPECT_EQ(
             enc,
@@ -393,7 +395,7 @@ TEST(PlatformFiles, Cp932TextLoadAndSave) {
     if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not 932: run under a Japanese locale";
     Lines lines;
     TextEncoding enc = TextEncoding::Utf16BE;
-    ASSERT_TRUE(platform::LoadTextLines(DataFile("cp932.txt"), lines, enc));
+    ASSERT_TRUE(leadernote::platform::LoadTextLines(DataFile("cp932.txt"), lines, enc));
     EXPECT_EQ(enc, TextEncoding::Ansi);
     EXPECT_EQ(lines, (Lines{u"引出注釈", u"ｱｲ ～①"}));
 
@@ -402,28 +404,28 @@ TEST(PlatformFiles, Cp932TextLoadAndSave) {
     TempDir dir;
     const std::u16string fn = dir.File(u"cp932.txt");
     const std::u16string ja[] = {u"引出", u"한a𠮷", u""};
-    ASSERT_TRUE(platform::SaveTextLines(fn, ja, 3, SaveEncoding::Ansi));
+    ASSERT_TRUE(leadernote::platform::SaveTextLines(fn, ja, 3, SaveEncoding::Ansi));
     std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+    ASSERT_TRUE(leadernote::platform::ReadWholeFile(fn, bytes));
     EXPECT_EQ(bytes, "\x88\xF8\x8F\x6F\r\n?a??\r\n\r\n");
-    ASSERT_TRUE(platform::LoadTextLines(fn, lines, enc));
+    ASSERT_TRUE(leadernote::platform::LoadTextLines(fn, lines, enc));
     EXPECT_EQ(lines, (Lines{u"引出", u"?a??", u""}));
 }
 
 TEST(PlatformFiles, JapaneseFileName) {
     TempDir dir;
     const std::u16string fn = dir.File(u"引出注釈ＪＷＣ_テスト.txt");
-    EXPECT_FALSE(platform::FileExists(fn));
-    ASSERT_TRUE(platform::WriteWholeFile(fn, "first, longer content"));
-    ASSERT_TRUE(platform::WriteWholeFile(fn, "hq\r\n"));  // truncates
-    EXPECT_TRUE(platform::FileExists(fn));
+    EXPECT_FALSE(leadernote::platform::FileExists(fn));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, "first, longer content"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, "hq\r\n"));  // truncates
+    EXPECT_TRUE(leadernote::platform::FileExists(fn));
     std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+    ASSERT_TRUE(leadernote::platform::ReadWholeFile(fn, bytes));
     EXPECT_EQ(bytes, "hq\r\n");
     EXPECT_TRUE(fs::exists(fs::path(fn)));  // the name reached the system intact
-    EXPECT_TRUE(platform::RemoveFile(fn));
-    EXPECT_FALSE(platform::FileExists(fn));
-    EXPECT_FALSE(platform::RemoveFile(fn));
+    EXPECT_TRUE(leadernote::platform::RemoveFile(fn));
+    EXPECT_FALSE(leadernote::platform::FileExists(fn));
+    EXPECT_FALSE(leadernote::platform::RemoveFile(fn));
 }
 
 // The start of a file, at most as many bytes as asked for, and whether that
@@ -432,7 +434,7 @@ TEST(PlatformFiles, ReadFileStart) {
     TempDir dir;
     const std::u16string fn = dir.File(u"引出.txt");
     const std::string content = "0123456789" + std::string(100000, 'x');
-    ASSERT_TRUE(platform::WriteWholeFile(fn, content));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, content));
     struct Case {
         std::size_t limit;
         bool whole;
@@ -448,14 +450,14 @@ TEST(PlatformFiles, ReadFileStart) {
         SCOPED_TRACE(c.limit);
         std::string bytes = "old";
         bool whole = !c.whole;
-        ASSERT_TRUE(platform::ReadFileStart(fn, c.limit, bytes, whole));
+        ASSERT_TRUE(leadernote::platform::ReadFileStart(fn, c.limit, bytes, whole));
         EXPECT_EQ(whole, c.whole);
         EXPECT_EQ(bytes, content.substr(0, c.limit));
     }
     std::string bytes = "kept";
     bool whole = false;
-    EXPECT_FALSE(platform::ReadFileStart(dir.File(u"missing.txt"), 10, bytes, whole));
-    EXPECT_FALSE(platform::ReadFileStart(dir.Dir(), 10, bytes, whole));
+    EXPECT_FALSE(leadernote::platform::ReadFileStart(dir.File(u"missing.txt"), 10, bytes, whole));
+    EXPECT_FALSE(leadernote::platform::ReadFileStart(dir.Dir(), 10, bytes, whole));
     EXPECT_EQ(bytes, "kept");
 }
 
@@ -464,48 +466,48 @@ TEST(PlatformFiles, ReadFileStart) {
 TEST(PlatformFiles, RenameFileReplaces) {
     TempDir dir;
     const std::u16string from = dir.File(u"新しい.txt"), to = dir.File(u"履歴.txt");
-    ASSERT_TRUE(platform::WriteWholeFile(from, "new"));
-    ASSERT_TRUE(platform::WriteWholeFile(to, "old, and longer"));
-    EXPECT_TRUE(platform::RenameFile(from, to));
-    EXPECT_FALSE(platform::FileExists(from));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(from, "new"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(to, "old, and longer"));
+    EXPECT_TRUE(leadernote::platform::RenameFile(from, to));
+    EXPECT_FALSE(leadernote::platform::FileExists(from));
     std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(to, bytes));
+    ASSERT_TRUE(leadernote::platform::ReadWholeFile(to, bytes));
     EXPECT_EQ(bytes, "new");
-    EXPECT_TRUE(platform::RenameFile(to, from));  // to a name that is free
-    EXPECT_TRUE(platform::FileExists(from));
-    EXPECT_FALSE(platform::FileExists(to));
+    EXPECT_TRUE(leadernote::platform::RenameFile(to, from));  // to a name that is free
+    EXPECT_TRUE(leadernote::platform::FileExists(from));
+    EXPECT_FALSE(leadernote::platform::FileExists(to));
 
     const std::u16string folder = dir.File(u"folder");
     fs::create_directory(fs::path(folder));
-    EXPECT_FALSE(platform::RenameFile(dir.File(u"missing.txt"), to));
-    EXPECT_FALSE(platform::RenameFile(from, folder));
-    EXPECT_FALSE(platform::RenameFile(folder, to));
-    EXPECT_FALSE(platform::RenameFile(from, u""));
-    EXPECT_FALSE(platform::RenameFile(from, to + std::u16string(1, u'\0') + u"x"));
-    ASSERT_TRUE(platform::ReadWholeFile(from, bytes));
+    EXPECT_FALSE(leadernote::platform::RenameFile(dir.File(u"missing.txt"), to));
+    EXPECT_FALSE(leadernote::platform::RenameFile(from, folder));
+    EXPECT_FALSE(leadernote::platform::RenameFile(folder, to));
+    EXPECT_FALSE(leadernote::platform::RenameFile(from, u""));
+    EXPECT_FALSE(leadernote::platform::RenameFile(from, to + std::u16string(1, u'\0') + u"x"));
+    ASSERT_TRUE(leadernote::platform::ReadWholeFile(from, bytes));
     EXPECT_EQ(bytes, "new");
     EXPECT_TRUE(fs::is_directory(fs::path(folder)));
-    EXPECT_FALSE(platform::FileExists(to));
+    EXPECT_FALSE(leadernote::platform::FileExists(to));
 }
 
 TEST(PlatformFiles, ExistsAndRemoveRefuseFoldersAndBadNames) {
     TempDir dir;
-    EXPECT_FALSE(platform::FileExists(dir.Dir()));
-    EXPECT_FALSE(platform::RemoveFile(dir.Dir()));
+    EXPECT_FALSE(leadernote::platform::FileExists(dir.Dir()));
+    EXPECT_FALSE(leadernote::platform::RemoveFile(dir.Dir()));
     EXPECT_TRUE(fs::is_directory(fs::path(dir.Dir())));
-    EXPECT_FALSE(platform::FileExists(u""));
-    EXPECT_FALSE(platform::RemoveFile(u""));
-    EXPECT_FALSE(platform::RemoveFile(dir.File(u"missing.txt")));
-    EXPECT_FALSE(platform::WriteWholeFile(dir.Dir(), "x"));
-    EXPECT_FALSE(platform::WriteWholeFile(dir.File(u"no-such-folder/x.txt"), "x"));
+    EXPECT_FALSE(leadernote::platform::FileExists(u""));
+    EXPECT_FALSE(leadernote::platform::RemoveFile(u""));
+    EXPECT_FALSE(leadernote::platform::RemoveFile(dir.File(u"missing.txt")));
+    EXPECT_FALSE(leadernote::platform::WriteWholeFile(dir.Dir(), "x"));
+    EXPECT_FALSE(leadernote::platform::WriteWholeFile(dir.File(u"no-such-folder/x.txt"), "x"));
 
     // A NUL inside the name must not cut it to another, existing file.
     const std::u16string fn = dir.File(u"a.txt");
-    ASSERT_TRUE(platform::WriteWholeFile(fn, "x"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, "x"));
     const std::u16string cut = fn + std::u16string(1, u'\0') + u"b";
-    EXPECT_FALSE(platform::FileExists(cut));
-    EXPECT_FALSE(platform::RemoveFile(cut));
-    EXPECT_TRUE(platform::FileExists(fn));
+    EXPECT_FALSE(leadernote::platform::FileExists(cut));
+    EXPECT_FALSE(leadernote::platform::RemoveFile(cut));
+    EXPECT_TRUE(leadernote::platform::FileExists(fn));
 }
 
 #ifdef _WIN32
@@ -514,48 +516,48 @@ TEST(PlatformFiles, ExistsAndRemoveRefuseFoldersAndBadNames) {
 TEST(PlatformFiles, FileHeldOpenByAWriter) {
     TempDir dir;
     const std::u16string fn = dir.File(u"busy.txt");
-    ASSERT_TRUE(platform::WriteWholeFile(fn, "host"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, "host"));
     {
         std::ofstream writer(fs::path(fn), std::ios::binary | std::ios::app);
         ASSERT_TRUE(writer.is_open());
         std::string bytes;
-        EXPECT_FALSE(platform::ReadWholeFile(fn, bytes));
-        EXPECT_FALSE(platform::WriteWholeFile(fn, "hq\r\n"));
-        EXPECT_FALSE(platform::RemoveFile(fn));
+        EXPECT_FALSE(leadernote::platform::ReadWholeFile(fn, bytes));
+        EXPECT_FALSE(leadernote::platform::WriteWholeFile(fn, "hq\r\n"));
+        EXPECT_FALSE(leadernote::platform::RemoveFile(fn));
     }
     std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(fn, bytes));
+    ASSERT_TRUE(leadernote::platform::ReadWholeFile(fn, bytes));
     EXPECT_EQ(bytes, "host");
-    EXPECT_TRUE(platform::RemoveFile(fn));
+    EXPECT_TRUE(leadernote::platform::RemoveFile(fn));
 }
 #else
 TEST(PlatformFiles, LinksCountByTheirTarget) {
     TempDir dir;
     const std::u16string file = dir.File(u"target.txt");
-    ASSERT_TRUE(platform::WriteWholeFile(file, "x"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(file, "x"));
     fs::create_symlink(fs::path(file), fs::path(dir.File(u"to-file")));
     fs::create_directory_symlink(fs::path(dir.Dir()), fs::path(dir.File(u"to-folder")));
     fs::create_symlink(fs::path(dir.File(u"gone.txt")), fs::path(dir.File(u"dangling")));
-    EXPECT_TRUE(platform::FileExists(dir.File(u"to-file")));
-    EXPECT_FALSE(platform::FileExists(dir.File(u"to-folder")));
-    EXPECT_FALSE(platform::FileExists(dir.File(u"dangling")));
+    EXPECT_TRUE(leadernote::platform::FileExists(dir.File(u"to-file")));
+    EXPECT_FALSE(leadernote::platform::FileExists(dir.File(u"to-folder")));
+    EXPECT_FALSE(leadernote::platform::FileExists(dir.File(u"dangling")));
 }
 #endif
 
 TEST(PlatformProcess, ExecutablePathNamesThisTest) {
-    const std::u16string path = platform::ExecutablePath();
+    const std::u16string path = leadernote::platform::ExecutablePath();
     const std::u16string name = fs::path(path).filename().u16string();
     EXPECT_TRUE(name == u"platform_test" || name == u"platform_test.exe") << U8(path);
-    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_TRUE(leadernote::platform::FileExists(path));
 }
 
 TEST(PlatformProcess, DecimalSeparatorOverride) {
-    const char16_t user = platform::DecimalSeparator();
+    const char16_t user = leadernote::platform::DecimalSeparator();
     EXPECT_NE(user, 0);
-    platform::OverrideDecimalSeparator(u',');
-    EXPECT_EQ(platform::DecimalSeparator(), u',');
-    platform::OverrideDecimalSeparator(0);
-    EXPECT_EQ(platform::DecimalSeparator(), user);
+    leadernote::platform::OverrideDecimalSeparator(u',');
+    EXPECT_EQ(leadernote::platform::DecimalSeparator(), u',');
+    leadernote::platform::OverrideDecimalSeparator(0);
+    EXPECT_EQ(leadernote::platform::DecimalSeparator(), user);
 }
 
 // CTest runs this with a known locale in the environment and names the
@@ -566,19 +568,19 @@ TEST(PlatformProcess, DecimalSeparatorOfTheUserLocale) {
     // The process's C locale belongs to the GUI toolkit: it is neither
     // followed nor changed.
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(platform::DecimalSeparator(), static_cast<char16_t>(expect[0]));
+    EXPECT_EQ(leadernote::platform::DecimalSeparator(), static_cast<char16_t>(expect[0]));
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
 TEST(PlatformProcess, EscapeHookDecidesWhileSet) {
     int calls = 0;
-    platform::SetEscapeKeyHook([&] { return ++calls == 2; });
-    EXPECT_FALSE(platform::EscapeKeyDown());
-    EXPECT_TRUE(platform::EscapeKeyDown());
-    EXPECT_FALSE(platform::EscapeKeyDown());
+    leadernote::platform::SetEscapeKeyHook([&] { return ++calls == 2; });
+    EXPECT_FALSE(leadernote::platform::EscapeKeyDown());
+    EXPECT_TRUE(leadernote::platform::EscapeKeyDown());
+    EXPECT_FALSE(leadernote::platform::EscapeKeyDown());
     EXPECT_EQ(calls, 3);
-    platform::SetEscapeKeyHook(nullptr);
-    EXPECT_FALSE(platform::EscapeKeyDown());  // nobody holds the key during the tests
+    leadernote::platform::SetEscapeKeyHook(nullptr);
+    EXPECT_FALSE(leadernote::platform::EscapeKeyDown());  // nobody holds the key during the tests
     EXPECT_EQ(calls, 3);
 }
 
@@ -603,9 +605,9 @@ TEST(PlatformCodecs, Cp932CharactersOutsideTheCodePage) {
     // clang-format on
     for (const Case& c : cases) {
 #ifdef _WIN32
-        EXPECT_EQ(platform::Utf16ToAnsi(c.text), c.windows) << U8(c.text);
+        EXPECT_EQ(leadernote::platform::Utf16ToAnsi(c.text), c.windows) << U8(c.text);
 #else
-        EXPECT_EQ(platform::Utf16ToAnsi(c.text), c.elsewhere) << U8(c.text);
+        EXPECT_EQ(leadernote::platform::Utf16ToAnsi(c.text), c.elsewhere) << U8(c.text);
 #endif
     }
 }
@@ -626,12 +628,13 @@ TEST(PlatformCodecs, Cp932ReplacementsOffWindows) {
         {"\x85\x40x", u"\uFFFDx"},              // well-formed pair, no character: one replacement
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(U8(platform::AnsiToUtf16(c.bytes)), U8(c.text)) << U8(c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(leadernote::platform::AnsiToUtf16(c.bytes)), U8(c.text)) << U8(c.text);
 
-    EXPECT_EQ(platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");  // one "?" per unit
-    EXPECT_EQ(platform::Utf16ToAnsi(std::u16string(u"\xD842"
-                                                   "a\xDFB7")),
+    EXPECT_EQ(leadernote::platform::Utf16ToAnsi(u"a한𠮷b"), "a???b");  // one "?" per unit
+    EXPECT_EQ(leadernote::platform::Utf16ToAnsi(std::u16string(u"\xD842"
+                                                               "a\xDFB7")),
               "?a?");
-    EXPECT_FALSE(platform::AnsiCodePageIsUtf8());
+    EXPECT_FALSE(leadernote::platform::AnsiCodePageIsUtf8());
 }
 #endif

@@ -67,7 +67,7 @@ std::vector<double> Numbers(std::u16string_view s) {
 }
 
 struct Records {
-    std::vector<scene::Segment> lines;
+    std::vector<leadernote::scene::Segment> lines;
     struct Mark {
         double x, y, bai, ang;
         int cod;
@@ -114,9 +114,9 @@ Records ReadAnswer(const std::vector<std::u16string>& lines) {
 // ---- the primitives of the preview's leader ----
 
 template <typename T>
-std::vector<const T*> Shapes(const scene::Layer& l) {
+std::vector<const T*> Shapes(const leadernote::scene::Layer& l) {
     std::vector<const T*> v;
-    for (const scene::Primitive& p : l.items)
+    for (const leadernote::scene::Primitive& p : l.items)
         if (auto* s = std::get_if<T>(&p.shape)) v.push_back(s);
     return v;
 }
@@ -129,8 +129,8 @@ std::vector<const T*> Shapes(const scene::Layer& l) {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::OverrideDecimalSeparator(u'.'); }
-    void TearDown() override { platform::OverrideDecimalSeparator(0); }
+    void SetUp() override { leadernote::platform::OverrideDecimalSeparator(u'.'); }
+    void TearDown() override { leadernote::platform::OverrideDecimalSeparator(0); }
 
     // The host's context as the dialog holds it.
     static void Read(const TempDir& dir, TJGdata& g) {
@@ -143,8 +143,8 @@ protected:
         Read(dir, g);
         BuildLeader(g, v, dir.TempFile().u16string());
         std::vector<std::u16string> lines;
-        platform::TextEncoding enc{};
-        EXPECT_TRUE(platform::LoadTextLines(dir.TempFile().u16string(), lines, enc));
+        leadernote::platform::TextEncoding enc{};
+        EXPECT_TRUE(leadernote::platform::LoadTextLines(dir.TempFile().u16string(), lines, enc));
         return lines;
     }
 };
@@ -187,14 +187,14 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
         const Records rec = ReadAnswer(OkAnswer(dir, c.v));
         ASSERT_EQ(rec.unknown, 0);
         ASSERT_EQ(p.scene.layers.size(), 2u);
-        const scene::Layer& leader = p.scene.layers[1];
-        EXPECT_EQ(leader.role, scene::Role::Answer);
+        const leadernote::scene::Layer& leader = p.scene.layers[1];
+        EXPECT_EQ(leader.role, leadernote::scene::Role::Answer);
         EXPECT_EQ(leader.leftOut, 0);
 
         // Nothing in the leader's layer but the recorded lines, mark and text.
-        const auto segs = Shapes<scene::Segment>(leader);
-        const auto marks = Shapes<scene::MarkGlyph>(leader);
-        const auto texts = Shapes<scene::TextRun>(leader);
+        const auto segs = Shapes<leadernote::scene::Segment>(leader);
+        const auto marks = Shapes<leadernote::scene::MarkGlyph>(leader);
+        const auto texts = Shapes<leadernote::scene::TextRun>(leader);
         EXPECT_EQ(leader.items.size(), segs.size() + marks.size() + texts.size());
         ASSERT_EQ(segs.size(), rec.lines.size());
         ASSERT_EQ(marks.size(), rec.marks.size());
@@ -210,12 +210,12 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
         const auto& m = rec.marks[0];
         EXPECT_NEAR_PT(marks[0]->at, m.x, m.y);
         EXPECT_EQ(marks[0]->code, m.cod);
-        EXPECT_NEAR(marks[0]->size, scene::kMarkMm * m.bai, 1e-12);  // "bz": paper units
+        EXPECT_NEAR(marks[0]->size, leadernote::scene::kMarkMm * m.bai, 1e-12);  // "bz": paper units
         EXPECT_NEAR(marks[0]->angle, m.ang, 1e-12);
         EXPECT_EQ(U8(marks[0]->glyph), U8(kMarkItems[m.cod - 1]));
 
         const auto& t = rec.texts[0];
-        const scene::TextRun& run = *texts[0];
+        const leadernote::scene::TextRun& run = *texts[0];
         EXPECT_EQ(U8(run.text), U8(t.st));
         EXPECT_EQ(U8(run.text), U8(TJGdata::OneLine(c.v.text)));
         EXPECT_NEAR_PT(run.corner, t.x, t.y);  // base point 0: the box's lower left corner
@@ -225,12 +225,12 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
         EXPECT_FALSE(run.vertical);
 
         // The shoulder line (the second line, from P2) is as long as the box.
-        const scene::Segment& shoulder = *segs[1];
+        const leadernote::scene::Segment& shoulder = *segs[1];
         EXPECT_NEAR(std::hypot(shoulder.b.x - shoulder.a.x, shoulder.b.y - shoulder.a.y), run.w, 1e-9);
         // The box's base line runs parallel to it, the distance above.
-        const scene::Pt left = run.FramePoint(0, 0), right = run.FramePoint(run.w, 0);
-        const scene::Pt near = c.v.direction == 1 ? shoulder.b : shoulder.a;
-        const scene::Pt far = c.v.direction == 1 ? shoulder.a : shoulder.b;
+        const leadernote::scene::Pt left = run.FramePoint(0, 0), right = run.FramePoint(run.w, 0);
+        const leadernote::scene::Pt near = c.v.direction == 1 ? shoulder.b : shoulder.a;
+        const leadernote::scene::Pt far = c.v.direction == 1 ? shoulder.a : shoulder.b;
         const double a = c.axis * kPi / 180;
         EXPECT_NEAR_PT(left, near.x - c.v.distance * std::sin(a), near.y + c.v.distance * std::cos(a));
         EXPECT_NEAR_PT(right, far.x - c.v.distance * std::sin(a), far.y + c.v.distance * std::cos(a));
@@ -240,8 +240,8 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
         EXPECT_NEAR_PT(p.scene.points[0].at, rec.lines[0].a.x, rec.lines[0].a.y);
         EXPECT_NEAR_PT(p.scene.points[1].at, rec.lines[0].b.x, rec.lines[0].b.y);
         // The box shows the whole leader.
-        const scene::Box& b = p.box;
-        for (scene::Pt q : {left, right, shoulder.a, shoulder.b, segs[0]->a, segs[0]->b})
+        const leadernote::scene::Box& b = p.box;
+        for (leadernote::scene::Pt q : {left, right, shoulder.a, shoulder.b, segs[0]->a, segs[0]->b})
             EXPECT_TRUE(b.x1 < q.x && q.x < b.x2 && b.y1 < q.y && q.y < b.y2);
     }
 }
@@ -277,10 +277,10 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
         const TPreview p = BuildPreview(host, c.v);
         EXPECT_EQ(U8(p.reason), c.reason);
         const Records rec = ReadAnswer(OkAnswer(dir, c.drawnAs));
-        const scene::Layer& leader = p.scene.layers.at(1);
-        const auto segs = Shapes<scene::Segment>(leader);
-        const auto marks = Shapes<scene::MarkGlyph>(leader);
-        const auto texts = Shapes<scene::TextRun>(leader);
+        const leadernote::scene::Layer& leader = p.scene.layers.at(1);
+        const auto segs = Shapes<leadernote::scene::Segment>(leader);
+        const auto marks = Shapes<leadernote::scene::MarkGlyph>(leader);
+        const auto texts = Shapes<leadernote::scene::TextRun>(leader);
         ASSERT_EQ(segs.size(), c.lines);
         ASSERT_EQ(rec.lines.size(), c.lines);
         ASSERT_EQ(marks.size(), c.marks);
@@ -290,7 +290,7 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
             EXPECT_NEAR_PT(segs[i]->a, rec.lines[i].a.x, rec.lines[i].a.y);
             EXPECT_NEAR_PT(segs[i]->b, rec.lines[i].b.x, rec.lines[i].b.y);
         }
-        EXPECT_NEAR(marks.at(0)->size, scene::kMarkMm * rec.marks.at(0).bai, 1e-12);
+        EXPECT_NEAR(marks.at(0)->size, leadernote::scene::kMarkMm * rec.marks.at(0).bai, 1e-12);
         if (!texts.empty()) EXPECT_NEAR_PT(texts[0]->corner, rec.texts[0].x, rec.texts[0].y);
     }
 }
@@ -415,7 +415,7 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         EXPECT_EQ(CheckLeaderValues(host, v), c.refusal);
         const TPreview p = BuildPreview(host, v);
         EXPECT_EQ(U8(p.reason), reasons[static_cast<int>(c.refusal)]);
-        const scene::Layer& leader = p.scene.layers.at(1);
+        const leadernote::scene::Layer& leader = p.scene.layers.at(1);
         if (c.refusal == TLeaderRefusal::None) {
             // (A host's own point beyond the written range is written as it came.)
             std::string bad;
@@ -425,10 +425,10 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         if (c.refusal == TLeaderRefusal::Style) {
             EXPECT_EQ(leader.leftOut, 0);
             // The leader line and the mark; the shoulder line shrunk to P2.
-            EXPECT_EQ(Shapes<scene::MarkGlyph>(leader).size(), 1u);
-            EXPECT_TRUE(Shapes<scene::TextRun>(leader).empty());
-            for (const scene::Segment* sg : Shapes<scene::Segment>(leader))
-                for (const scene::Pt q : {sg->a, sg->b}) {
+            EXPECT_EQ(Shapes<leadernote::scene::MarkGlyph>(leader).size(), 1u);
+            EXPECT_TRUE(Shapes<leadernote::scene::TextRun>(leader).empty());
+            for (const leadernote::scene::Segment* sg : Shapes<leadernote::scene::Segment>(leader))
+                for (const leadernote::scene::Pt q : {sg->a, sg->b}) {
                     const bool atP1 = q.x == 100 && q.y == 50, atP2 = q.x == c.p2x && q.y == 70;
                     EXPECT_TRUE(atP1 || atP2) << q.x << " " << q.y;
                 }
@@ -468,20 +468,20 @@ TEST_F(PreviewTest, DecimalCommaReadsTheSame) {
     TJGdata host;
     Read(dir, host);
     const TPreview dot = BuildPreview(host, v);
-    platform::OverrideDecimalSeparator(u',');
+    leadernote::platform::OverrideDecimalSeparator(u',');
     const TPreview comma = BuildPreview(host, v);
-    const auto a = Shapes<scene::Segment>(dot.scene.layers.at(1));
-    const auto b = Shapes<scene::Segment>(comma.scene.layers.at(1));
+    const auto a = Shapes<leadernote::scene::Segment>(dot.scene.layers.at(1));
+    const auto b = Shapes<leadernote::scene::Segment>(comma.scene.layers.at(1));
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
     for (std::size_t i = 0; i < a.size(); ++i) { EXPECT_NEAR_PT(b[i]->b, a[i]->b.x, a[i]->b.y); }
-    const auto ma = Shapes<scene::MarkGlyph>(dot.scene.layers.at(1));
-    const auto mb = Shapes<scene::MarkGlyph>(comma.scene.layers.at(1));
+    const auto ma = Shapes<leadernote::scene::MarkGlyph>(dot.scene.layers.at(1));
+    const auto mb = Shapes<leadernote::scene::MarkGlyph>(comma.scene.layers.at(1));
     ASSERT_EQ(mb.size(), 1u);
     EXPECT_EQ(mb[0]->size, ma.at(0)->size);
     EXPECT_NEAR(mb[0]->angle, ma[0]->angle, 1e-12);
-    const auto ta = Shapes<scene::TextRun>(dot.scene.layers.at(1));
-    const auto tb = Shapes<scene::TextRun>(comma.scene.layers.at(1));
+    const auto ta = Shapes<leadernote::scene::TextRun>(dot.scene.layers.at(1));
+    const auto tb = Shapes<leadernote::scene::TextRun>(comma.scene.layers.at(1));
     ASSERT_EQ(tb.size(), 1u);
     EXPECT_NEAR_PT(tb[0]->corner, ta.at(0)->corner.x, ta[0]->corner.y);
 }
@@ -495,14 +495,15 @@ TEST_F(PreviewTest, HostEntitiesNearTheLeaderInGrey) {
     Read(dir, host);
     ASSERT_EQ(host.EntLineN, 2);
     const TPreview p = BuildPreview(host, {1, 1.0, 0, 0, 0.5, u"A"});
-    const scene::Layer& grey = p.scene.layers.at(0);
-    EXPECT_EQ(grey.role, scene::Role::Host);
+    const leadernote::scene::Layer& grey = p.scene.layers.at(0);
+    EXPECT_EQ(grey.role, leadernote::scene::Role::Host);
     EXPECT_TRUE(grey.grey);
-    const auto segs = Shapes<scene::Segment>(grey);
+    const auto segs = Shapes<leadernote::scene::Segment>(grey);
     ASSERT_EQ(segs.size(), 1u);  // the line under P1, not the one at (5000, 5000)
     EXPECT_NEAR_PT(segs[0]->a, 90, 45);
-    EXPECT_EQ(grey.items[0].rgb, scene::kGreyStroke);
-    for (const scene::Primitive& q : p.scene.layers.at(1).items) EXPECT_NE(q.rgb, scene::kGreyStroke);
+    EXPECT_EQ(grey.items[0].rgb, leadernote::scene::kGreyStroke);
+    for (const leadernote::scene::Primitive& q : p.scene.layers.at(1).items)
+        EXPECT_NE(q.rgb, leadernote::scene::kGreyStroke);
 }
 
 // A host with nothing at all: the leader from (0, 0) to (0, 0) is the mark
@@ -511,8 +512,8 @@ TEST_F(PreviewTest, NoHostFile) {
     TJGdata host;
     host.S_Init();
     const TPreview p = BuildPreview(host, {1, 1.0, 0, 0, 0.5, u"A"});
-    EXPECT_EQ(Shapes<scene::MarkGlyph>(p.scene.layers.at(1)).size(), 1u);
-    EXPECT_EQ(Shapes<scene::TextRun>(p.scene.layers.at(1)).size(), 1u);
+    EXPECT_EQ(Shapes<leadernote::scene::MarkGlyph>(p.scene.layers.at(1)).size(), 1u);
+    EXPECT_EQ(Shapes<leadernote::scene::TextRun>(p.scene.layers.at(1)).size(), 1u);
     EXPECT_FALSE(p.box.Empty());
     EXPECT_GT(p.box.x2 - p.box.x1, 0.0);
     EXPECT_GT(p.box.y2 - p.box.y1, 0.0);
@@ -521,10 +522,10 @@ TEST_F(PreviewTest, NoHostFile) {
 // The fit: the box's whole in the pane within the margins, centred, y up.
 TEST(PreviewFit, BoxIntoPane) {
     struct Case {
-        scene::Box box;
+        leadernote::scene::Box box;
         double w, h, margin;
         double k;                         // pixels per drawing unit
-        scene::Pt lowerLeft, upperRight;  // pixels of the box's corners
+        leadernote::scene::Pt lowerLeft, upperRight;  // pixels of the box's corners
     };
     // clang-format off
     const Case cases[] = {
@@ -538,9 +539,10 @@ TEST(PreviewFit, BoxIntoPane) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(D(c.w) + " x " + D(c.h));
-        const scene::Fit f = scene::FitBox(c.box, c.w, c.h, c.margin);
+        const leadernote::scene::Fit f = leadernote::scene::FitBox(c.box, c.w, c.h, c.margin);
         EXPECT_NEAR(f.k, c.k, 1e-12);
-        const scene::Pt ll = f.ToPixel({f.box.x1, f.box.y1}), ur = f.ToPixel({f.box.x2, f.box.y2});
+        const leadernote::scene::Pt ll = f.ToPixel({f.box.x1, f.box.y1}),
+                                    ur = f.ToPixel({f.box.x2, f.box.y2});
         EXPECT_NEAR_PT(ll, c.lowerLeft.x, c.lowerLeft.y);
         EXPECT_NEAR_PT(ur, c.upperRight.x, c.upperRight.y);
     }
@@ -554,15 +556,15 @@ TEST_F(PreviewTest, FitKeepsTheLeaderInThePane) {
     Read(dir, host);
     for (const std::u16string& text : {std::u16string(u"A"), std::u16string(255, u'W')}) {
         const TPreview p = BuildPreview(host, {1, 1.0, 10, 1, 0.5, text});
-        const scene::Fit f = FitPreview(p, 300, 200, 8);
-        for (const scene::Primitive& q : p.scene.layers.at(1).items) {
-            std::vector<scene::Pt> pts;
-            if (auto* s = std::get_if<scene::Segment>(&q.shape)) pts = {s->a, s->b};
-            if (auto* t = std::get_if<scene::TextRun>(&q.shape))
+        const leadernote::scene::Fit f = FitPreview(p, 300, 200, 8);
+        for (const leadernote::scene::Primitive& q : p.scene.layers.at(1).items) {
+            std::vector<leadernote::scene::Pt> pts;
+            if (auto* s = std::get_if<leadernote::scene::Segment>(&q.shape)) pts = {s->a, s->b};
+            if (auto* t = std::get_if<leadernote::scene::TextRun>(&q.shape))
                 pts = {t->FramePoint(0, 0), t->FramePoint(t->w, 0), t->FramePoint(0, t->h),
                        t->FramePoint(t->w, t->h)};
-            for (scene::Pt d : pts) {
-                const scene::Pt px = f.ToPixel(d);
+            for (leadernote::scene::Pt d : pts) {
+                const leadernote::scene::Pt px = f.ToPixel(d);
                 EXPECT_GE(px.x, 8 - 1e-9);
                 EXPECT_LE(px.x, 300 - 8 + 1e-9);
                 EXPECT_GE(px.y, 8 - 1e-9);

@@ -20,7 +20,7 @@ std::u16string DataFile(const std::string& name) {
 std::u16string SampleFile(const std::string& name) {
     return U16(std::string(TEST_DATA_DIR) + "/../../samples/" + name);
 }
-bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
+bool AnsiIsCp932() { return leadernote::platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
 
 void Feed(TJGdata& g, const std::vector<std::string>& lines) {
     for (const std::string& l : lines) g.ParseTempLine(U16(l));
@@ -772,7 +772,7 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
         bool moji;
     };
     std::vector<F> files = {{"\xEF\xBB\xBF" + U8(text), true}, {le, false}};
-    if (AnsiIsCp932()) files.push_back({platform::Utf16ToAnsi(text), false});
+    if (AnsiIsCp932()) files.push_back({leadernote::platform::Utf16ToAnsi(text), false});
     const fs::path path =
         fs::temp_directory_path() / ("leadernote-large-" + std::to_string(std::random_device()()) + ".txt");
     for (const F& f : files) {
@@ -780,7 +780,7 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
         TJGdata read;
         read.OpenTempFile(path.u16string());
         TJGdata fed;
-        for (const std::u16string& line : platform::SplitLines(text)) fed.ParseTempLine(line);
+        for (const std::u16string& line : leadernote::platform::SplitLines(text)) fed.ParseTempLine(line);
         EXPECT_EQ(read.MojiCode, f.moji);
         EXPECT_EQ(Kinds(read), Kinds(fed));
         EXPECT_EQ(read.RGB, fed.RGB);

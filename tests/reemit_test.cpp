@@ -24,9 +24,9 @@ struct EscapeScript {
     int polls = 0;
     std::set<int> downAt;
     EscapeScript() {
-        platform::SetEscapeKeyHook([this] { return downAt.count(polls++) > 0; });
+        leadernote::platform::SetEscapeKeyHook([this] { return downAt.count(polls++) > 0; });
     }
-    ~EscapeScript() { platform::SetEscapeKeyHook(nullptr); }
+    ~EscapeScript() { leadernote::platform::SetEscapeKeyHook(nullptr); }
 };
 
 std::string Joined(const TJGdata& g) {
@@ -371,7 +371,7 @@ TEST(ReemitTest, DroppedEntityWritesNoEntityRecord) {
             else g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
             std::vector<std::string> entities;
             for (int32_t i = 0; i < g.t_MemN; ++i) {
-                const std::string r = platform::Utf16ToUtf8(g.t_Mem[i]);
+                const std::string r = leadernote::platform::Utf16ToUtf8(g.t_Mem[i]);
                 if (!isAttribute(r)) entities.push_back(r);
             }
             EXPECT_EQ(entities, std::vector<std::string>{"pt 1 2"})

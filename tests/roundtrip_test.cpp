@@ -79,14 +79,14 @@ void WriteAll(TJGdata& g) {
 class RoundTrip : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        platform::OverrideDecimalSeparator(u'.');
+        leadernote::platform::OverrideDecimalSeparator(u'.');
         dir_ = fs::temp_directory_path() / ("leadernote_rt_" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
     }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir_, ec);
-        platform::OverrideDecimalSeparator(0);
+        leadernote::platform::OverrideDecimalSeparator(0);
     }
     fs::path dir_;
 };
@@ -106,9 +106,9 @@ TEST_P(RoundTrip, EveryEntityKindComesBack) {
 
     // Without UTF-8 the texts pass through the ANSI code page; whatever it
     // cannot hold comes back as its replacement.
-    const bool bom = utf8 || platform::AnsiCodePageIsUtf8();
+    const bool bom = utf8 || leadernote::platform::AnsiCodePageIsUtf8();
     auto viaFile = [bom](const std::u16string& s) {
-        return bom ? s : platform::AnsiToUtf16(platform::Utf16ToAnsi(s));
+        return bom ? s : leadernote::platform::AnsiToUtf16(leadernote::platform::Utf16ToAnsi(s));
     };
     EXPECT_EQ(r.MojiCode, bom);
 

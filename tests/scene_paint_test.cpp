@@ -16,10 +16,10 @@
 
 namespace {
 
-using scene::Pt;
+using leadernote::scene::Pt;
 
 // Everything the painter hands over, in order.
-struct Recorder final : scene::Canvas {
+struct Recorder final : leadernote::scene::Canvas {
     struct Line {
         std::vector<Pt> pts;
         int32_t rgb;
@@ -33,7 +33,7 @@ struct Recorder final : scene::Canvas {
         std::u16string text;
         Pt at;
         double angle, size, sx;
-        scene::Anchor anchor;
+        leadernote::scene::Anchor anchor;
         int32_t rgb;
     };
     std::vector<Line> lines;
@@ -42,7 +42,7 @@ struct Recorder final : scene::Canvas {
     std::vector<char> order;  // 'l', 'f', 't'
     int clips = 0, unclips = 0;
 
-    void Clip(const scene::Box* b) override { ++(b ? clips : unclips); }
+    void Clip(const leadernote::scene::Box* b) override { ++(b ? clips : unclips); }
     void Line(std::span<const Pt> pts, int32_t rgb, double width) override {
         lines.push_back({{pts.begin(), pts.end()}, rgb, width});
         order.push_back('l');
@@ -51,8 +51,8 @@ struct Recorder final : scene::Canvas {
         fills.push_back({{contours.begin(), contours.end()}, rgb});
         order.push_back('f');
     }
-    void Text(std::u16string_view text, Pt at, double angle, double size, double sx, scene::Anchor anchor,
-              int32_t rgb) override {
+    void Text(std::u16string_view text, Pt at, double angle, double size, double sx,
+              leadernote::scene::Anchor anchor, int32_t rgb) override {
         texts.push_back({std::u16string(text), at, angle, size, sx, anchor, rgb});
         order.push_back('t');
     }
@@ -67,25 +67,27 @@ double Length(const std::vector<Pt>& pts) {
 
 // A fit of one drawing unit per pixel, the drawing's (0, 0) at the pixel
 // (0, 100): x to the right, y up.
-scene::Fit UnitFit() {
-    scene::Fit f;
-    f.box = scene::Box{0, 0, 100, 100};
+leadernote::scene::Fit UnitFit() {
+    leadernote::scene::Fit f;
+    f.box = leadernote::scene::Box{0, 0, 100, 100};
     f.k = 1;
     return f;
 }
 
-const scene::Box kPane{0, 0, 100, 100};
+const leadernote::scene::Box kPane{0, 0, 100, 100};
 
-scene::Scene OneLayer(std::vector<scene::Primitive> items, scene::Role role = scene::Role::File) {
-    scene::Scene sc;
+leadernote::scene::Scene OneLayer(std::vector<leadernote::scene::Primitive> items,
+                                  leadernote::scene::Role role = leadernote::scene::Role::File) {
+    leadernote::scene::Scene sc;
     sc.layers.push_back({});
     sc.layers.back().role = role;
     sc.layers.back().items = std::move(items);
     return sc;
 }
 
-scene::Primitive Prim(scene::Shape shape, int32_t lineType = 1, int32_t rgb = 0x123456) {
-    scene::Primitive p;
+leadernote::scene::Primitive Prim(leadernote::scene::Shape shape, int32_t lineType = 1,
+                                  int32_t rgb = 0x123456) {
+    leadernote::scene::Primitive p;
     p.shape = std::move(shape);
     p.lineType = lineType;
     p.rgb = rgb;
@@ -103,11 +105,11 @@ bool Within(const std::vector<Pt>& pts, double lo, double hi) {
 // it; a solid one is one line.
 TEST(ScenePaint, DashesAlongTheLine) {
     // From (10, 50) 30 units to the right, then 30 up; line type 2 is 8 on, 4 off.
-    scene::Polyline pl;
+    leadernote::scene::Polyline pl;
     pl.runs.push_back({{10, 50}, {40, 50}, {40, 80}});
     Recorder dashed, solid;
-    scene::Paint(OneLayer({Prim(pl, 2)}), UnitFit(), kPane, dashed);
-    scene::Paint(OneLayer({Prim(pl, 1)}), UnitFit(), kPane, solid);
+    leadernote::scene::Paint(OneLayer({Prim(pl, 2)}), UnitFit(), kPane, dashed);
+    leadernote::scene::Paint(OneLayer({Prim(pl, 1)}), UnitFit(), kPane, solid);
     ASSERT_EQ(dashed.lines.size(), 5u);  // on at 0, 12, 24, 36, 48 of 60
     for (std::size_t i = 0; i < dashed.lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -130,24 +132,24 @@ TEST(ScenePaint, DashesAlongTheLine) {
 // the clip box: lines and fills cut a few pixels outside it, dashes only
 // there, curves and texts wholly outside left out.
 TEST(ScenePaint, ClipBoxCutsOff) {
-    scene::TextRun far;
+    leadernote::scene::TextRun far;
     far.text = u"X";
     far.chars = {{0, 1, 0, 0}};
     far.corner = {5000, 5000};
     far.height = 5;
     // clang-format off
-    const scene::Primitive items[] = {
-        Prim(scene::Segment{{-1e9, 50}, {1e9, 50}}),
-        Prim(scene::Segment{{-1e9, 60}, {1e9, 60}}, 4),
-        Prim(scene::Polygon{{{-1e9, -1e9}, {50, -1e9}, {50, 50}, {-1e9, 50}}}),
-        Prim(scene::Circle{{1e6, 1e6}, 10}),
-        Prim(scene::Segment{{-1e9, 500}, {1e9, 500}}),
+    const leadernote::scene::Primitive items[] = {
+        Prim(leadernote::scene::Segment{{-1e9, 50}, {1e9, 50}}),
+        Prim(leadernote::scene::Segment{{-1e9, 60}, {1e9, 60}}, 4),
+        Prim(leadernote::scene::Polygon{{{-1e9, -1e9}, {50, -1e9}, {50, 50}, {-1e9, 50}}}),
+        Prim(leadernote::scene::Circle{{1e6, 1e6}, 10}),
+        Prim(leadernote::scene::Segment{{-1e9, 500}, {1e9, 500}}),
         Prim(far),
-        Prim(scene::Segment{{-1e17, 40}, {1e17, 40}}, 2),
+        Prim(leadernote::scene::Segment{{-1e17, 40}, {1e17, 40}}, 2),
     };
     // clang-format on
     Recorder r;
-    scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
+    leadernote::scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.front().pts.size(), 2u);
     for (const auto& l : r.lines) EXPECT_TRUE(Within(l.pts, -8, 108));
@@ -163,11 +165,11 @@ TEST(ScenePaint, ClipBoxCutsOff) {
 // pattern's, and no more of them than the box holds.
 TEST(ScenePaint, FarDashedLinesCutToTheBox) {
     // The pane's box shown at 4 pixels a unit: (0, 0)-(25, 25) in drawing units.
-    scene::Fit fit = UnitFit();
-    fit.box = scene::Box{0, 0, 25, 25};
+    leadernote::scene::Fit fit = UnitFit();
+    fit.box = leadernote::scene::Box{0, 0, 25, 25};
     fit.k = 4;
     for (const int32_t type : {2, 3, 4, 5, 6, 7, 8, 9}) {
-        const std::span<const double> dashes = scene::DashPattern(type);
+        const std::span<const double> dashes = leadernote::scene::DashPattern(type);
         double period = 0, longest = 0, onShare = 0;
         for (std::size_t i = 0; i < dashes.size(); ++i) period += dashes[i];
         for (std::size_t i = 0; i < dashes.size(); i += 2)
@@ -175,10 +177,11 @@ TEST(ScenePaint, FarDashedLinesCutToTheBox) {
         for (const double far : {1e9, 1e16, 1e17, 3e17, 1e18, 1e100, 1e300, 1e307}) {
             SCOPED_TRACE(testing::Message() << "line type " << type << ", ends at " << far);
             // Across at y = 10 (pixel 60), and along x = y: the pane's diagonal from its lower left.
-            for (const scene::Segment s :
-                 {scene::Segment{{-far, 10}, {far, 10}}, scene::Segment{{-far, -far}, {far, far}}}) {
+            for (const leadernote::scene::Segment s :
+                 {leadernote::scene::Segment{{-far, 10}, {far, 10}},
+                  leadernote::scene::Segment{{-far, -far}, {far, far}}}) {
                 Recorder r;
-                scene::Paint(OneLayer({Prim(s, type)}), fit, kPane, r);
+                leadernote::scene::Paint(OneLayer({Prim(s, type)}), fit, kPane, r);
                 ASSERT_FALSE(r.lines.empty());
                 EXPECT_LE(r.lines.size(), (116 * std::sqrt(2.0) / period + 2) * (dashes.size() / 2));
                 double on = 0;
@@ -199,15 +202,15 @@ TEST(ScenePaint, FarDashedLinesCutToTheBox) {
 // larger than the picture, through it or around it, and a huge arc's solid.
 TEST(ScenePaint, HugeCurvesStayBounded) {
     // clang-format off
-    const scene::Primitive items[] = {
-        Prim(scene::Circle{{50, -1e20}, 1e20 + 40}, 2),
-        Prim(scene::Circle{{50, 50}, 1e300}, 9),
-        Prim(scene::EllipseArc{{-1e307, 50}, 1e307, 1, 0, -90, 180}, 4),
-        Prim(scene::Sector{{50, -1e200}, 1e200, 1, 0, 0, 180, false}),
+    const leadernote::scene::Primitive items[] = {
+        Prim(leadernote::scene::Circle{{50, -1e20}, 1e20 + 40}, 2),
+        Prim(leadernote::scene::Circle{{50, 50}, 1e300}, 9),
+        Prim(leadernote::scene::EllipseArc{{-1e307, 50}, 1e307, 1, 0, -90, 180}, 4),
+        Prim(leadernote::scene::Sector{{50, -1e200}, 1e200, 1, 0, 0, 180, false}),
     };
     // clang-format on
     Recorder r;
-    scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
+    leadernote::scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
     for (const auto& l : r.lines) EXPECT_TRUE(Within(l.pts, -8, 108));
     EXPECT_LE(r.lines.size(), 3 * (116 * 2 / 5 + 2049));
     for (const auto& f : r.fills)
@@ -219,27 +222,27 @@ TEST(ScenePaint, HugeCurvesStayBounded) {
 // centred on their point, a cross where the code has no character; texts
 // too small to read left out.
 TEST(ScenePaint, TextsAndMarks) {
-    scene::TextRun line;
+    leadernote::scene::TextRun line;
     line.text = u"A\u6CE8";
     line.chars = {{0, 1, 0, 0}, {1, 1, 2.5, 0}};
     line.corner = {20, 30};
     line.angle = 30;
     line.height = 5;
     line.sx = 0.5;
-    scene::TextRun column = line;
+    leadernote::scene::TextRun column = line;
     column.vertical = true;
-    scene::TextRun tiny = line;
+    leadernote::scene::TextRun tiny = line;
     tiny.height = 0.4;
-    scene::MarkGlyph glyph{{50, 50}, 4, 213.7, 93.7, 1, u"\u25B3"};
-    scene::MarkGlyph cross{{60, 60}, 4, 90, 90, 12, u""};
+    leadernote::scene::MarkGlyph glyph{{50, 50}, 4, 213.7, 93.7, 1, u"\u25B3"};
+    leadernote::scene::MarkGlyph cross{{60, 60}, 4, 90, 90, 12, u""};
     Recorder r;
-    scene::Paint(OneLayer({Prim(line), Prim(column), Prim(tiny), Prim(glyph), Prim(cross)}), UnitFit(), kPane,
-                 r);
+    leadernote::scene::Paint(OneLayer({Prim(line), Prim(column), Prim(tiny), Prim(glyph), Prim(cross)}),
+                             UnitFit(), kPane, r);
     ASSERT_EQ(r.texts.size(), 5u);
-    const scene::Fit fit = UnitFit();
+    const leadernote::scene::Fit fit = UnitFit();
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const scene::TextRun& t = i < 2 ? line : column;
+        const leadernote::scene::TextRun& t = i < 2 ? line : column;
         const Pt want = fit.ToPixel(t.FramePoint(t.chars[i % 2].x, 0));
         EXPECT_EQ(r.texts[i].text, std::u16string(1, t.text[i % 2]));
         EXPECT_NEAR(r.texts[i].at.x, want.x, 1e-9);
@@ -247,10 +250,11 @@ TEST(ScenePaint, TextsAndMarks) {
         EXPECT_EQ(r.texts[i].angle, 30);
         EXPECT_EQ(r.texts[i].size, 5);
         EXPECT_EQ(r.texts[i].sx, 0.5);
-        EXPECT_EQ(r.texts[i].anchor, i < 2 ? scene::Anchor::BaseLeft : scene::Anchor::BaseCentre);
+        EXPECT_EQ(r.texts[i].anchor,
+                  i < 2 ? leadernote::scene::Anchor::BaseLeft : leadernote::scene::Anchor::BaseCentre);
     }
     EXPECT_EQ(r.texts[4].text, u"\u25B3");
-    EXPECT_EQ(r.texts[4].anchor, scene::Anchor::Centre);
+    EXPECT_EQ(r.texts[4].anchor, leadernote::scene::Anchor::Centre);
     EXPECT_EQ(r.texts[4].angle, 93.7);
     EXPECT_EQ(r.texts[4].size, 4);
     EXPECT_NEAR(r.texts[4].at.y, 50, 1e-9);
@@ -269,23 +273,24 @@ TEST(ScenePaint, TextsAndMarks) {
 TEST(ScenePaint, LayersAndPointsInOrder) {
     for (const bool answer : {true, false}) {
         SCOPED_TRACE(answer ? "host and answer" : "host only");
-        scene::Scene sc = OneLayer({Prim(scene::Segment{{0, 0}, {10, 10}}, 1, 1)}, scene::Role::Host);
+        leadernote::scene::Scene sc = OneLayer({Prim(leadernote::scene::Segment{{0, 0}, {10, 10}}, 1, 1)},
+                                               leadernote::scene::Role::Host);
         if (answer) {
             sc.layers.push_back({});
-            sc.layers.back().role = scene::Role::Answer;
-            sc.layers.back().items.push_back(Prim(scene::Segment{{20, 20}, {30, 30}}, 1, 2));
+            sc.layers.back().role = leadernote::scene::Role::Answer;
+            sc.layers.back().items.push_back(Prim(leadernote::scene::Segment{{20, 20}, {30, 30}}, 1, 2));
         }
         sc.points = {{1, {40, 40}}, {2, {1e308, 0}}};  // the second cannot be drawn
         Recorder r;
-        scene::Paint(sc, UnitFit(), kPane, r);
+        leadernote::scene::Paint(sc, UnitFit(), kPane, r);
         const std::vector<char> want = answer ? std::vector<char>{'l', 'l', 'l', 'l', 'l', 'l', 't', 'l'}
                                               : std::vector<char>{'l', 'l', 'l', 'l', 'l', 'l', 't'};
         EXPECT_EQ(r.order, want);
         EXPECT_EQ(r.lines.front().rgb, 1);
-        EXPECT_EQ(r.lines[1].rgb, scene::kIndicatedRGB);
+        EXPECT_EQ(r.lines[1].rgb, leadernote::scene::kIndicatedRGB);
         ASSERT_EQ(r.texts.size(), 1u);
         EXPECT_EQ(r.texts[0].text, u"P1");
-        EXPECT_EQ(r.texts[0].anchor, scene::Anchor::BaseCentre);
+        EXPECT_EQ(r.texts[0].anchor, leadernote::scene::Anchor::BaseCentre);
         if (answer) { EXPECT_EQ(r.lines.back().rgb, 2); }
     }
 }
@@ -294,15 +299,15 @@ TEST(ScenePaint, LayersAndPointsInOrder) {
 // ring as two contours filled even-odd, a part of one as one contour.
 TEST(ScenePaint, ArcSolids) {
     // clang-format off
-    const scene::Primitive items[] = {
-        Prim(scene::Sector{{50, 50}, 20, 1, 0, 0, 90, false}),
-        Prim(scene::Sector{{50, 50}, 20, 1, 0, 0, 90, true}),
-        Prim(scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 360}),
-        Prim(scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 90}),
+    const leadernote::scene::Primitive items[] = {
+        Prim(leadernote::scene::Sector{{50, 50}, 20, 1, 0, 0, 90, false}),
+        Prim(leadernote::scene::Sector{{50, 50}, 20, 1, 0, 0, 90, true}),
+        Prim(leadernote::scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 360}),
+        Prim(leadernote::scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 90}),
     };
     // clang-format on
     Recorder r;
-    scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
+    leadernote::scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
     ASSERT_EQ(r.fills.size(), 4u);
     EXPECT_NEAR(r.fills[0].contours[0].front().x, 50, 1e-9);  // from the centre
     EXPECT_NEAR(r.fills[1].contours[0].front().x, 70, 1e-9);  // from the arc's start

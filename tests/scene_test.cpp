@@ -28,24 +28,24 @@ TEST(SceneLayer, ColoursByRole) {
     };
     // clang-format off
     const Case cases[] = {
-        {"line in pen 2: black", {"lc2", "0 0 1 1"}, 0, scene::kGreyStroke},
-        {"line in pen 105", {"lc105", "0 0 1 1"}, 65535, scene::kGreyStroke},
-        {"line in pen 10", {"lc10 255", "0 0 1 1"}, scene::kColour10, scene::kGreyStroke},
-        {"line in pen 0", {"lc0", "0 0 1 1"}, 0, scene::kGreyStroke},
-        {"circle", {"lc6", "ci 0 0 5"}, 16711680, scene::kGreyStroke},
-        {"point", {"pn3", "pt 1 2"}, 49152, scene::kGreyStroke},
-        {"mark", {"pn4", "pt 1 2 1 0 3"}, 49344, scene::kGreyStroke},
-        {"solid in pen 10: its RGB", {"lc10 4210752", "sl 0 0 1 0 1 1"}, 4210752, scene::kGreyFill},
-        {"solid in pen 5", {"lc5", "sl 0 0 1 0 1 1"}, 12583104, scene::kGreyFill},
-        {"two-point solid", {"lc10 65280", "sl 0 0 1 1"}, 65280, scene::kGreyFill},
+        {"line in pen 2: black", {"lc2", "0 0 1 1"}, 0, leadernote::scene::kGreyStroke},
+        {"line in pen 105", {"lc105", "0 0 1 1"}, 65535, leadernote::scene::kGreyStroke},
+        {"line in pen 10", {"lc10 255", "0 0 1 1"}, leadernote::scene::kColour10, leadernote::scene::kGreyStroke},
+        {"line in pen 0", {"lc0", "0 0 1 1"}, 0, leadernote::scene::kGreyStroke},
+        {"circle", {"lc6", "ci 0 0 5"}, 16711680, leadernote::scene::kGreyStroke},
+        {"point", {"pn3", "pt 1 2"}, 49152, leadernote::scene::kGreyStroke},
+        {"mark", {"pn4", "pt 1 2 1 0 3"}, 49344, leadernote::scene::kGreyStroke},
+        {"solid in pen 10: its RGB", {"lc10 4210752", "sl 0 0 1 0 1 1"}, 4210752, leadernote::scene::kGreyFill},
+        {"solid in pen 5", {"lc5", "sl 0 0 1 0 1 1"}, 12583104, leadernote::scene::kGreyFill},
+        {"two-point solid", {"lc10 65280", "sl 0 0 1 1"}, 65280, leadernote::scene::kGreyFill},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TJGdata g;
         for (const char* r : c.records) g.ParseTempLine(U16(r));
-        const scene::Layer own = scene::DrawLayer(g, scene::Role::File);
-        const scene::Layer grey = scene::DrawLayer(g, scene::Role::Host);
+        const leadernote::scene::Layer own = leadernote::scene::DrawLayer(g, leadernote::scene::Role::File);
+        const leadernote::scene::Layer grey = leadernote::scene::DrawLayer(g, leadernote::scene::Role::Host);
         ASSERT_EQ(own.items.size(), 1u);
         ASSERT_EQ(grey.items.size(), 1u);
         EXPECT_EQ(own.items[0].rgb, c.own);
@@ -60,20 +60,20 @@ TEST(SceneLayer, ColoursByRole) {
 TEST(SceneLayer, PolylinesAsRuns) {
     TJGdata g;
     Feed(g, {"lc1", "pl", "0 0 1 0", "1 0 1 1", "5 5 6 5", "#", "pl", "6 5 7 5", "7 5 8 5", "#", "0 0 2 2"});
-    const scene::Layer l = scene::DrawLayer(g, scene::Role::File);
+    const leadernote::scene::Layer l = leadernote::scene::DrawLayer(g, leadernote::scene::Role::File);
     ASSERT_EQ(l.items.size(), 3u);
-    const auto* first = std::get_if<scene::Polyline>(&l.items[0].shape);
+    const auto* first = std::get_if<leadernote::scene::Polyline>(&l.items[0].shape);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->runs.size(), 2u);
     EXPECT_EQ(first->runs[0].size(), 3u);
     EXPECT_EQ(first->runs[1].size(), 2u);
     EXPECT_EQ(first->runs[1][0].x, 5.0);
     EXPECT_EQ(l.items[0].entity, 0);
-    const auto* second = std::get_if<scene::Polyline>(&l.items[1].shape);
+    const auto* second = std::get_if<leadernote::scene::Polyline>(&l.items[1].shape);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->runs.size(), 1u);
     EXPECT_EQ(l.items[1].entity, 3);
-    EXPECT_NE(std::get_if<scene::Segment>(&l.items[2].shape), nullptr);  // a line alone
+    EXPECT_NE(std::get_if<leadernote::scene::Segment>(&l.items[2].shape), nullptr);  // a line alone
 }
 
 // A box lets through what meets it (a polyline is cut where a member is
@@ -82,19 +82,20 @@ TEST(SceneLayer, PolylinesAsRuns) {
 TEST(SceneLayer, WithinABox) {
     TJGdata g;
     Feed(g, {"pl", "0 0 1 0", "100 0 101 0", "1 0 2 0", "#", "ci 1e308 0 1", "ci 50 50 1", "0 0 1e400 0"});
-    const scene::Box box{-1, -1, 10, 10};
-    const scene::Layer all = scene::DrawLayer(g, scene::Role::Host);
-    const scene::Layer part = scene::DrawLayer(g, scene::Role::Host, &box);
+    const leadernote::scene::Box box{-1, -1, 10, 10};
+    const leadernote::scene::Layer all = leadernote::scene::DrawLayer(g, leadernote::scene::Role::Host);
+    const leadernote::scene::Layer part =
+        leadernote::scene::DrawLayer(g, leadernote::scene::Role::Host, &box);
     EXPECT_EQ(all.items.size(), 2u);   // the polyline and the circle at (50, 50)
     EXPECT_EQ(part.items.size(), 2u);  // the polyline's two members near the box, apart
-    for (const scene::Layer* l : {&all, &part}) {
+    for (const leadernote::scene::Layer* l : {&all, &part}) {
         EXPECT_EQ(l->leftOut, 2);  // the circle at 1e308, the line to 1e400 (infinite)
         EXPECT_EQ(l->entities, 6);
         EXPECT_EQ(l->extent.x1, 0.0);
         EXPECT_EQ(l->extent.x2, 101.0);
         EXPECT_EQ(l->extent.y2, 51.0);
     }
-    const auto* runs = std::get_if<scene::Polyline>(&all.items[0].shape);
+    const auto* runs = std::get_if<leadernote::scene::Polyline>(&all.items[0].shape);
     ASSERT_NE(runs, nullptr);
     EXPECT_EQ(runs->runs.size(), 3u);
 }
@@ -104,10 +105,10 @@ TEST(SceneLayer, WithinABox) {
 TEST(SceneLayer, TextRuns) {
     TJGdata g;
     Feed(g, {"cn0 4 5 1 1", "cc0", "ch 10 20 1 0 \"aあb", "cv 10 20 0 -1 \"aあb"});
-    const scene::Layer l = scene::DrawLayer(g, scene::Role::File);
+    const leadernote::scene::Layer l = leadernote::scene::DrawLayer(g, leadernote::scene::Role::File);
     ASSERT_EQ(l.items.size(), 2u);
-    const auto& h = std::get<scene::TextRun>(l.items[0].shape);
-    const auto& v = std::get<scene::TextRun>(l.items[1].shape);
+    const auto& h = std::get<leadernote::scene::TextRun>(l.items[0].shape);
+    const auto& v = std::get<leadernote::scene::TextRun>(l.items[1].shape);
     EXPECT_FALSE(h.vertical);
     ASSERT_EQ(h.chars.size(), 3u);
     EXPECT_DOUBLE_EQ(h.chars[1].x, 2.5);  // after a half-width a: (4 + 1) / 2

@@ -109,7 +109,7 @@ TEST(Harness, RunsAndTheirChecks) {
     // key is let go afterwards.
     EXPECT_EQ(lt::CheckUnchangedOnEscape(host, SavesWhenDone), "");
     EXPECT_EQ(lt::CheckUnchangedOnEscape(host, SavesAlways).rfind(changed, 0), 0u);
-    EXPECT_FALSE(platform::EscapeKeyDown());
+    EXPECT_FALSE(leadernote::platform::EscapeKeyDown());
     EXPECT_EQ(lt::CompareRun("lg2\nci 0 0 1\n", SavesWhenDone, {"lg2", "ly0", "lc1", "lt1", "ci 0 0 1"}), "");
 }
 
@@ -117,7 +117,7 @@ TEST(Harness, CompareGolden) {
     lt::TempFolder folder;
     const std::filesystem::path dir = folder.Path();
     auto put = [&](const char* name, const std::string& bytes) {
-        ASSERT_TRUE(platform::WriteWholeFile((dir / name).u16string(), bytes));
+        ASSERT_TRUE(leadernote::platform::WriteWholeFile((dir / name).u16string(), bytes));
     };
     put("host.txt", lt::HostFileBytes("lg2\n"));
     put("expected.txt", lt::AnswerBytes({"0 0 1 0"}));
@@ -130,7 +130,7 @@ TEST(Harness, CompareGolden) {
     EXPECT_EQ(lt::CompareGolden(dir, OneLine, "host_cp932.txt", "expected_cp932.txt"), "");
     EXPECT_EQ(lt::CompareGolden(dir, Nothing), "record 1: got \"lg2\", want \"0 0 1 0\"");
     EXPECT_EQ(lt::CompareGolden(dir, OneLine, "host.txt", "missing.txt"),
-              "cannot read " + platform::Utf16ToUtf8((dir / "missing.txt").u16string()));
+              "cannot read " + leadernote::platform::Utf16ToUtf8((dir / "missing.txt").u16string()));
 }
 
 TEST(Harness, FailuresCountAndSetTheExitStatus) {

@@ -32,7 +32,7 @@
 #endif
 
 namespace fs = std::filesystem;
-using platform::system::FileStep;
+using leadernote::platform::system::FileStep;
 
 namespace {
 
@@ -102,7 +102,7 @@ void SaveAsInstance(const Folder& dir, int who) {
 // Instance `who`: waits until the file `gate` appears, then saves `rounds` times.
 int SaveRounds(const Folder& dir, int who, int rounds) {
     const std::u16string gate = dir.File("gate").u16string();
-    while (!platform::FileExists(gate)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!leadernote::platform::FileExists(gate)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < rounds; ++i) SaveAsInstance(dir, who);
     return 0;
 }
@@ -157,7 +157,7 @@ int RunKilledAt(const Folder& dir, long n) {
 class Child {
 public:
     explicit Child(const std::wstring& args) {
-        std::wstring cmd = L"\"" + fs::path(platform::ExecutablePath()).wstring() + L"\" " + args;
+        std::wstring cmd = L"\"" + fs::path(leadernote::platform::ExecutablePath()).wstring() + L"\" " + args;
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
@@ -290,10 +290,10 @@ TEST(WholeSave, TwoInstancesSavingAtOnce) {
                                {"pane", dir.PaneFile(), &Files::pane}};
         for (const Named& f : files) {
             std::string bytes;
-            const bool exists = platform::FileExists(f.path.u16string());
+            const bool exists = leadernote::platform::FileExists(f.path.u16string());
             // A file that cannot be opened at this moment (on Windows: being
             // replaced) tells nothing.
-            if (exists && !platform::ReadWholeFile(f.path.u16string(), bytes)) continue;
+            if (exists && !leadernote::platform::ReadWholeFile(f.path.u16string(), bytes)) continue;
             const std::string who = Whose(bytes, exists, of[0].*f.file, of[1].*f.file);
             if (who != "0" && who != "1") seen.push_back(std::string(f.name) + ": " + who);
         }
@@ -395,12 +395,12 @@ TEST(WholeSave, FailedSaveRemovesOnlyTheFileThisProcessFound) {
         auto replace = [&] {
             replacing = true;
             ASSERT_TRUE(WriteBytes(dir.File("other"), other));
-            EXPECT_TRUE(platform::RenameFile(dir.File("other").u16string(), file.u16string()));
+            EXPECT_TRUE(leadernote::platform::RenameFile(dir.File("other").u16string(), file.u16string()));
             replacing = false;
         };
         if (c.readFirst) {
             std::string bytes;
-            ASSERT_TRUE(platform::ReadWholeFile(file.u16string(), bytes));
+            ASSERT_TRUE(leadernote::platform::ReadWholeFile(file.u16string(), bytes));
         }
         if (c.replacedBefore) replace();
         const FileStepHookScope hook([&](FileStep step, std::u16string_view, std::size_t) {
@@ -408,7 +408,8 @@ TEST(WholeSave, FailedSaveRemovesOnlyTheFileThisProcessFound) {
             if (step == FileStep::Rename && c.replacedDuring) replace();
             return step != c.refused;
         });
-        EXPECT_FALSE(platform::WriteWholeFile(file.u16string(), "new\r\n", platform::FailedSave::RemoveOld));
+        EXPECT_FALSE(leadernote::platform::WriteWholeFile(file.u16string(), "new\r\n",
+                                                          leadernote::platform::FailedSave::RemoveOld));
         std::error_code ec;
         const std::string left = !fs::exists(file, ec) ? "absent"
             : ReadBytes(file) == old                   ? "old"
@@ -428,7 +429,7 @@ TEST(WholeSave, LinkAndPermissionsKept) {
     ASSERT_TRUE(WriteBytes(real, "old\r\n"));
     fs::permissions(real, fs::perms(0640));
     fs::create_symlink(real, link);
-    ASSERT_TRUE(platform::WriteWholeFile(link.u16string(), "new\r\n"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(link.u16string(), "new\r\n"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), "new\r\n");
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0640));

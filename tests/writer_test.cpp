@@ -16,7 +16,7 @@ namespace {
 using P = TJGdataTestPeer;
 namespace fs = std::filesystem;
 
-bool AnsiIsCp932() { return platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
+bool AnsiIsCp932() { return leadernote::platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }
 
 // A fresh folder of its own, removed afterwards.
 class TempDir {
@@ -41,7 +41,7 @@ private:
 
 std::string Bytes(const std::u16string& fn) {
     std::string b;
-    EXPECT_TRUE(platform::ReadWholeFile(fn, b));
+    EXPECT_TRUE(leadernote::platform::ReadWholeFile(fn, b));
     return b;
 }
 
@@ -289,7 +289,8 @@ TEST(Writer, SaveTempFileLargeBuffer) {
         SCOPED_TRACE(moji);
         g.MojiCode = moji;
         g.SaveTempFile(fn);
-        const std::string expected = moji ? kBom + ReferenceUtf8(whole) : platform::Utf16ToAnsi(whole);
+        const std::string expected =
+            moji ? kBom + ReferenceUtf8(whole) : leadernote::platform::Utf16ToAnsi(whole);
         EXPECT_TRUE(Bytes(fn) == expected);
     }
 }
@@ -297,7 +298,7 @@ TEST(Writer, SaveTempFileLargeBuffer) {
 TEST(Writer, SaveTempFileReplacesTheHostFile) {
     TempDir dir;
     const std::u16string fn = dir.File(u"JWC_TEMP.TXT");
-    ASSERT_TRUE(platform::WriteWholeFile(fn, std::string(5000, 'x')));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(fn, std::string(5000, 'x')));
     TJGdata g;
     g.MojiCode = true;
     g.SendMem(u"a");

@@ -297,7 +297,7 @@ char16_t* FloatStrTo(char16_t* o, double v) {
     const double a = std::fabs(v);
     const bool fixedRange = a >= 1e-4 && a < 1e15;
     if (fixedRange)
-        if (char16_t* end = PutShortNumber(o, v, platform::DecimalSeparator())) return end;
+        if (char16_t* end = PutShortNumber(o, v, leadernote::platform::DecimalSeparator())) return end;
 
     // The shortest text that reads back as v, "[-]d[.ddd]e[+-]xx": when it
     // has at most 15 significant digits and v is a normal number, they are v
@@ -329,7 +329,7 @@ char16_t* FloatStrTo(char16_t* o, double v) {
 
     while (nd > 1 && digits[nd - 1] == '0') --nd;
     const int e = x + 1;  // value = 0.d1d2... * 10^e
-    const char16_t sep = platform::DecimalSeparator();
+    const char16_t sep = leadernote::platform::DecimalSeparator();
 
     if (neg) *o++ = u'-';
     if (e >= -3 && e <= 15) {
@@ -466,11 +466,11 @@ int SurrogateKind(char16_t c) {
 
 // --- files, keyboard, colour ---
 
-bool FileExistsZ(const std::u16string& fn) { return !fn.empty() && platform::FileExists(fn); }
+bool FileExistsZ(const std::u16string& fn) { return !fn.empty() && leadernote::platform::FileExists(fn); }
 
-bool DeleteFileZ(const std::u16string& fn) { return !fn.empty() && platform::RemoveFile(fn); }
+bool DeleteFileZ(const std::u16string& fn) { return !fn.empty() && leadernote::platform::RemoveFile(fn); }
 
-bool EscPressed() { return platform::EscapeKeyDown(); }
+bool EscPressed() { return leadernote::platform::EscapeKeyDown(); }
 
 int32_t MakeRGB(int32_t r, int32_t g, int32_t b) {
     // Components spill into each other; wraps modulo 2^32 instead of overflowing.

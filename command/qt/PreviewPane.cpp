@@ -18,7 +18,7 @@ QColor QtColour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb
 namespace {
 
 // The scene's canvas on a QPainter, in the pane's pixels.
-class TQtCanvas final : public scene::Canvas {
+class TQtCanvas final : public leadernote::scene::Canvas {
 public:
     explicit TQtCanvas(QPainter& p) : p_(p) {
         // The drawing's texts in a gothic face with the Japanese characters.
@@ -27,21 +27,21 @@ public:
         font_.setStyleStrategy(QFont::PreferAntialias);
     }
 
-    void Clip(const scene::Box* b) override {
+    void Clip(const leadernote::scene::Box* b) override {
         if (b != nullptr) p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
         else p_.setClipping(false);
     }
 
-    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override {
+    void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
         p_.setPen(QPen(QtColour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p_.setBrush(Qt::NoBrush);
         p_.drawPolyline(Polygon(pts));
     }
 
-    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override {
+    void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
-        for (const std::vector<scene::Pt>& c : contours) {
+        for (const std::vector<leadernote::scene::Pt>& c : contours) {
             path.addPolygon(Polygon(c));
             path.closeSubpath();
         }
@@ -49,15 +49,15 @@ public:
     }
 
     // The font at whole pixels, scaled to the exact size and stretched.
-    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
-              scene::Anchor anchor, int32_t rgb) override {
+    void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
+              leadernote::scene::Anchor anchor, int32_t rgb) override {
         const int px = std::max(1, qRound(size));
         QFont f = font_;
         f.setPixelSize(px);
         const QFontMetricsF m(f);
         const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        const double x = anchor == scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
-        const double y = anchor == scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
+        const double x = anchor == leadernote::scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
+        const double y = anchor == leadernote::scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
         p_.save();
         p_.translate(at.x, at.y);
         p_.rotate(-angle);
@@ -72,10 +72,10 @@ private:
     QPainter& p_;
     QFont font_;
 
-    static QPolygonF Polygon(std::span<const scene::Pt> pts) {
+    static QPolygonF Polygon(std::span<const leadernote::scene::Pt> pts) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(pts.size()));
-        for (const scene::Pt& q : pts) poly << QPointF(q.x, q.y);
+        for (const leadernote::scene::Pt& q : pts) poly << QPointF(q.x, q.y);
         return poly;
     }
 };

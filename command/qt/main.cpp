@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     TForm1View::PrepareApplication(app);
 
     TForm1View view;
-    TForm1 form(view, platform::ExecutablePath());
+    TForm1 form(view, leadernote::platform::ExecutablePath());
     view.Attach(form);
     view.show();
     app.exec();

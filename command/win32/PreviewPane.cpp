@@ -19,13 +19,15 @@ namespace {
 // A point between pixels (the corner of a fill, of the clip) and the pixel a
 // line through a point runs in: the canvas counts a pixel from its corner,
 // GDI from its centre.
-POINT Corner(scene::Pt p) {
+POINT Corner(leadernote::scene::Pt p) {
     return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
 }
-POINT Pixel(scene::Pt p) { return {static_cast<LONG>(std::floor(p.x)), static_cast<LONG>(std::floor(p.y))}; }
+POINT Pixel(leadernote::scene::Pt p) {
+    return {static_cast<LONG>(std::floor(p.x)), static_cast<LONG>(std::floor(p.y))};
+}
 
 // The scene's canvas on a GDI device context, in the pane's pixels.
-class TGdiCanvas final : public scene::Canvas {
+class TGdiCanvas final : public leadernote::scene::Canvas {
 public:
     explicit TGdiCanvas(HDC dc) : dc_(dc) {
         SetBkMode(dc_, TRANSPARENT);
@@ -42,7 +44,7 @@ public:
     TGdiCanvas(const TGdiCanvas&) = delete;
     TGdiCanvas& operator=(const TGdiCanvas&) = delete;
 
-    void Clip(const scene::Box* b) override {
+    void Clip(const leadernote::scene::Box* b) override {
         if (!b) {
             SelectClipRgn(dc_, nullptr);
             return;
@@ -53,23 +55,23 @@ public:
         DeleteObject(rgn);
     }
 
-    void Line(std::span<const scene::Pt> pts, int32_t rgb, double width) override {
+    void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
         const LOGBRUSH lb = {BS_SOLID, static_cast<COLORREF>(rgb), 0};
         HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
                                 std::max(1L, std::lround(width)), &lb, 0, nullptr);
         HGDIOBJ old = SelectObject(dc_, pen);
         std::vector<POINT> p;
-        for (scene::Pt q : pts) p.push_back(Pixel(q));
+        for (leadernote::scene::Pt q : pts) p.push_back(Pixel(q));
         Polyline(dc_, p.data(), static_cast<int>(p.size()));
         SelectObject(dc_, old);
         DeleteObject(pen);
     }
 
-    void Fill(std::span<const std::vector<scene::Pt>> contours, int32_t rgb) override {
+    void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
         std::vector<POINT> p;
         std::vector<INT> counts;
-        for (const std::vector<scene::Pt>& c : contours) {
-            for (scene::Pt q : c) p.push_back(Corner(q));
+        for (const std::vector<leadernote::scene::Pt>& c : contours) {
+            for (leadernote::scene::Pt q : c) p.push_back(Corner(q));
             counts.push_back(static_cast<INT>(c.size()));
         }
         HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(rgb));
@@ -83,19 +85,19 @@ public:
 
     // The font at whole pixels; the world transform places, turns, scales
     // and stretches it.
-    void Text(std::u16string_view text, scene::Pt at, double angle, double size, double sx,
-              scene::Anchor anchor, int32_t rgb) override {
+    void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
+              leadernote::scene::Anchor anchor, int32_t rgb) override {
         const int px = std::max(1, static_cast<int>(std::lround(size)));
         SelectFont(px);
         const auto* w = reinterpret_cast<const wchar_t*>(text.data());
         const int n = static_cast<int>(text.size());
         int x = 0, y = 0;
-        if (anchor != scene::Anchor::BaseLeft) {
+        if (anchor != leadernote::scene::Anchor::BaseLeft) {
             SIZE ext = {};
             GetTextExtentPoint32W(dc_, w, n, &ext);
             x = -ext.cx / 2;
         }
-        if (anchor == scene::Anchor::Centre) {
+        if (anchor == leadernote::scene::Anchor::Centre) {
             TEXTMETRICW tm = {};
             GetTextMetricsW(dc_, &tm);
             y = (tm.tmAscent - tm.tmDescent) / 2;

@@ -18,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCmd) {
                                      LR_DEFAULTCOLOR))
             SendMessageW(view.Handle(), WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
     }
-    TForm1 form(view, platform::ExecutablePath());
+    TForm1 form(view, leadernote::platform::ExecutablePath());
     view.SetForm(&form);
     view.Show(showCmd == SW_HIDE ? SW_SHOWNORMAL : showCmd);
     view.Run();

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace platform {
+namespace leadernote::platform {
 
 // The first CR or LF in [p, end), or end.
 const char16_t* FindLineBreak(const char16_t* p, const char16_t* end);
@@ -33,4 +33,4 @@ void ForEachLine(std::u16string_view text, Take&& take) {
 // systems without such advice are left alone.
 void AdviseLargeBlock(void* p, std::size_t n);
 
-}  // namespace platform
+}  // namespace leadernote::platform

@@ -9,10 +9,13 @@
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
 
+bool OldNamesStillBuild();
+
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    const std::u16string file = platform::Utf8ToUtf16(std::string(argv[1]) + "/JWC_TEMP.TXT");
-    if (!platform::WriteWholeFile(file, "hk 0\r\nlg2\r\nly3\r\nlc5\r\nci 10 20 5\r\n")) return 3;
+    if (!OldNamesStillBuild()) return 6;
+    const std::u16string file = leadernote::platform::Utf8ToUtf16(std::string(argv[1]) + "/JWC_TEMP.TXT");
+    if (!leadernote::platform::WriteWholeFile(file, "hk 0\r\nlg2\r\nly3\r\nlc5\r\nci 10 20 5\r\n")) return 3;
 
     TJGdata g;
     g.OpenTempFile(file);
@@ -29,7 +32,7 @@ int main(int argc, char** argv) {
     g.SaveTempFile(file);
 
     std::string bytes;
-    if (!platform::ReadWholeFile(file, bytes)) return 4;
+    if (!leadernote::platform::ReadWholeFile(file, bytes)) return 4;
     // starts_with is C++20: the project sets no standard, the package's targets do.
     if (!std::string_view(bytes).starts_with("lg2\r\n")) return 5;
     const std::string_view want = "lg2\r\nly3\r\nlc5\r\nlt1\r\nci 10 20 5\r\n0 0 3 4\r\n";

@@ -666,8 +666,8 @@ private slots:
         QVERIFY(pane->isVisible());
         QCOMPARE(pane->Picture().reason.empty(), !reason);
         const QImage img = PaneImage(r);
-        const scene::Fit fit = FitPreviewPane(pane->Picture(), pane->width(), pane->height());
-        const scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
+        const leadernote::scene::Fit fit = FitPreviewPane(pane->Picture(), pane->width(), pane->height());
+        const leadernote::scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p1.x, p1.y)));
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p2.x, p2.y)));
         for (int i = 2; i <= 8; ++i) {
@@ -691,8 +691,9 @@ private slots:
     void previewFollowsChanges() {
         Run r;
         const auto answerText = [&] {
-            for (const scene::Primitive& p : r.Pane()->Picture().scene.layers.back().items)
-                if (const auto* t = std::get_if<scene::TextRun>(&p.shape)) return ToQString(t->text);
+            for (const leadernote::scene::Primitive& p : r.Pane()->Picture().scene.layers.back().items)
+                if (const auto* t = std::get_if<leadernote::scene::TextRun>(&p.shape))
+                    return ToQString(t->text);
             return QString();
         };
         for (const QString& text : {QStringLiteral("R"), QStringLiteral("R5")}) {

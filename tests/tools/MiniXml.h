@@ -150,7 +150,7 @@ private:
         } else {
             u += static_cast<char16_t>(c);
         }
-        out += platform::Utf16ToUtf8(u);
+        out += leadernote::platform::Utf16ToUtf8(u);
     }
     XmlNode Element() {
         ++i_;  // '<'

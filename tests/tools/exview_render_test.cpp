@@ -328,7 +328,7 @@ void ExpectStroke(const Image& img, exview::Pt p, exview::Pt across, const char*
 std::string Picture(const std::string& fixture) {
     TJGdata g;
     std::string error;
-    if (!exview::LoadExchangeFile(platform::Utf8ToUtf16(kData + "/exview/" + fixture), g, error))
+    if (!exview::LoadExchangeFile(leadernote::platform::Utf8ToUtf16(kData + "/exview/" + fixture), g, error))
         throw std::runtime_error(error);
     return exview::DrawingSvg(g, "drawing");
 }

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 const std::string kData = TEST_DATA_DIR;
 const std::string kSample = SAMPLE_FILE;
 
-std::u16string U16Path(const std::string& p) { return platform::Utf8ToUtf16(p); }
+std::u16string U16Path(const std::string& p) { return leadernote::platform::Utf8ToUtf16(p); }
 
 void Load(const std::string& path, TJGdata& g) {
     std::string error;
@@ -239,7 +239,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     const std::string dir = kData + "/golden/example_theta0_right/";
     TJGdata host, answer;
     Load(dir + "host.txt", host);
-    scene::TakeHostSettings(host, answer);
+    leadernote::scene::TakeHostSettings(host, answer);
     Load(dir + "expected.txt", answer);
     const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host.txt", answer, "expected.txt"));
 
@@ -306,7 +306,7 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
 XmlNode SampleOverlay() {
     TJGdata host, answer;
     Load(kSample, host);
-    scene::TakeHostSettings(host, answer);
+    leadernote::scene::TakeHostSettings(host, answer);
     Load(kData + "/exview/sample_answer.txt", answer);
     return ParseXml(exview::OverlaySvg(host, "h", answer, "a"));
 }
@@ -774,9 +774,9 @@ TEST(ExViewEdge, OddRecordsAreSkippedAndTheRestDrawn) {
     const XmlNode& circle = Group(svg, "drawing").OneByClass("circle");
     EXPECT_EQ(circle.Get("r"), "0");
     const fs::path alone = fs::temp_directory_path() / "exview_negative_radius.txt";
-    ASSERT_TRUE(platform::WriteWholeFile(alone.u16string(), "ci 0 0 -5\r\n"));
+    ASSERT_TRUE(leadernote::platform::WriteWholeFile(alone.u16string(), "ci 0 0 -5\r\n"));
     TJGdata one;
-    Load(platform::Utf16ToUtf8(alone.u16string()), one);
+    Load(leadernote::platform::Utf16ToUtf8(alone.u16string()), one);
     fs::remove(alone);
     const XmlNode svg1 = ParseXml(exview::DrawingSvg(one, "circle"));
     const XmlNode& d1 = Group(svg1, "drawing");
@@ -821,7 +821,7 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
     const fs::path svgDir = data / "exview" / "svg";
     auto read = [](const fs::path& p) {
         std::string bytes;
-        EXPECT_TRUE(platform::ReadWholeFile(p.u16string(), bytes)) << p.string();
+        EXPECT_TRUE(leadernote::platform::ReadWholeFile(p.u16string(), bytes)) << p.string();
         return bytes;
     };
     auto load = [](const fs::path& p, TJGdata& g) {
@@ -854,7 +854,7 @@ TEST(ExViewGolden, PicturesAreByteForByteAsRecorded) {
                        const fs::path& answerFile, const std::string& answerLabel) {
         TJGdata host, answer;
         load(hostFile, host);
-        scene::TakeHostSettings(host, answer);
+        leadernote::scene::TakeHostSettings(host, answer);
         load(answerFile, answer);
         check(name, exview::OverlaySvg(host, hostLabel, answer, answerLabel));
     };
@@ -888,16 +888,18 @@ TEST(ExViewLoad, FileNamesThatAreNotUtf8) {
     };
     // clang-format on
     std::string fixture;
-    ASSERT_TRUE(platform::ReadWholeFile(U16Path(kData + "/exview/name_bytes.txt"), fixture));
+    ASSERT_TRUE(leadernote::platform::ReadWholeFile(U16Path(kData + "/exview/name_bytes.txt"), fixture));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string bytes = dir.string() + "/" + name;
         // Written through the argument's path, found under its own bytes.
-        ASSERT_TRUE(platform::WriteWholeFile(platform::PathFromArgument(bytes), fixture));
+        ASSERT_TRUE(
+            leadernote::platform::WriteWholeFile(leadernote::platform::PathFromArgument(bytes), fixture));
         EXPECT_TRUE(fs::exists(fs::path(bytes)));
         TJGdata g;
         std::string error;
-        EXPECT_TRUE(exview::LoadExchangeFile(platform::PathFromArgument(bytes), g, error)) << error;
+        EXPECT_TRUE(exview::LoadExchangeFile(leadernote::platform::PathFromArgument(bytes), g, error))
+            << error;
         EXPECT_EQ(g.EntN, 1);
         fs::remove(fs::path(bytes));
     }

@@ -492,7 +492,7 @@ TEST_F(Win32ViewTest, ControlInterfacesRoundTrip) {
 TEST_F(Win32ViewTest, RecentTexts) {
     const std::u16string texts[] = {u"R5", u"4-\u03C66\u30AD\u30EA", u"t=2.3"};
     std::string file = "\xEF\xBB\xBF";
-    for (const auto& t : texts) file += platform::Utf16ToUtf8(t) + "\r\n";
+    for (const auto& t : texts) file += leadernote::platform::Utf16ToUtf8(t) + "\r\n";
     Shut();
     Open(file);
     auto& box = view_->Edit3Win();
@@ -534,7 +534,7 @@ TEST_F(Win32ViewTest, RecentTexts) {
     EXPECT_TRUE(form_->OKflag);
     std::ifstream saved(std::filesystem::path(dir_ + kHistory), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + platform::Utf16ToUtf8(texts[1]) + "\r\nR5\r\nt=2.3\r\n");
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + leadernote::platform::Utf16ToUtf8(texts[1]) + "\r\nR5\r\nt=2.3\r\n");
 }
 
 TEST_F(Win32ViewTest, PositionAndScreens) {
@@ -695,8 +695,8 @@ TEST_F(Win32ViewTest, PreviewPanePixels) {
         const Pixels px = Print(pane);
         ASSERT_EQ(px.w, kPreviewPaneWidth);
         ASSERT_EQ(px.h, kFormClientHeight);
-        const scene::Fit fit = FitPreviewPane(picture, px.w, px.h);
-        const scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
+        const leadernote::scene::Fit fit = FitPreviewPane(picture, px.w, px.h);
+        const leadernote::scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
         for (int i = 2; i <= 8; ++i) {
             const double t = i / 10.0;
             EXPECT_TRUE(px.Drawn(p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y))) << t;
@@ -717,12 +717,12 @@ TEST_F(Win32ViewTest, PreviewPanePixels) {
 // Typing, a recent text chosen from the list and a choice in a group each
 // redraw the pane with the values as they stand.
 TEST_F(Win32ViewTest, PreviewFollowsChanges) {
-    std::string history = "\xEF\xBB\xBF" + platform::Utf16ToUtf8(u"R5\r\n\u6CE8\u8A18\r\n");
+    std::string history = "\xEF\xBB\xBF" + leadernote::platform::Utf16ToUtf8(u"R5\r\n\u6CE8\u8A18\r\n");
     Shut();
     Open(history, kHost);
     const auto answerText = [&] {
-        for (const scene::Primitive& p : view_->PreviewWin().Picture().scene.layers.back().items)
-            if (const auto* t = std::get_if<scene::TextRun>(&p.shape)) return t->text;
+        for (const leadernote::scene::Primitive& p : view_->PreviewWin().Picture().scene.layers.back().items)
+            if (const auto* t = std::get_if<leadernote::scene::TextRun>(&p.shape)) return t->text;
         return std::u16string();
     };
     view_->Edit3().SetFocus();

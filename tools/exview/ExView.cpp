@@ -20,8 +20,8 @@ namespace exview {
 
 namespace {
 
-using scene::Box;
-using scene::Widened;
+using leadernote::scene::Box;
+using leadernote::scene::Widened;
 
 constexpr double kExtentPx = 1000.0;   // longer side of the drawing's extent
 constexpr double kMarginPx = 40.0;     // between the extent and the picture's edge
@@ -29,10 +29,10 @@ constexpr double kMinWidthPx = 560.0;  // room for the legend
 constexpr double kLegendLinePx = 20.0;
 constexpr double kDetailMaxPx = 400.0;  // height of the detail view at most
 // What the pictures draw at a fixed size.
-constexpr const scene::PixelSizes& kPx = scene::kPicturePixels;
+constexpr const leadernote::scene::PixelSizes& kPx = leadernote::scene::kPicturePixels;
 
 // The colour of the indicated points.
-std::string PointMarkColor() { return CssColor(scene::kIndicatedRGB); }
+std::string PointMarkColor() { return CssColor(leadernote::scene::kIndicatedRGB); }
 
 // One file of a picture: the context drawn and its name in the legend.
 struct Source {
@@ -40,15 +40,15 @@ struct Source {
     std::string_view label;
 };
 
-const char* RoleName(scene::Role role) {
+const char* RoleName(leadernote::scene::Role role) {
     switch (role) {
-    case scene::Role::Host: return "host";
-    case scene::Role::Answer: return "answer";
+    case leadernote::scene::Role::Host: return "host";
+    case leadernote::scene::Role::Answer: return "answer";
     default: return "file";  // a picture of one file
     }
 }
 
-std::string Utf8Label(std::string_view label) { return XmlText(platform::Utf8ToUtf16(label)); }
+std::string Utf8Label(std::string_view label) { return XmlText(leadernote::platform::Utf8ToUtf16(label)); }
 
 // ---- SVG text writer ----
 
@@ -133,7 +133,8 @@ void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double 
     const bool sweep = (span > 0) == (he > 0);  // counterclockwise in drawing coordinates
     for (int i = 1; i <= pieces; ++i) {
         d.Raw(" A ").N(d.Len(std::fabs(r))).Raw(" ").N(d.Len(std::fabs(r * he))).Raw(" ").E(ka);
-        d.Raw(sweep ? " 0 1 " : " 0 0 ").P(scene::EllipsePoint(cx, cy, r, he, ka, from + span * i / pieces));
+        d.Raw(sweep ? " 0 1 " : " 0 0 ")
+            .P(leadernote::scene::EllipsePoint(cx, cy, r, he, ka, from + span * i / pieces));
     }
 }
 
@@ -145,27 +146,28 @@ void ArcTo(Svg& d, double cx, double cy, double r, double he, double ka, double 
 constexpr double kMaxDashPeriods = 1e5;
 
 // The length of a primitive's stroke, drawing units (an upper bound for arcs).
-double StrokeLength(const scene::Primitive& p) {
+double StrokeLength(const leadernote::scene::Primitive& p) {
     constexpr double kTurn = 2 * kPi;
-    if (auto* s = std::get_if<scene::Segment>(&p.shape)) return std::hypot(s->b.x - s->a.x, s->b.y - s->a.y);
-    if (auto* pl = std::get_if<scene::Polyline>(&p.shape)) {
+    if (auto* s = std::get_if<leadernote::scene::Segment>(&p.shape))
+        return std::hypot(s->b.x - s->a.x, s->b.y - s->a.y);
+    if (auto* pl = std::get_if<leadernote::scene::Polyline>(&p.shape)) {
         double n = 0;
         for (const std::vector<Pt>& run : pl->runs)
             for (std::size_t i = 1; i < run.size(); ++i)
                 n += std::hypot(run[i].x - run[i - 1].x, run[i].y - run[i - 1].y);
         return n;
     }
-    if (auto* c = std::get_if<scene::Circle>(&p.shape)) return kTurn * std::fabs(c->r);
-    if (auto* a = std::get_if<scene::EllipseArc>(&p.shape))
+    if (auto* c = std::get_if<leadernote::scene::Circle>(&p.shape)) return kTurn * std::fabs(c->r);
+    if (auto* a = std::get_if<leadernote::scene::EllipseArc>(&p.shape))
         return std::fabs(a->span) / 360 * kTurn * std::fabs(a->r) * std::max(1.0, std::fabs(a->he));
     return 0;  // drawn at a fixed size in pixels
 }
 
 // stroke="..." [stroke-dasharray="..."] for a primitive's pen; the dashes'
 // pixel lengths written in the view's unit, as every length inside it.
-void Stroke(Svg& svg, const scene::Primitive& p) {
+void Stroke(Svg& svg, const leadernote::scene::Primitive& p) {
     svg.A("stroke", CssColor(p.rgb));
-    const std::span<const double> dashes = scene::DashPattern(p.lineType);
+    const std::span<const double> dashes = leadernote::scene::DashPattern(p.lineType);
     if (dashes.empty()) return;
     double period = 0;
     for (double d : dashes) period += d;
@@ -179,7 +181,7 @@ void Stroke(Svg& svg, const scene::Primitive& p) {
 // its place, turns the frame's x axis onto the text's direction and flips y
 // back down, so the glyphs stand upright. Each character is placed on its
 // own: along one base line, or centred down one column.
-void Text(Svg& svg, const scene::Primitive& p, const scene::TextRun& t) {
+void Text(Svg& svg, const leadernote::scene::Primitive& p, const leadernote::scene::TextRun& t) {
     svg.Raw("<text class=\"")
         .Raw(p.kind == kEntDim ? "dimtext" : "text")
         .Raw("\"")
@@ -195,7 +197,7 @@ void Text(Svg& svg, const scene::Primitive& p, const scene::TextRun& t) {
         .A("fill", CssColor(p.rgb));
     if (t.vertical) svg.A("text-anchor", "middle");
     svg.Raw(">");
-    for (const scene::TextChar& c : t.chars) {
+    for (const leadernote::scene::TextChar& c : t.chars) {
         svg.Raw("<tspan").A("x", svg.Len(c.x / t.sx));
         if (t.vertical) svg.A("y", svg.Len(-c.y));
         svg.Raw(">").Raw(XmlText(t.Char(c))).Raw("</tspan>");
@@ -203,7 +205,7 @@ void Text(Svg& svg, const scene::Primitive& p, const scene::TextRun& t) {
     svg.Raw("</text>\n");
 }
 
-void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
+void Mark(Svg& svg, const leadernote::scene::Primitive& p, const leadernote::scene::MarkGlyph& m) {
     const std::string col = CssColor(p.rgb);
     if (m.glyph.empty()) {
         const double h = m.size / 2;
@@ -236,7 +238,7 @@ void Mark(Svg& svg, const scene::Primitive& p, const scene::MarkGlyph& m) {
 }
 
 // A block insertion: a small diamond at its point and the block's name.
-void Block(Svg& svg, const scene::Primitive& p, const scene::BlockInsert& b) {
+void Block(Svg& svg, const leadernote::scene::Primitive& p, const leadernote::scene::BlockInsert& b) {
     const Pt at = b.at;
     const double h = kPx.blockMark * svg.pixel, nameAt = kPx.blockNameAt * svg.pixel;
     svg.Raw("<g class=\"block\">\n<path class=\"blockmark\" d=\"M ")
@@ -271,8 +273,8 @@ const char* SolidClass(int32_t kind) {
     }
 }
 
-void One(Svg& svg, const scene::Primitive& p) {
-    if (auto* s = std::get_if<scene::Segment>(&p.shape)) {
+void One(Svg& svg, const leadernote::scene::Primitive& p) {
+    if (auto* s = std::get_if<leadernote::scene::Segment>(&p.shape)) {
         svg.Raw(p.kind == kEntDim ? "<line class=\"dimline\"" : "<line class=\"line\"")
             .X("x1", s->a.x)
             .Y("y1", s->a.y)
@@ -280,7 +282,7 @@ void One(Svg& svg, const scene::Primitive& p) {
             .Y("y2", s->b.y);
         Stroke(svg, p);
         svg.Raw("/>\n");
-    } else if (auto* pl = std::get_if<scene::Polyline>(&p.shape)) {
+    } else if (auto* pl = std::get_if<leadernote::scene::Polyline>(&p.shape)) {
         Svg d = svg.Path();
         for (const std::vector<Pt>& run : pl->runs)
             for (std::size_t i = 0; i < run.size(); ++i)
@@ -288,22 +290,22 @@ void One(Svg& svg, const scene::Primitive& p) {
         svg.Raw("<path class=\"pline\"").A("d", d.out);
         Stroke(svg, p);
         svg.Raw("/>\n");
-    } else if (auto* c = std::get_if<scene::Circle>(&p.shape)) {
+    } else if (auto* c = std::get_if<leadernote::scene::Circle>(&p.shape)) {
         svg.Raw("<circle class=\"circle\"").X("cx", c->centre.x).Y("cy", c->centre.y).A("r", svg.Len(c->r));
         Stroke(svg, p);
         svg.Raw("/>\n");
-    } else if (auto* a = std::get_if<scene::EllipseArc>(&p.shape)) {
+    } else if (auto* a = std::get_if<leadernote::scene::EllipseArc>(&p.shape)) {
         Svg d = svg.Path();
-        d.Raw("M ").P(scene::EllipsePoint(a->centre.x, a->centre.y, a->r, a->he, a->ka, a->from));
+        d.Raw("M ").P(leadernote::scene::EllipsePoint(a->centre.x, a->centre.y, a->r, a->he, a->ka, a->from));
         ArcTo(d, a->centre.x, a->centre.y, a->r, a->he, a->ka, a->from, a->span);
         svg.Raw("<path class=\"arc\"").A("d", d.out);
         Stroke(svg, p);
         svg.Raw("/>\n");
-    } else if (auto* t = std::get_if<scene::TextRun>(&p.shape)) {
+    } else if (auto* t = std::get_if<leadernote::scene::TextRun>(&p.shape)) {
         Text(svg, p, *t);
-    } else if (auto* m = std::get_if<scene::MarkGlyph>(&p.shape)) {
+    } else if (auto* m = std::get_if<leadernote::scene::MarkGlyph>(&p.shape)) {
         Mark(svg, p, *m);
-    } else if (auto* dot = std::get_if<scene::Dot>(&p.shape)) {
+    } else if (auto* dot = std::get_if<leadernote::scene::Dot>(&p.shape)) {
         svg.Raw("<circle class=\"point\"")
             .X("cx", dot->at.x)
             .Y("cy", dot->at.y)
@@ -311,9 +313,9 @@ void One(Svg& svg, const scene::Primitive& p) {
             .A("fill", CssColor(p.rgb))
             .A("stroke", "none")
             .Raw("/>\n");
-    } else if (auto* b = std::get_if<scene::BlockInsert>(&p.shape)) {
+    } else if (auto* b = std::get_if<leadernote::scene::BlockInsert>(&p.shape)) {
         Block(svg, p, *b);
-    } else if (auto* s2 = std::get_if<scene::SolidLine>(&p.shape)) {
+    } else if (auto* s2 = std::get_if<leadernote::scene::SolidLine>(&p.shape)) {
         // A two-point solid has no area: a thick line in the solid's colour.
         svg.Raw("<line class=\"solid2\"")
             .X("x1", s2->a.x)
@@ -323,7 +325,7 @@ void One(Svg& svg, const scene::Primitive& p) {
             .A("stroke", CssColor(p.rgb))
             .A("stroke-width", svg.Px(kPx.solidLine))
             .Raw("/>\n");
-    } else if (auto* pg = std::get_if<scene::Polygon>(&p.shape)) {
+    } else if (auto* pg = std::get_if<leadernote::scene::Polygon>(&p.shape)) {
         svg.Raw("<polygon class=\"").Raw(SolidClass(p.kind)).Raw("\" points=\"");
         bool first = true;
         for (Pt q : pg->pts) {
@@ -332,13 +334,15 @@ void One(Svg& svg, const scene::Primitive& p) {
             first = false;
         }
         svg.Raw("\"").A("fill", CssColor(p.rgb)).A("stroke", "none").Raw("/>\n");
-    } else if (auto* e = std::get_if<scene::Sector>(&p.shape)) {
+    } else if (auto* e = std::get_if<leadernote::scene::Sector>(&p.shape)) {
         // "sc": sector to the centre; "se": segment closed by its chord.
         const Pt o = e->centre;
         Svg d = svg.Path();
         if (e->chord || e->span >= 360.0)
-            d.Raw("M ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
-        else d.Raw("M ").P(o).Raw(" L ").P(scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
+            d.Raw("M ").P(leadernote::scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
+        else
+            d.Raw("M ").P(o).Raw(" L ").P(
+                leadernote::scene::EllipsePoint(o.x, o.y, e->r, e->he, e->ka, e->from));
         ArcTo(d, o.x, o.y, e->r, e->he, e->ka, e->from, e->span);
         d.Raw(" Z");
         svg.Raw("<path class=\"")
@@ -348,14 +352,16 @@ void One(Svg& svg, const scene::Primitive& p) {
             .A("fill", CssColor(p.rgb))
             .A("stroke", "none")
             .Raw("/>\n");
-    } else if (auto* r = std::get_if<scene::Ring>(&p.shape)) {
+    } else if (auto* r = std::get_if<leadernote::scene::Ring>(&p.shape)) {
         // "so", "sg": the ring between the inner radius ri and r over the span.
         const Pt o = r->centre;
         Svg d = svg.Path();
-        d.Raw("M ").P(scene::EllipsePoint(o.x, o.y, r->r, r->he, r->ka, r->from));
+        d.Raw("M ").P(leadernote::scene::EllipsePoint(o.x, o.y, r->r, r->he, r->ka, r->from));
         ArcTo(d, o.x, o.y, r->r, r->he, r->ka, r->from, r->span);
-        if (r->span >= 360.0) d.Raw(" Z M ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from));
-        else d.Raw(" L ").P(scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from + r->span));
+        if (r->span >= 360.0)
+            d.Raw(" Z M ").P(leadernote::scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from));
+        else
+            d.Raw(" L ").P(leadernote::scene::EllipsePoint(o.x, o.y, r->ri, r->he, r->ka, r->from + r->span));
         ArcTo(d, o.x, o.y, r->ri, r->he, r->ka, r->from + r->span, -r->span);
         d.Raw(" Z");
         svg.Raw("<path class=\"")
@@ -371,9 +377,9 @@ void One(Svg& svg, const scene::Primitive& p) {
 
 // A layer's primitives in order; the line and text of a dimension together
 // in one group.
-void DrawPrimitives(Svg& svg, const std::vector<scene::Primitive>& items) {
+void DrawPrimitives(Svg& svg, const std::vector<leadernote::scene::Primitive>& items) {
     int32_t dim = -1;  // the entity of the open dimension group
-    for (const scene::Primitive& p : items) {
+    for (const leadernote::scene::Primitive& p : items) {
         if (dim >= 0 && (p.kind != kEntDim || p.entity != dim)) {
             svg.Raw("</g>\n");
             dim = -1;
@@ -389,10 +395,10 @@ void DrawPrimitives(Svg& svg, const std::vector<scene::Primitive>& items) {
 
 // A marked indicated point: a ring with four ticks that leave its centre
 // free for whatever lies there, and its label below it.
-void IndicatedPoint(Svg& svg, const scene::IndicatedPoint& ip) {
+void IndicatedPoint(Svg& svg, const leadernote::scene::IndicatedPoint& ip) {
     const Pt p = ip.at;
     const int32_t no = ip.no;
-    if (!scene::Drawable(p)) return;
+    if (!leadernote::scene::Drawable(p)) return;
     const double upx = svg.pixel, r = kPx.ring * upx, t = kPx.tick * upx;
     svg.Raw("<g class=\"ipoint\"")
         .A("data-no", static_cast<double>(no))
@@ -490,7 +496,7 @@ double UnitsPerPixel(const View& v) { return v.k > 0.0 ? 1.0 / v.k : 1.0; }
 // indicated points; the caller closes the group. Every length inside is in
 // drawing units, stroke widths included, so that the picture does not depend
 // on how a renderer scales strokes.
-void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc,
+void DrawView(Svg& svg, const char* cls, const View& v, const leadernote::scene::Scene& sc,
               const std::vector<Source>& sources) {
     const double s = v.k / v.unit;  // pixels per written unit
     svg.Outside();
@@ -519,13 +525,13 @@ void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc,
     auto drawPoints = [&] {
         if (sc.points.empty()) return;
         svg.Raw("<g class=\"ipoints\"").A("stroke-width", svg.Px(kPx.tickLine)).Raw(">\n");
-        for (const scene::IndicatedPoint& p : sc.points) IndicatedPoint(svg, p);
+        for (const leadernote::scene::IndicatedPoint& p : sc.points) IndicatedPoint(svg, p);
         svg.Raw("</g>\n");
     };
     for (std::size_t i = 0; i < sc.layers.size(); ++i) {
-        const scene::Layer& l = sc.layers[i];
+        const leadernote::scene::Layer& l = sc.layers[i];
         // The points go over the host's drawing and under the answer.
-        if (l.role == scene::Role::Answer) drawPoints();
+        if (l.role == leadernote::scene::Role::Answer) drawPoints();
         svg.Raw("<g class=\"")
             .Raw(RoleName(l.role))
             .Raw("\"")
@@ -535,12 +541,13 @@ void DrawView(Svg& svg, const char* cls, const View& v, const scene::Scene& sc,
         DrawPrimitives(svg, l.items);
         svg.Raw("</g>\n");
     }
-    if (sc.layers.empty() || sc.layers.back().role != scene::Role::Answer) drawPoints();
+    if (sc.layers.empty() || sc.layers.back().role != leadernote::scene::Role::Answer) drawPoints();
 }
 
 // focus: the part that a detail view below the picture shows enlarged, when
 // it is small in the whole picture (the answer and its points in an overlay).
-std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, const Box* focus) {
+std::string Picture(const leadernote::scene::Scene& sc, const std::vector<Source>& sources,
+                    const Box* focus) {
     View main;
     main.box = Widened(sc.extent);
     main.origin = Origin(main.box);
@@ -578,7 +585,7 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
         }
     }
     bool colour10 = false;
-    for (const scene::Layer& l : sc.layers) colour10 = colour10 || l.colour10;
+    for (const leadernote::scene::Layer& l : sc.layers) colour10 = colour10 || l.colour10;
     const double legendTop = bottom;
     const std::size_t legendLines = sc.layers.size() + (sc.points.empty() ? 0 : 1) + (colour10 ? 1 : 0);
     const double legendH = kLegendLinePx * static_cast<double>(legendLines) + 16.0;
@@ -658,9 +665,10 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
             .Raw("/>\n");
         svg.Raw("<g class=\"detail\" clip-path=\"url(#detail-clip)\">\n");
         // Only what meets the detail's box.
-        scene::Scene part;
+        leadernote::scene::Scene part;
         for (std::size_t i = 0; i < sc.layers.size(); ++i)
-            part.layers.push_back(scene::DrawLayer(*sources[i].g, sc.layers[i].role, &detail.box));
+            part.layers.push_back(
+                leadernote::scene::DrawLayer(*sources[i].g, sc.layers[i].role, &detail.box));
         part.points = sc.points;
         DrawView(svg, "detail-drawing", detail, part, sources);
         svg.Raw("</g>\n</g>\n");
@@ -671,9 +679,9 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
     svg.Raw("<g class=\"legend\" font-size=\"13\" fill=\"#202020\">\n");
     double y = legendTop + 4;
     for (std::size_t i = 0; i < sc.layers.size(); ++i) {
-        const scene::Layer& l = sc.layers[i];
+        const leadernote::scene::Layer& l = sc.layers[i];
         y += kLegendLinePx;
-        const bool plain = l.role == scene::Role::File;
+        const bool plain = l.role == leadernote::scene::Role::File;
         const std::string what = plain ? "" : std::string(RoleName(l.role)) + ": ";
         if (!plain) {
             svg.Raw("<rect class=\"legend-swatch\"")
@@ -681,7 +689,7 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
                 .A("y", y - 10)
                 .A("width", 16.0)
                 .A("height", 10.0)
-                .A("fill", l.grey ? CssColor(scene::kGreyStroke) : "#00c0c0")
+                .A("fill", l.grey ? CssColor(leadernote::scene::kGreyStroke) : "#00c0c0")
                 .Raw("/>\n");
         }
         svg.Raw("<text class=\"legend-text\"")
@@ -706,7 +714,7 @@ std::string Picture(const scene::Scene& sc, const std::vector<Source>& sources, 
             .A("y", y - 10)
             .A("width", 16.0)
             .A("height", 10.0)
-            .A("fill", CssColor(scene::kColour10))
+            .A("fill", CssColor(leadernote::scene::kColour10))
             .Raw("/>\n");
         svg.Raw("<text class=\"legend-text\"")
             .A("x", 34.0)
@@ -770,7 +778,7 @@ std::string XmlText(std::u16string_view s) {
         default: out += c; break;
         }
     }
-    return platform::Utf16ToUtf8(out);
+    return leadernote::platform::Utf16ToUtf8(out);
 }
 
 std::string Num(double v) {
@@ -794,15 +802,15 @@ std::string Fixed(double v) {
 
 bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error) {
     if (!FileExistsZ(path)) {
-        error = "no such file: " + platform::Utf16ToUtf8(path);
+        error = "no such file: " + leadernote::platform::Utf16ToUtf8(path);
         return false;
     }
     // OpenTempFile says nothing of a file it cannot read: open it first and
     // read its first byte, which costs nothing for a large file.
     std::string start;
     bool whole = false;
-    if (!platform::ReadFileStart(path, 1, start, whole)) {
-        error = "cannot read: " + platform::Utf16ToUtf8(path);
+    if (!leadernote::platform::ReadFileStart(path, 1, start, whole)) {
+        error = "cannot read: " + leadernote::platform::Utf16ToUtf8(path);
         return false;
     }
     g.OpenTempFile(path);
@@ -810,16 +818,16 @@ bool LoadExchangeFile(const std::u16string& path, TJGdata& g, std::string& error
 }
 
 std::string DrawingSvg(const TJGdata& g, std::string_view label) {
-    return Picture(scene::DrawingScene(g), {{&g, label}}, nullptr);
+    return Picture(leadernote::scene::DrawingScene(g), {{&g, label}}, nullptr);
 }
 
 std::string OverlaySvg(const TJGdata& host, std::string_view hostLabel, const TJGdata& answer,
                        std::string_view answerLabel) {
-    const scene::Scene sc = scene::OverlayScene(host, answer);
+    const leadernote::scene::Scene sc = leadernote::scene::OverlayScene(host, answer);
     // The detail shows the answer and the points it was built from.
     Box focus = sc.layers.back().extent;
     if (!focus.Empty())
-        for (const scene::IndicatedPoint& p : sc.points) focus.Add(p.at);
+        for (const leadernote::scene::IndicatedPoint& p : sc.points) focus.Add(p.at);
     return Picture(sc, {{&host, hostLabel}, {&answer, answerLabel}}, &focus);
 }
 

@@ -37,7 +37,7 @@
 
 namespace exview {
 
-using Pt = scene::Pt;
+using Pt = leadernote::scene::Pt;
 
 // "#rrggbb" of an RGB value r + 256 g + 65536 b (bits above 24 ignored).
 std::string CssColor(int32_t rgb);

@@ -32,7 +32,7 @@ three decimals), in tools/exview/ExView.h.
 )";
 
 // Arguments arrive in the ANSI code page on Windows and as bytes elsewhere.
-std::u16string ArgPath(const char* arg) { return platform::PathFromArgument(arg); }
+std::u16string ArgPath(const char* arg) { return leadernote::platform::PathFromArgument(arg); }
 
 int Fail(const std::string& message, int status) {
     std::fprintf(stderr, "exview: %s\n", message.c_str());
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     if (!exview::LoadExchangeFile(ArgPath(files[0]), first, error)) return Fail(error, 1);
     if (overlay) {
         TJGdata answer;
-        scene::TakeHostSettings(first, answer);
+        leadernote::scene::TakeHostSettings(first, answer);
         if (!exview::LoadExchangeFile(ArgPath(files[1]), answer, error)) return Fail(error, 1);
         svg = exview::OverlaySvg(first, files[0], answer, files[1]);
     } else {
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
             return Fail("cannot write the picture to standard output", 1);
         return 0;
     }
-    if (!platform::WriteWholeFile(ArgPath(out), svg)) return Fail(std::string("cannot write: ") + out, 1);
+    if (!leadernote::platform::WriteWholeFile(ArgPath(out), svg))
+        return Fail(std::string("cannot write: ") + out, 1);
     return 0;
 }

@@ -608,7 +608,7 @@ public:
     /// @return always false; there is nothing to check.
     bool OpenTempFile(const std::u16string& fn);
     /// The exchange file's full name: JWC_TEMP.TXT in the folder of the running executable
-    /// (platform::ExecutablePath()), where the host writes it. Empty when that folder cannot be
+    /// (leadernote::platform::ExecutablePath()), where the host writes it. Empty when that folder cannot be
     /// known: then read and write no file (a bare "JWC_TEMP.TXT" would be a file of the current
     /// folder, which may belong to something else).
     static std::u16string TempFilePath();

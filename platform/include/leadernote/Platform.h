@@ -14,7 +14,7 @@
 #include <vector>
 
 /// Files, encodings, the number settings and the keyboard, the same on Windows and Linux.
-namespace platform {
+namespace leadernote::platform {
 
 /// How a loaded text file was encoded.
 enum class TextEncoding {
@@ -158,4 +158,10 @@ char16_t DecimalSeparator();
 /// SetEscapeKeyHook() in TestHooks.h).
 bool EscapeKeyDown();
 
-}  // namespace platform
+}  // namespace leadernote::platform
+
+/// The name of leadernote::platform in release 1.0, kept for one more release so that commands
+/// written against it keep building (with a deprecation warning).
+namespace [[deprecated("use leadernote::platform")]] platform {
+using namespace leadernote::platform;
+}

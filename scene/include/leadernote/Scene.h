@@ -70,7 +70,7 @@
 
 #include <leadernote/CadGaibu.h>
 
-namespace scene {
+namespace leadernote::scene {
 
 /// A point of the drawing.
 struct Pt {
@@ -333,4 +333,4 @@ struct Fit {
 /// pane with no room inside its margins gets the box across its whole size.
 Fit FitBox(const Box& box, double width, double height, double margin);
 
-}  // namespace scene
+}  // namespace leadernote::scene

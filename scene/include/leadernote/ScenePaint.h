@@ -16,7 +16,7 @@
 
 #include <leadernote/Scene.h>
 
-namespace scene {
+namespace leadernote::scene {
 
 /// Where a text's origin lies on it.
 enum class Anchor {
@@ -47,4 +47,4 @@ struct Canvas {
 /// (pixels) reaches the canvas; the canvas is clipped to it too.
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas);
 
-}  // namespace scene
+}  // namespace leadernote::scene

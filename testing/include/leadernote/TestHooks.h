@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace leadernote::platform {
 
 /// Replaces the decimal separator of the user's number settings that FloatStr() writes (and
 /// DecimalSeparator() gives) with `sep`; 0 returns to the user's setting.
@@ -16,4 +16,4 @@ void OverrideDecimalSeparator(char16_t sep);
 /// what it returns instead of asking the keyboard; nullptr removes it.
 void SetEscapeKeyHook(std::function<bool()> hook);
 
-}  // namespace platform
+}  // namespace leadernote::platform

@@ -121,7 +121,8 @@ inline std::string HostFileBytes(std::string_view text, HostEncoding enc = HostE
         crlf += "\r\n";
         start = end + 1;
     }
-    if (enc == HostEncoding::Ansi) return platform::Utf16ToAnsi(platform::Utf8ToUtf16(crlf));
+    if (enc == HostEncoding::Ansi)
+        return leadernote::platform::Utf16ToAnsi(leadernote::platform::Utf8ToUtf16(crlf));
     return "\xEF\xBB\xBF" + crlf;
 }
 
@@ -131,8 +132,8 @@ inline Answer ParseAnswer(std::string bytes) {
     Answer a;
     a.exists = true;
     a.utf8 = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    platform::TextEncoding enc{};
-    const std::u16string text = platform::DecodeText(bytes, enc);
+    leadernote::platform::TextEncoding enc{};
+    const std::u16string text = leadernote::platform::DecodeText(bytes, enc);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(u"\r\n", start);
@@ -142,7 +143,7 @@ inline Answer ParseAnswer(std::string bytes) {
         }
         const std::u16string line = text.substr(start, end - start);
         if (line.find_first_of(u"\r\n") != std::u16string::npos) a.crlf = false;
-        a.lines.push_back(platform::Utf16ToUtf8(line));
+        a.lines.push_back(leadernote::platform::Utf16ToUtf8(line));
         start = end + 2;
     }
     a.bytes = std::move(bytes);
@@ -154,11 +155,12 @@ inline Answer ParseAnswer(std::string bytes) {
 inline Answer RunOnHostFile(std::string_view hostBytes, const CommandCore& core) {
     TempFolder folder;
     const std::u16string file = folder.File(u"JWC_TEMP.TXT");
-    if (!platform::WriteWholeFile(file, hostBytes))
+    if (!leadernote::platform::WriteWholeFile(file, hostBytes))
         throw std::runtime_error("cannot write the host file into the temporary folder");
     core(file);
     std::string bytes;
-    if (!platform::FileExists(file) || !platform::ReadWholeFile(file, bytes)) return {};
+    if (!leadernote::platform::FileExists(file) || !leadernote::platform::ReadWholeFile(file, bytes))
+        return {};
     return ParseAnswer(std::move(bytes));
 }
 
@@ -198,7 +200,7 @@ inline std::string CompareLines(const std::vector<std::string>& got, const std::
 /// A file's bytes (a fixture such as an expected answer); empty when it cannot be read.
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
     std::string bytes;
-    platform::ReadWholeFile(path.u16string(), bytes);
+    leadernote::platform::ReadWholeFile(path.u16string(), bytes);
     return bytes;
 }
 
@@ -227,7 +229,7 @@ inline std::string CompareAnswer(const Answer& got, std::string_view wantBytes) 
 /// build); otherwise a message that says how to get it under Wine.
 inline std::string CheckCodePage932() {
     // U+6CE8 is 92 8D in code page 932 and has no byte in the Western code pages.
-    if (platform::Utf16ToAnsi(u"\u6CE8") == "\x92\x8D") return {};
+    if (leadernote::platform::Utf16ToAnsi(u"\u6CE8") == "\x92\x8D") return {};
     return "the ANSI code page is not 932; under Wine run with LC_ALL=ja_JP.UTF-8 "
            "(leadernote_set_test_locale)";
 }
@@ -241,17 +243,17 @@ inline std::string CompareGolden(const std::filesystem::path& folder, const Comm
                                  const std::filesystem::path& expected = "expected.txt") {
     std::string hostBytes, wantBytes, unread;
     auto read = [&unread](const std::filesystem::path& name, std::string& bytes) {
-        if (!platform::ReadWholeFile(name.u16string(), bytes))
-            unread = "cannot read " + platform::Utf16ToUtf8(name.u16string());
+        if (!leadernote::platform::ReadWholeFile(name.u16string(), bytes))
+            unread = "cannot read " + leadernote::platform::Utf16ToUtf8(name.u16string());
         return unread.empty();
     };
     if (!read(folder / host, hostBytes) || !read(folder / expected, wantBytes)) return unread;
-    platform::TextEncoding enc{};
-    platform::DecodeText(hostBytes, enc);
-    if (enc == platform::TextEncoding::Ansi) {
+    leadernote::platform::TextEncoding enc{};
+    leadernote::platform::DecodeText(hostBytes, enc);
+    if (enc == leadernote::platform::TextEncoding::Ansi) {
         const std::string why = CheckCodePage932();
         if (!why.empty())
-            return platform::Utf16ToUtf8(host.u16string()) + " has no byte-order mark and " + why;
+            return leadernote::platform::Utf16ToUtf8(host.u16string()) + " has no byte-order mark and " + why;
     }
     return CompareAnswer(RunOnHostFile(hostBytes, core), wantBytes);
 }
@@ -281,9 +283,9 @@ inline std::string CompareRun(std::string_view text, const CommandCore& core,
 inline std::string CheckUnchangedOnEscape(std::string_view hostBytes, const CommandCore& core) {
     struct Held {
         Held() {
-            platform::SetEscapeKeyHook([] { return true; });
+            leadernote::platform::SetEscapeKeyHook([] { return true; });
         }
-        ~Held() { platform::SetEscapeKeyHook(nullptr); }
+        ~Held() { leadernote::platform::SetEscapeKeyHook(nullptr); }
     } held;
     return CheckUnchanged(hostBytes, core);
 }

@@ -67,7 +67,7 @@ constexpr int32_t HexDigitValue(char16_t c) {
 }
 
 // The file and key queries below are thin wrappers of the platform layer
-// (platform::FileExists, RemoveFile, EscapeKeyDown). They stay here because
+// (leadernote::platform::FileExists, RemoveFile, EscapeKeyDown). They stay here because
 // they are names of this unit, the ones that commands call.
 /// A file (not a folder) of that name exists; false for "".
 bool FileExistsZ(const std::u16string& fn);
