@@ -7,7 +7,12 @@
 // Cancel leaves the host's exchange file as it was.
 // Then OK with the loaded values as the user's typing (U+0001 and U+0002 in
 // the text stand for a pasted CR and LF): the answer, read back as the host
-// reads it, holds the leader's entities only, with the typed text.
+// reads it, holds the leader's entities only, with the typed text; the
+// preview pane, turned on after the typing, gives a reason exactly when OK
+// refuses.
+// Every input starts from the same folder: the settings, the host's file and
+// the pane state "hidden", no history. So an input does the same whatever ran
+// before it, and the preview is built once, for the values OK takes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +34,9 @@ constexpr std::string_view kHostFile = "\xEF\xBB\xBFhk 0\r\ncn3\r\nhp1 100 50\r\
 
 std::filesystem::path ExePath() { return ScratchDir() / "leadernote.exe"; }
 std::filesystem::path TempFile() { return ScratchDir() / "JWC_TEMP.TXT"; }
+std::filesystem::path HistFile() { return ScratchDir() / "leadernote.history.txt"; }
+std::filesystem::path PaneFile() { return ScratchDir() / "leadernote.preview.txt"; }
+constexpr std::string_view kPaneHidden = "\xEF\xBB\xBFhidden\r\n";
 
 struct DialogState {
     int32_t left, top, mark, dir, cb1, combo;
@@ -43,6 +51,7 @@ DialogState ShowAndCancel(std::string& saved) {
     TForm1 form(view, ExePath().u16string());
     view.Attach(form);
     form.FormShow();
+    FUZZ_CHECK(!view.preview.visible && view.preview.scenes == 0);
 
     const DialogState s{view.window.left, view.window.top, view.radio1.index, view.radio2.index, form.cb1,
                         view.combo.index, view.edit1.text, view.edit2.text,   view.edit3.text};
@@ -92,9 +101,12 @@ void ConfirmLeader() {
         if (c == 2) c = u'\n';
     }
     view.edit3.text = typed;
+    form.Button3Click();
+    FUZZ_CHECK(view.preview.visible && view.preview.scenes == 1);
     const double scale = StrToFloatZ(view.edit1.text);
     const bool valid = std::isfinite(scale) && scale > 1e-10 && std::isfinite(StrToFloatZ(view.edit2.text)) &&
         !StripSpaces(typed).empty();
+    FUZZ_CHECK(view.preview.last.reason.empty() == valid);
     form.Button1Click();
     FUZZ_CHECK((view.closeCalls == 1) == valid);
     if (!valid) {
@@ -128,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     WriteFileBytes(ScratchDir() / "leadernote.dat",
                    std::string_view(reinterpret_cast<const char*>(data), size));
     WriteFileBytes(TempFile(), kHostFile);
+    WriteFileBytes(PaneFile(), kPaneHidden);
+    std::filesystem::remove(HistFile());
 
     std::string saved1, saved2;
     DialogState first = ShowAndCancel(saved1);

@@ -264,7 +264,13 @@ struct Place {
     bool folderWritable;
     bool filesWritable;
     bool filesPresent;
+    bool unreadableHistory = false;  // a history file that the job's user cannot read
 };
+
+// The history beside the executable, where a place has one.
+const std::string kOldHistory = kBom + "C1\r\nR5\r\n";
+// The start of what a run reports when the history could not be made unreadable.
+const std::string kHistoryReadable = "the history stays readable";
 
 constexpr rlim_t kFileSizeLimit = 4096;
 const std::u16string kLongText(100000, u'x');  // more than any space given
@@ -330,8 +336,14 @@ std::string RunFaulted(const Place& place, Job job, const std::u16string& text, 
         fs::permissions(dir.TempFile(), fileMode);
         fs::permissions(dir.DatFile(), fileMode);
     }
+    if (place.unreadableHistory) {
+        if (!WriteBytes(dir.HistFile(), kOldHistory)) return "no history";
+        fs::permissions(dir.HistFile(), fs::perms::none);
+    }
     fs::permissions(dir.path, place.folderWritable ? fs::perms(0755) : fs::perms(0555));
     if (std::string e = BecomeOrdinaryUser(dir.path); !e.empty()) return e;
+    if (place.unreadableHistory && access(dir.HistFile().c_str(), R_OK) == 0)
+        return kHistoryReadable + " (mode 000 does not hold for this user)";
     const bool closed = RunJob(dir, job, text);
     return "temp " + Outcome(dir.TempFile(), kHost, ref.temp) + ", settings " +
         Outcome(dir.DatFile(), kOldSettings, ref.settings) + (closed ? "" : ", not closed");
@@ -343,6 +355,11 @@ std::string RunFaulted(const Place& place, Job job, const std::u16string& text) 
     std::string got = InChild([&] { return RunFaulted(place, job, text, ref, dir); });
     std::error_code ec;
     fs::permissions(dir.path, fs::perms::owner_all, ec);  // lets the folder be removed
+    if (place.unreadableHistory && got.rfind(kHistoryReadable, 0) != 0) {
+        // Read here, where it may be made readable again.
+        fs::permissions(dir.HistFile(), fs::perms::owner_read | fs::perms::owner_write, ec);
+        got += ", history " + Outcome(dir.HistFile(), kOldHistory, "");
+    }
     return got;
 }
 
@@ -390,11 +407,13 @@ TEST(FaultsLinux, FullDisk) {
 }
 
 // A read-only folder or read-only files: what cannot be replaced stays as it
-// was, or is deleted where the folder allows it.
+// was, or is deleted where the folder allows it. A history that cannot be
+// read is not written over either: its texts would be lost.
 TEST(FaultsLinux, ReadOnlyFolderAndFiles) {
     struct Case {
         bool folderWritable, filesWritable, filesPresent;
         const char* expected;
+        bool unreadableHistory = false;
     };
     // clang-format off
     const Case cases[] = {
@@ -402,16 +421,26 @@ TEST(FaultsLinux, ReadOnlyFolderAndFiles) {
         {false, false, true, "temp original, settings original"},
         {false, false, false, "temp absent, settings absent"},
         {true, false, true, "temp absent, settings absent"},
+        {true, true, true, "temp complete, settings complete, history original", true},
     };
     // clang-format on
+    std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folderWritable ? "writable" : "read-only") + " folder, " +
                      (!c.filesPresent       ? "no files"
                           : c.filesWritable ? "writable files"
-                                            : "read-only files"));
-        const Place place{Space::Plenty, c.folderWritable, c.filesWritable, c.filesPresent};
-        EXPECT_EQ(RunFaulted(place, Job::Ok, u"\u6CE8\u91C8"), c.expected);
+                                            : "read-only files") +
+                     (c.unreadableHistory ? ", unreadable history" : ""));
+        const Place place{Space::Plenty, c.folderWritable, c.filesWritable, c.filesPresent,
+                          c.unreadableHistory};
+        const std::string got = RunFaulted(place, Job::Ok, u"\u6CE8\u91C8");
+        if (got.rfind(kHistoryReadable, 0) == 0) {
+            skipped = got;
+            continue;
+        }
+        EXPECT_EQ(got, c.expected);
     }
+    if (!skipped.empty()) GTEST_SKIP() << "the unreadable history was not tried: " << skipped;
 }
 
 // The address space may grow by only this much more: far less than a huge

@@ -74,13 +74,15 @@ TEST(HistoryOrder, ConfirmedTextGoesFirst) {
         {"a pair before the cut stays", std::u16string(253, u'x') + u"\U0002000By",
          {}, {std::u16string(253, u'x') + u"\U0002000B"}},
         {"a lone surrogate as the file keeps it", std::u16string(u"a\xD800" "b"), {}, {u"a\uFFFDb"}},
+        {"a lone high surrogate at the cut", x254 + u"\xD800" u"y", {}, {x254 + u"\uFFFD"}},
         {"a list edited by hand is tidied", u"C1", {u"R5", u"", u"R5", u"  ", u"x\ty", u"C1"},
          {u"C1", u"R5", u"xy"}},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(U8s(PushHistory(c.text, c.before)), U8s(c.after));
+        // As UTF-16: in UTF-8 a lone surrogate and U+FFFD look the same.
+        EXPECT_EQ(PushHistory(c.text, c.before), c.after);
     }
 }
 
@@ -151,8 +153,8 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
 }
 
 // Of a huge file only the start is read: the first texts are there, a text
-// hidden behind megabytes of blank lines is not looked for, and a file
-// without line ends gives its first characters.
+// hidden behind megabytes (or a few hundred kilobytes) of blank lines is not
+// looked for, and a file without line ends gives its first characters.
 TEST_F(HistoryFile, HugeFiles) {
     const std::string over20 = Lines(Numbered(30));
     const std::string blanks(4 << 20, '\n');
@@ -166,6 +168,7 @@ TEST_F(HistoryFile, HugeFiles) {
         {"twenty texts first", kBom + over20 + std::string(8 << 20, 'x'), U8s(Numbered(20))},
         {"texts after blank lines", kBom + std::string(100000, '\n') + "late\r\n", {"late"}},
         {"few texts, then megabytes", kBom + "C1\r\nR5\r\n" + blanks + "far\r\n", {"C1", "R5"}},
+        {"past the last read", kBom + "C1\r\n" + std::string(300000, '\n') + "far\r\n", {"C1"}},
         {"no line end at all", kBom + std::string(3 << 20, 'x'), {std::string(255, 'x')}},
     };
     // clang-format on

@@ -460,9 +460,9 @@ TEST_F(PreviewTest, LeavesTheHostAndTheFilesAlone) {
 }
 
 // With a decimal comma the answer's numbers carry commas; the preview still
-// reads them as the numbers they are.
+// reads them as the numbers they are, and the text's own commas stay.
 TEST_F(PreviewTest, DecimalCommaReadsTheSame) {
-    const TLeaderValues v{1, 1.5, 0, 0, 0.25, u"R5"};
+    const TLeaderValues v{1, 1.5, 0, 0, 0.25, u"\u03C66,5"};
     TempDir dir;
     ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(30, 3)));
     TJGdata host;
@@ -484,26 +484,46 @@ TEST_F(PreviewTest, DecimalCommaReadsTheSame) {
     const auto tb = Shapes<leadernote::scene::TextRun>(comma.scene.layers.at(1));
     ASSERT_EQ(tb.size(), 1u);
     EXPECT_NEAR_PT(tb[0]->corner, ta.at(0)->corner.x, ta[0]->corner.y);
+    EXPECT_EQ(tb[0]->text, u"\u03C66,5");
 }
 
 // The host's entities that meet the preview's box are drawn grey behind the
-// leader; those far away are not.
+// leader; those far away are not. Where nothing of the leader can be drawn
+// (P1 and P2 beyond what the scene takes), the box is the one around the
+// origin.
 TEST_F(PreviewTest, HostEntitiesNearTheLeaderInGrey) {
-    TempDir dir;
-    ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
-    TJGdata host;
-    Read(dir, host);
-    ASSERT_EQ(host.EntLineN, 2);
-    const TPreview p = BuildPreview(host, {1, 1.0, 0, 0, 0.5, u"A"});
-    const leadernote::scene::Layer& grey = p.scene.layers.at(0);
-    EXPECT_EQ(grey.role, leadernote::scene::Role::Host);
-    EXPECT_TRUE(grey.grey);
-    const auto segs = Shapes<leadernote::scene::Segment>(grey);
-    ASSERT_EQ(segs.size(), 1u);  // the line under P1, not the one at (5000, 5000)
-    EXPECT_NEAR_PT(segs[0]->a, 90, 45);
-    EXPECT_EQ(grey.items[0].rgb, leadernote::scene::kGreyStroke);
-    for (const leadernote::scene::Primitive& q : p.scene.layers.at(1).items)
-        EXPECT_NE(q.rgb, leadernote::scene::kGreyStroke);
+    struct Case {
+        const char* what;
+        std::string host;
+        int hostLines;
+        leadernote::scene::Pt greyStart;  // of the one grey line
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the line under P1, not the one at (5000, 5000)", HostFile(0, 3), 2, {90, 45}},
+        {"P1 and P2 beyond what can be drawn",
+         "\xEF\xBB\xBFhp1 -1.7e308 -1.7e308\r\nhp2 1.7e308 1.7e308\r\n10 10 20 20\r\n", 1, {10, 10}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), c.host));
+        TJGdata host;
+        Read(dir, host);
+        ASSERT_EQ(host.EntLineN, c.hostLines);
+        const TPreview p = BuildPreview(host, {1, 1.0, 0, 0, 0.5, u"A"});
+        EXPECT_FALSE(p.box.Empty());
+        const leadernote::scene::Layer& grey = p.scene.layers.at(0);
+        EXPECT_EQ(grey.role, leadernote::scene::Role::Host);
+        EXPECT_TRUE(grey.grey);
+        const auto segs = Shapes<leadernote::scene::Segment>(grey);
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_NEAR_PT(segs[0]->a, c.greyStart.x, c.greyStart.y);
+        EXPECT_EQ(grey.items[0].rgb, leadernote::scene::kGreyStroke);
+        for (const leadernote::scene::Primitive& q : p.scene.layers.at(1).items)
+            EXPECT_NE(q.rgb, leadernote::scene::kGreyStroke);
+    }
 }
 
 // A host with nothing at all: the leader from (0, 0) to (0, 0) is the mark
@@ -535,6 +555,7 @@ TEST(PreviewFit, BoxIntoPane) {
         {{-50, 20, 50, 30}, 120, 120, 10, 1, {10, 65}, {110, 55}},       // off the origin
         {{0, 0, 100, 100}, 10, 10, 10, 0.1, {0, 10}, {10, 0}},           // no room inside the margins
         {{5, 5, 5, 5}, 120, 120, 10, 50, {10, 110}, {110, 10}},          // a single point: 2 units around it
+        {{1e12, 1e12, 1e12, 1e12}, 120, 120, 10, 0.05, {10, 110}, {110, 10}},  // at 1e12: 1000 around it
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -130,13 +130,17 @@ TEST(ScenePaint, DashesAlongTheLine) {
 
 // Whatever the drawing's coordinates, the canvas gets only what lies near
 // the clip box: lines and fills cut a few pixels outside it, dashes only
-// there, curves and texts wholly outside left out.
+// there, curves and texts wholly outside left out, and texts too large to
+// build a font for.
 TEST(ScenePaint, ClipBoxCutsOff) {
     leadernote::scene::TextRun far;
     far.text = u"X";
     far.chars = {{0, 1, 0, 0}};
     far.corner = {5000, 5000};
     far.height = 5;
+    leadernote::scene::TextRun huge = far;  // in the box, but no canvas should build a font of that size
+    huge.corner = {50, 50};
+    huge.height = 20000;
     // clang-format off
     const leadernote::scene::Primitive items[] = {
         Prim(leadernote::scene::Segment{{-1e9, 50}, {1e9, 50}}),
@@ -146,6 +150,7 @@ TEST(ScenePaint, ClipBoxCutsOff) {
         Prim(leadernote::scene::Segment{{-1e9, 500}, {1e9, 500}}),
         Prim(far),
         Prim(leadernote::scene::Segment{{-1e17, 40}, {1e17, 40}}, 2),
+        Prim(huge),
     };
     // clang-format on
     Recorder r;
@@ -288,6 +293,10 @@ TEST(ScenePaint, LayersAndPointsInOrder) {
         EXPECT_EQ(r.order, want);
         EXPECT_EQ(r.lines.front().rgb, 1);
         EXPECT_EQ(r.lines[1].rgb, leadernote::scene::kIndicatedRGB);
+        // The ring round the whole point: half way round it lies left of the point.
+        ASSERT_EQ(r.lines[1].pts.size(), 17u);
+        EXPECT_NEAR(r.lines[1].pts[8].x, 40 - leadernote::scene::kPanePixels.ring, 1e-9);
+        EXPECT_NEAR(r.lines[1].pts[8].y, 60, 1e-9);
         ASSERT_EQ(r.texts.size(), 1u);
         EXPECT_EQ(r.texts[0].text, u"P1");
         EXPECT_EQ(r.texts[0].anchor, leadernote::scene::Anchor::BaseCentre);
@@ -296,7 +305,8 @@ TEST(ScenePaint, LayersAndPointsInOrder) {
 }
 
 // Solids: a sector closed at its centre, a segment by its chord, a whole
-// ring as two contours filled even-odd, a part of one as one contour.
+// ring as two contours filled even-odd, a part of one as one contour (the
+// outer arc out, the inner one back), a triangle.
 TEST(ScenePaint, ArcSolids) {
     // clang-format off
     const leadernote::scene::Primitive items[] = {
@@ -304,15 +314,19 @@ TEST(ScenePaint, ArcSolids) {
         Prim(leadernote::scene::Sector{{50, 50}, 20, 1, 0, 0, 90, true}),
         Prim(leadernote::scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 360}),
         Prim(leadernote::scene::Ring{{50, 50}, 20, 10, 1, 0, 0, 90}),
+        Prim(leadernote::scene::Polygon{{{30, 30}, {70, 30}, {50, 70}}}),
     };
     // clang-format on
     Recorder r;
     leadernote::scene::Paint(OneLayer({std::begin(items), std::end(items)}), UnitFit(), kPane, r);
-    ASSERT_EQ(r.fills.size(), 4u);
+    ASSERT_EQ(r.fills.size(), 5u);
     EXPECT_NEAR(r.fills[0].contours[0].front().x, 50, 1e-9);  // from the centre
     EXPECT_NEAR(r.fills[1].contours[0].front().x, 70, 1e-9);  // from the arc's start
     EXPECT_EQ(r.fills[2].contours.size(), 2u);
     EXPECT_EQ(r.fills[3].contours.size(), 1u);
+    EXPECT_NEAR(r.fills[3].contours[0].back().x, 60, 1e-9);  // the inner arc back to angle 0
+    EXPECT_NEAR(r.fills[3].contours[0].back().y, 50, 1e-9);
+    EXPECT_EQ(r.fills[4].contours[0].size(), 3u);
     for (const auto& f : r.fills)
         for (const auto& c : f.contours) EXPECT_TRUE(Within(c, 29.999, 70.001));
 }

@@ -56,12 +56,15 @@ TEST(SceneLayer, ColoursByRole) {
 }
 
 // Lines of one polyline in a row are one primitive, a run per connected
-// stretch; the next polyline is another.
+// stretch (a line that starts off the last one's end, in x or in y alone,
+// starts a run); the next polyline is another.
 TEST(SceneLayer, PolylinesAsRuns) {
     TJGdata g;
-    Feed(g, {"lc1", "pl", "0 0 1 0", "1 0 1 1", "5 5 6 5", "#", "pl", "6 5 7 5", "7 5 8 5", "#", "0 0 2 2"});
+    Feed(g,
+         {"lc1", "pl", "0 0 1 0", "1 0 1 1", "5 5 6 5", "#", "pl", "6 5 7 5", "7 5 8 5", "#", "0 0 2 2", "pl",
+          "0 0 0 1", "0 5 0 6", "#"});
     const leadernote::scene::Layer l = leadernote::scene::DrawLayer(g, leadernote::scene::Role::File);
-    ASSERT_EQ(l.items.size(), 3u);
+    ASSERT_EQ(l.items.size(), 4u);
     const auto* first = std::get_if<leadernote::scene::Polyline>(&l.items[0].shape);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->runs.size(), 2u);
@@ -74,23 +77,31 @@ TEST(SceneLayer, PolylinesAsRuns) {
     EXPECT_EQ(second->runs.size(), 1u);
     EXPECT_EQ(l.items[1].entity, 3);
     EXPECT_NE(std::get_if<leadernote::scene::Segment>(&l.items[2].shape), nullptr);  // a line alone
+    const auto* apartInY = std::get_if<leadernote::scene::Polyline>(&l.items[3].shape);
+    ASSERT_NE(apartInY, nullptr);
+    EXPECT_EQ(apartInY->runs.size(), 2u);
 }
 
-// A box lets through what meets it (a polyline is cut where a member is
-// left out), while the extent and the count of what cannot be drawn are of
-// every entity.
+// A box lets through what meets it, if only at a corner (a polyline is cut
+// where a member is left out), while the extent and the count of what cannot
+// be drawn are of every entity.
 TEST(SceneLayer, WithinABox) {
     TJGdata g;
-    Feed(g, {"pl", "0 0 1 0", "100 0 101 0", "1 0 2 0", "#", "ci 1e308 0 1", "ci 50 50 1", "0 0 1e400 0"});
+    Feed(g,
+         {"pl", "0 0 1 0", "100 0 101 0", "1 0 2 0", "#", "ci 1e308 0 1", "ci 50 50 1", "10 10 20 20",
+          "0 0 1e400 0"});
     const leadernote::scene::Box box{-1, -1, 10, 10};
     const leadernote::scene::Layer all = leadernote::scene::DrawLayer(g, leadernote::scene::Role::Host);
     const leadernote::scene::Layer part =
         leadernote::scene::DrawLayer(g, leadernote::scene::Role::Host, &box);
-    EXPECT_EQ(all.items.size(), 2u);   // the polyline and the circle at (50, 50)
-    EXPECT_EQ(part.items.size(), 2u);  // the polyline's two members near the box, apart
+    EXPECT_EQ(all.items.size(), 3u);   // the polyline, the circle at (50, 50) and the line from (10, 10)
+    EXPECT_EQ(part.items.size(), 3u);  // the polyline's two members near the box, apart, and that line
+    const auto* touching = std::get_if<leadernote::scene::Segment>(&part.items.back().shape);
+    ASSERT_NE(touching, nullptr);
+    EXPECT_EQ(touching->a.x, 10.0);
     for (const leadernote::scene::Layer* l : {&all, &part}) {
         EXPECT_EQ(l->leftOut, 2);  // the circle at 1e308, the line to 1e400 (infinite)
-        EXPECT_EQ(l->entities, 6);
+        EXPECT_EQ(l->entities, 7);
         EXPECT_EQ(l->extent.x1, 0.0);
         EXPECT_EQ(l->extent.x2, 101.0);
         EXPECT_EQ(l->extent.y2, 51.0);

@@ -74,6 +74,7 @@ TEST(Harness, CompareAnswerReportsTheFirstDifference) {
         const char* what;
         lt::Answer got;
         std::string why;
+        bool crlf = true;  // as ParseAnswer() reports it
     };
     // clang-format off
     const Case cases[] = {
@@ -86,14 +87,19 @@ TEST(Harness, CompareAnswerReportsTheFirstDifference) {
         {"no byte-order mark", lt::ParseAnswer(lt::AnswerBytes({"lg0", "0 0 1 0"}, lt::HostEncoding::Ansi)),
          "same records, other bytes from byte 0: got 6C, want EF (byte-order mark, encoding or line ends)"},
         {"no last line end", lt::ParseAnswer(want.substr(0, want.size() - 2)),
-         "same records, other bytes from byte 15: got the end, want 0D (byte-order mark, encoding or line ends)"},
+         "same records, other bytes from byte 15: got the end, want 0D (byte-order mark, encoding or line ends)", false},
     };
     // clang-format on
-    for (const Case& c : cases) EXPECT_EQ(lt::CompareAnswer(c.got, want), c.why) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(lt::CompareAnswer(c.got, want), c.why) << c.what;
+        EXPECT_EQ(c.got.crlf, c.crlf) << c.what;
+    }
 }
 
 TEST(Harness, RunsAndTheirChecks) {
     const std::string host = lt::HostFileBytes("lg2\nci 0 0 1\n");
+    EXPECT_EQ(host, "\xEF\xBB\xBFlg2\r\nci 0 0 1\r\n");
+    EXPECT_EQ(lt::HostFileBytes("lg2\r\nci 0 0 1\r\n"), host);  // CR LF in: no bare CR out
     const std::string changed = "the host's file was changed: ";
     EXPECT_EQ(lt::CheckUnchanged(host, Nothing), "");
     EXPECT_EQ(lt::CheckUnchanged(host, OneLine).rfind(changed, 0), 0u);
@@ -103,6 +109,14 @@ TEST(Harness, RunsAndTheirChecks) {
     EXPECT_EQ(lt::CompareRun("lg2\n", Nothing, {}), "");
     EXPECT_EQ(lt::CompareRun("lg2\n", OneLine, {}).rfind(changed, 0), 0u);
     EXPECT_EQ(lt::CompareRun("lg2\n", OneLine, {"0 0 1 0"}, lt::HostEncoding::Ansi), "");
+    // The folder the command was given is gone after the run.
+    std::filesystem::path given;
+    lt::RunCommand("lg2\n", [&given](const std::u16string& file) {
+        given = std::filesystem::path(file).parent_path();
+        OneLine(file);
+    });
+    ASSERT_FALSE(given.empty());
+    EXPECT_FALSE(std::filesystem::exists(given));
 
     // With Escape held down a pass is broken off: a command that saves all
     // the same changes the file, one that looks at the result does not. The
