@@ -27,9 +27,19 @@ double MarkAngle(double x1, double y1, double x2, double y2) {
     return a >= 360.0 ? a - 360.0 : a;
 }
 
+TCadIndPoint LeaderPoint(const TJGdata& jg, int32_t no) {
+    TCadIndPoint p = jg.IPoints[static_cast<std::size_t>(no)];
+    if (jg.Zusun) return p;
+    // Drawing units: the answer's "bz" says paper millimetres for all of it.
+    const double s = jg.LGrpPaperScale(jg.CurLGrp);
+    p.x /= s;
+    p.y /= s;
+    return p;
+}
+
 void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
-    const TCadIndPoint& p1 = jg.IPoints[1];
-    const TCadIndPoint& p2 = jg.IPoints[2];
+    const TCadIndPoint p1 = LeaderPoint(jg, 1);
+    const TCadIndPoint p2 = LeaderPoint(jg, 2);
     const double theta = jg.Jikukaku;
 
     // The host's current attributes.

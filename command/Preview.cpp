@@ -99,7 +99,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
     // The leader and its points, with room around them; the host's entities
     // drawn are those that meet that box.
-    scene::Box focus = scene::DrawLayer(answer, scene::Role::Answer).extent;
+    scene::Box focus = scene::AnswerLayer(host, answer).extent;
     for (const scene::IndicatedPoint& ip : scene::LeaderPoints(host)) focus.Add(ip.at);
     focus = scene::Widened(focus);
     const double room = kRoom * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);

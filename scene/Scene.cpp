@@ -3,9 +3,12 @@
 #include <leadernote/Scene.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <leadernote/MyFunc.h>
 
@@ -24,11 +27,7 @@ bool Finite(std::initializer_list<double> vs) {
 double Rad(double deg) { return deg * (kPi / 180.0); }
 
 // Paper millimetres to drawing units for an entity of layer group lgrp.
-double PaperScale(const TJGdata& g, int32_t lgrp) {
-    if (g.Zusun || lgrp < 0 || lgrp > 15) return 1.0;
-    const double s = g.LGrpScale[static_cast<std::size_t>(lgrp)];
-    return (std::isfinite(s) && s > 0.0) ? s : 1.0;
-}
+double PaperScale(const TJGdata& g, int32_t lgrp) { return g.Zusun ? 1.0 : g.LGrpPaperScale(lgrp); }
 
 // The colours of one layer's entities: their own, or all grey.
 struct Look {
@@ -403,6 +402,130 @@ private:
     }
 };
 
+// The layer group of the entity that an index entry names; -1 for none.
+int32_t EntLGrp(const TJGdata& g, const TCadEntNo& en) {
+    auto of = [&en](const auto& arr, int32_t count) -> int32_t {
+        const auto* e = EntAt(arr, count, en.no);
+        return e ? e->att.LGrp : -1;
+    };
+    switch (en.yn) {
+    case kEntLine: return of(g.EntLine, g.EntLineN);
+    case kEntCirc: return of(g.EntCirc, g.EntCircN);
+    case kEntArc: return of(g.EntArc, g.EntArcN);
+    case kEntText: return of(g.EntText, g.EntTextN);
+    case kEntPnt: return of(g.EntPnt, g.EntPntN);
+    case kEntMark: return of(g.EntMark, g.EntMarkN);
+    case kEntDim: return of(g.EntDim, g.EntDimN);
+    case kEntBlk: return of(g.EntBlk, g.EntBlkN);
+    case kEntSld2: return of(g.EntSld2, g.EntSld2N);
+    case kEntSld3: return of(g.EntSld3, g.EntSld3N);
+    case kEntSld4: return of(g.EntSld4, g.EntSld4N);
+    case kEntSldC: return of(g.EntSldC, g.EntSldCN);
+    case kEntSldE: return of(g.EntSldE, g.EntSldEN);
+    case kEntSldO: return of(g.EntSldO, g.EntSldON);
+    case kEntSldG: return of(g.EntSldG, g.EntSldGN);
+    default: return -1;
+    }
+}
+
+// A shape scaled by k > 0 about the origin: its places, lengths and sizes.
+void ScaleShape(Shape& shape, double k) {
+    auto at = [k](Pt& p) {
+        p.x *= k;
+        p.y *= k;
+    };
+    std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Segment> || std::is_same_v<T, SolidLine>) {
+                at(v.a);
+                at(v.b);
+            } else if constexpr (std::is_same_v<T, Polyline>) {
+                for (auto& run : v.runs)
+                    for (Pt& p : run) at(p);
+            } else if constexpr (std::is_same_v<T, Polygon>) {
+                for (Pt& p : v.pts) at(p);
+            } else if constexpr (std::is_same_v<T, Circle> || std::is_same_v<T, EllipseArc> ||
+                                 std::is_same_v<T, Sector>) {
+                at(v.centre);
+                v.r *= k;
+            } else if constexpr (std::is_same_v<T, Ring>) {
+                at(v.centre);
+                v.r *= k;
+                v.ri *= k;
+            } else if constexpr (std::is_same_v<T, TextRun>) {
+                at(v.corner);
+                v.height *= k;
+                v.w *= k;
+                v.h *= k;
+                for (TextChar& c : v.chars) {
+                    c.x *= k;
+                    c.y *= k;
+                }
+            } else if constexpr (std::is_same_v<T, MarkGlyph>) {
+                at(v.at);
+                v.size *= k;
+            } else {  // Dot, BlockInsert
+                at(v.at);
+            }
+        },
+        shape);
+}
+
+// The layer of g, each entity scaled by `unit` of its layer group (none: 1).
+Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::array<double, 16>* unit) {
+    Layer layer;
+    layer.role = role;
+    layer.grey = role == Role::Host;
+    layer.strokePx = role == Role::Host ? 1.0 : role == Role::Answer ? 1.8 : 1.2;
+    layer.entities = std::max(g.EntN, 0);
+    layer.colour10 = !layer.grey && UsesColour10(g);
+    Builder b(g, layer.grey, layer.items);
+    // The items from `scaled` on were made under the factor kMade; a polyline
+    // being collected ends where the factor changes.
+    std::size_t scaled = 0;
+    double kMade = 1.0;
+    auto scaleMade = [&] {
+        if (kMade != 1.0)
+            for (std::size_t j = scaled; j < layer.items.size(); ++j) ScaleShape(layer.items[j].shape, kMade);
+        scaled = layer.items.size();
+    };
+    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadEntNo& en = g.EntNo[static_cast<std::size_t>(i)];
+        Box box = EntBox(g, en);
+        double k = 1.0;
+        if (unit) {
+            const int32_t lgrp = EntLGrp(g, en);
+            k = lgrp >= 0 && lgrp <= 15 ? (*unit)[static_cast<std::size_t>(lgrp)] : 1.0;
+            if (k != 1.0 && !box.bad && !box.Empty()) {
+                const Box at = box;
+                box = Box{};
+                box.Add({at.x1 * k, at.y1 * k});
+                box.Add({at.x2 * k, at.y2 * k});
+            }
+        }
+        if (box.bad) ++layer.leftOut;
+        if (!box.bad && !box.Empty()) {
+            layer.extent.Add({box.x1, box.y1});
+            layer.extent.Add({box.x2, box.y2});
+        }
+        if (box.bad || (within && !Overlaps(box, *within))) {
+            b.ClosePLine();
+            continue;
+        }
+        if (k != kMade) {
+            b.ClosePLine();
+            scaleMade();
+            kMade = k;
+        }
+        b.One(i, en);
+    }
+    b.ClosePLine();
+    scaleMade();
+    return layer;
+}
+
 }  // namespace
 
 bool Drawable(Pt p) { return std::fabs(p.x) <= kMaxCoord && std::fabs(p.y) <= kMaxCoord; }  // false for NaN
@@ -454,31 +577,16 @@ std::span<const double> DashPattern(int32_t lineType) {
     }
 }
 
-Layer DrawLayer(const TJGdata& g, Role role, const Box* within) {
-    Layer layer;
-    layer.role = role;
-    layer.grey = role == Role::Host;
-    layer.strokePx = role == Role::Host ? 1.0 : role == Role::Answer ? 1.8 : 1.2;
-    layer.entities = std::max(g.EntN, 0);
-    layer.colour10 = !layer.grey && UsesColour10(g);
-    Builder b(g, layer.grey, layer.items);
-    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
-    for (int32_t i = 0; i < n; ++i) {
-        const TCadEntNo& en = g.EntNo[static_cast<std::size_t>(i)];
-        const Box box = EntBox(g, en);
-        if (box.bad) ++layer.leftOut;
-        if (!box.bad && !box.Empty()) {
-            layer.extent.Add({box.x1, box.y1});
-            layer.extent.Add({box.x2, box.y2});
-        }
-        if (box.bad || (within && !Overlaps(box, *within))) {
-            b.ClosePLine();
-            continue;
-        }
-        b.One(i, en);
+Layer DrawLayer(const TJGdata& g, Role role, const Box* within) { return BuildLayer(g, role, within, nullptr); }
+
+Layer AnswerLayer(const TJGdata& host, const TJGdata& answer) {
+    if (answer.Zusun == host.Zusun) return BuildLayer(answer, Role::Answer, nullptr, nullptr);
+    std::array<double, 16> unit{};
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        const double s = host.LGrpPaperScale(static_cast<int32_t>(i));
+        unit[i] = answer.Zusun ? s : 1.0 / s;
     }
-    b.ClosePLine();
-    return layer;
+    return BuildLayer(answer, Role::Answer, nullptr, &unit);
 }
 
 std::vector<IndicatedPoint> GivenPoints(const TJGdata& g) {
@@ -523,7 +631,7 @@ Scene DrawingScene(const TJGdata& g) {
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin) {
     std::vector<Layer> layers;
     layers.push_back(DrawLayer(host, Role::Host, hostWithin));
-    layers.push_back(DrawLayer(answer, Role::Answer));
+    layers.push_back(AnswerLayer(host, answer));
     return Assemble(std::move(layers), LeaderPoints(host));
 }
 
