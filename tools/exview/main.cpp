@@ -47,7 +47,9 @@ How records are drawn:
   left out  entities with coordinates that are not finite or lie beyond
             +-1e307, counted in the legend; the rest is drawn.
 Paper millimetres become drawing units through the layer group's scale, except
-in a file with "bz". Coordinates are written relative to a round point near the
+in a file with "bz". An overlaid answer is drawn in its host's units: one with
+"bz" over a host without it (paper millimetres over drawing units) is scaled
+by each entity's layer-group scale of the host. Coordinates are written relative to a round point near the
 drawing and every width in the units it is drawn in, so every SVG renderer
 draws the same picture wherever the drawing lies.
 )";
