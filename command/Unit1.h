@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
@@ -105,6 +106,14 @@ constexpr const TControlDesc& DialogControl(std::string_view name) {
 // (NUL the whole file), so neither the edits nor the settings file keep more.
 std::size_t SingleLineLength(std::u16string_view s);
 
+// Where a window of width × height pixels (frame included) that lies at
+// (left, top) is to be: wholly on the screen that holds the largest part of
+// it (where none does, the nearest), moved as little as that takes; on a
+// screen too small for it, with its top left corner, and so its title bar,
+// at the screen's. As it is when no screens are known.
+std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
+                                          const std::vector<TScreenRect>& screens);
+
 class TForm1 {
 public:
     // exePath: full path of the running executable (the platform layer in
@@ -155,4 +164,6 @@ private:
     bool historyRead_ = true;              // false: a file is there that could not be read
     void FillComboBox1();
     void WriteLeader();
+    // Puts the window where PlaceOnScreen() places it from (left, top), at its current size.
+    void PlaceWindow(int32_t left, int32_t top);
 };
