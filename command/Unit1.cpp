@@ -66,6 +66,25 @@ std::u16string StyleValues(double w, double h, double d) {
 
 }  // namespace
 
+TPasteCut PasteCut(std::u16string_view pasted, int32_t room) {
+    const std::size_t first = SingleLineLength(pasted);
+    TPasteCut cut;
+    // A copied cell or line often ends in a line break: that is no line left out.
+    cut.lines = pasted.substr(first).find_first_not_of(std::u16string_view(u"\r\n\0", 3)) !=
+        std::u16string_view::npos;
+    cut.length = static_cast<int64_t>(first) > std::max<int64_t>(room, 0);
+    return cut;
+}
+
+std::u16string PasteCutNote(TPasteCut cut) {
+    const std::u16string limit = IntStr(DialogControl("Edit3").maxLength);
+    if (cut.lines && cut.length)
+        return u"貼り付けた文字の2行目以降と、" + limit + u"文字を超えた分を省きました";
+    if (cut.lines) return u"貼り付けた文字の2行目以降を省きました";
+    if (cut.length) return u"貼り付けた文字のうち" + limit + u"文字を超えた分を省きました";
+    return {};
+}
+
 std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
                                           const std::vector<TScreenRect>& screens) {
     const int64_t l = left, t = top;
@@ -167,7 +186,18 @@ void TForm1::Button3Click() {
 void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
     if (!ready_ || !PreviewShown || !JG) return;
-    view_.Preview().SetScene(BuildPreview(*JG, DialogValues()));
+    const TLeaderValues v = DialogValues();
+    TPreview p = BuildPreview(*JG, v);
+    // What a paste left out is said until the text changes again; OK is not refused for it.
+    if (!pasteNote_.empty() && v.text == pastedText_)
+        p.reason = p.reason.empty() ? pasteNote_ : p.reason + u"\u3000" + pasteNote_;
+    view_.Preview().SetScene(std::move(p));
+}
+
+void TForm1::Edit3Pasted(TPasteCut cut) {
+    pasteNote_ = PasteCutNote(cut);
+    pastedText_ = view_.Edit3().Text();
+    ControlsChanged();
 }
 
 void TForm1::FormClose() {
