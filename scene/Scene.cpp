@@ -577,7 +577,9 @@ std::span<const double> DashPattern(int32_t lineType) {
     }
 }
 
-Layer DrawLayer(const TJGdata& g, Role role, const Box* within) { return BuildLayer(g, role, within, nullptr); }
+Layer DrawLayer(const TJGdata& g, Role role, const Box* within) {
+    return BuildLayer(g, role, within, nullptr);
+}
 
 Layer AnswerLayer(const TJGdata& host, const TJGdata& answer) {
     if (answer.Zusun == host.Zusun) return BuildLayer(answer, Role::Answer, nullptr, nullptr);

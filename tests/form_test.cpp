@@ -483,7 +483,9 @@ TEST(WindowPlacement, OnOpeningAndWhenThePaneIsShown) {
         EXPECT_EQ(view.window.left, 682);
         EXPECT_EQ(view.window.width, MemoryWindow::kDesignedWidth + (paneShown ? kPreviewPaneWidth : 0));
         form.Button2Click();
-        EXPECT_EQ(ReadBytes(dir.DatFile()).substr(0, 8), "\xEF\xBB\xBF" "682\r\n");
+        EXPECT_EQ(ReadBytes(dir.DatFile()).substr(0, 8),
+                  "\xEF\xBB\xBF"
+                  "682\r\n");
     }
 }
 

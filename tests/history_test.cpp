@@ -233,7 +233,9 @@ TEST(FormHistory, ShownAndRecordedAfterOk) {
 TEST(FormHistory, FilesWithoutAMark) {
     const std::filesystem::path data = std::filesystem::path(TEST_DATA_DIR) / "history";
     const std::vector<std::string> texts = {"\xE5\xBC\x95\xE5\x87\xBA\xE6\xB3\xA8\xE8\xA8\x98",  // 引出注記
-                                            "4-\xCF\x86" "6\xE3\x82\xAD\xE3\x83\xAA", "R5"};  // 4-φ6キリ
+                                            "4-\xCF\x86"
+                                            "6\xE3\x82\xAD\xE3\x83\xAA",
+                                            "R5"};  // 4-φ6キリ
     struct Case {
         const char* file;
         std::vector<std::string> items;

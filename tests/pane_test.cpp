@@ -300,7 +300,7 @@ TEST_F(PaneTest, CutPasteIsSaidUntilTheTextChanges) {
     d.view.edit3.text = u"R5";
     d.form.ControlsChanged();
     EXPECT_EQ(U8(d.view.preview.last.reason), note);  // the same text as the paste left
-    d.form.Edit3Pasted({});  // a paste that left nothing out
+    d.form.Edit3Pasted({});                           // a paste that left nothing out
     EXPECT_EQ(U8(d.view.preview.last.reason), "");
     d.form.Edit3Pasted({false, true});
     d.form.Button1Click();

@@ -152,8 +152,9 @@ TEST(SceneLayer, AnswerInTheHostsUnits) {
         Feed(host, {hs});
         scene::TakeHostSettings(host, answer);
         if (c.answerBz) Feed(answer, {"bz"});
-        Feed(answer, {"lg0", "pl", "0 0 1 0", "1 0 1 1", "#", "lg2", "ci 1 1 1", "cn0 2 2 0 1", "cc0",
-                      "ch 1 1 1 0 \"A", "pt 1 1 1 0 1"});
+        Feed(answer,
+             {"lg0", "pl", "0 0 1 0", "1 0 1 1", "#", "lg2", "ci 1 1 1", "cn0 2 2 0 1", "cc0",
+              "ch 1 1 1 0 \"A", "pt 1 1 1 0 1"});
         const scene::Layer l = scene::AnswerLayer(host, answer);
         ASSERT_EQ(l.items.size(), 4u);
         const auto& pl = std::get<scene::Polyline>(l.items[0].shape);

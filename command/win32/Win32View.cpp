@@ -527,7 +527,8 @@ LRESULT CALLBACK TWin32View::Edit3Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         const int32_t kept = GetWindowTextLengthW(hwnd) - static_cast<int32_t>(to > from ? to - from : 0);
         const int32_t room = DialogControl("Edit3").maxLength - kept;
         const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-        if (view->form_ && !view->closed_ && !pasted.empty()) view->form_->Edit3Pasted(PasteCut(pasted, room));
+        if (view->form_ && !view->closed_ && !pasted.empty())
+            view->form_->Edit3Pasted(PasteCut(pasted, room));
         return r;
     }
     case WM_NCDESTROY: RemoveWindowSubclass(hwnd, Edit3Proc, 1); break;
