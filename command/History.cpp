@@ -30,6 +30,54 @@ void AddUsable(std::vector<std::u16string>& list, const std::u16string& line) {
     list.push_back(std::move(text));
 }
 
+bool HasMark(std::string_view b) {
+    return b.starts_with("\xEF\xBB\xBF") || b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF");
+}
+
+// Whether the bytes are UTF-8: every sequence well formed, shortest form, no
+// surrogate, at most U+10FFFF. `cut`: the bytes may end inside a sequence
+// (the start of a file), which then counts as well formed as far as it goes.
+bool IsUtf8(std::string_view b, bool cut) {
+    const auto byte = [&b](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    for (std::size_t i = 0; i < b.size();) {
+        const unsigned char c = byte(i);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF) n = 2;
+        else if (c == 0xE0) n = 3, lo = 0xA0;
+        else if (c == 0xED) n = 3, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) n = 3;
+        else if (c == 0xF0) n = 4, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) n = 4;
+        else if (c == 0xF4) n = 4, hi = 0x8F;
+        else return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if (i + k == b.size()) return cut;
+            const unsigned char d = byte(i + k);
+            if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// The text of a history file's bytes: with a byte-order mark as the mark
+// says; without one as UTF-8 when the bytes are UTF-8 (what most editors
+// save), else in the ANSI code page. A NUL ends the text.
+std::u16string DecodeHistory(std::string_view bytes, bool whole) {
+    if (!HasMark(bytes)) {
+        const std::string_view text = bytes.substr(0, bytes.find('\0'));
+        if (IsUtf8(text, !whole && text.size() == bytes.size()))
+            return leadernote::platform::Utf8ToUtf16(text);
+    }
+    leadernote::platform::TextEncoding enc{};
+    return leadernote::platform::DecodeText(bytes, enc);
+}
+
 }  // namespace
 
 std::u16string HistoryText(const std::u16string& text) {
@@ -49,8 +97,7 @@ std::vector<std::u16string> PushHistory(const std::u16string& text, const std::v
 }
 
 std::vector<std::u16string> ParseHistory(std::string_view bytes, bool whole) {
-    leadernote::platform::TextEncoding enc{};
-    const std::u16string text = leadernote::platform::DecodeText(bytes, enc);
+    const std::u16string text = DecodeHistory(bytes, whole);
     std::vector<std::u16string> lines = leadernote::platform::SplitLines(text);
     // A line cut by the end of the bytes read: whole when more of it was read
     // than is kept, one unit to spare for a character cut in two.

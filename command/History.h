@@ -23,8 +23,10 @@ std::u16string HistoryText(const std::u16string& text);
 // out, kHistoryCount at most.
 std::vector<std::u16string> PushHistory(const std::u16string& text, const std::vector<std::u16string>& list);
 
-// The texts of a history file's bytes (any encoding the settings file may
-// have): its usable lines in order, as PushHistory() keeps them. `whole`:
+// The texts of a history file's bytes: its usable lines in order, as
+// PushHistory() keeps them. A byte-order mark (UTF-8, UTF-16) says the
+// encoding; without one the bytes are taken as UTF-8 when they are UTF-8
+// (an editor's default) and in the ANSI code page otherwise. `whole`:
 // the bytes are the whole file; else they are its start, and a last line
 // without its line end counts only when it is longer than a text is kept.
 std::vector<std::u16string> ParseHistory(std::string_view bytes, bool whole);

@@ -29,15 +29,21 @@ constexpr double kLargestWritten = 1.79769313486231e308;
 // False for infinities and NaN.
 bool Fits(double c, double base) { return std::fabs(c) <= std::max(kLargestWritten, std::fabs(base)); }
 
-// Indicated point i, (0, 0) in a context that holds none.
-TCadIndPoint PointOf(const TJGdata& jg, std::size_t i) {
-    return i < jg.IPoints.size() ? jg.IPoints[i] : TCadIndPoint{};
-}
-
 }  // namespace
 
+TCadIndPoint LeaderPoint(const TJGdata& jg, int32_t no) {
+    const auto i = static_cast<std::size_t>(no);
+    TCadIndPoint p = i < jg.IPoints.size() ? jg.IPoints[i] : TCadIndPoint{};
+    if (jg.Zusun) return p;
+    // Drawing units: the answer's "bz" says paper millimetres for all of it.
+    const double s = jg.LGrpPaperScale(jg.CurLGrp);
+    p.x /= s;
+    p.y /= s;
+    return p;
+}
+
 TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v) {
-    const TCadIndPoint p2 = PointOf(jg, 2);
+    const TCadIndPoint p2 = LeaderPoint(jg, 2);
     const double theta = jg.Jikukaku;
     TLeaderGeometry g;
     g.style = ChooseTextStyle(jg, v.styleIndex);
@@ -61,7 +67,7 @@ bool MarkScaleFits(const TJGdata& jg, double markScale) {
     if (!(std::isfinite(markScale) && markScale > 1e-10)) return false;
     // The mark, kMarkMm × scale high, centred on P1.
     const double size = leadernote::scene::kMarkMm * markScale;
-    const TCadIndPoint p1 = PointOf(jg, 1);
+    const TCadIndPoint p1 = LeaderPoint(jg, 1);
     return Fits(size, 0.0) && Fits(p1.x + size / 2, p1.x) && Fits(p1.x - size / 2, p1.x) &&
         Fits(p1.y + size / 2, p1.y) && Fits(p1.y - size / 2, p1.y);
 }
@@ -69,7 +75,7 @@ bool MarkScaleFits(const TJGdata& jg, double markScale) {
 bool DistanceFits(const TJGdata& jg, const TLeaderValues& v) {
     if (!std::isfinite(v.distance)) return false;
     // The text's origin for a text of no width: P2 lifted by the distance.
-    const TCadIndPoint p2 = PointOf(jg, 2);
+    const TCadIndPoint p2 = LeaderPoint(jg, 2);
     const auto [ox, oy] = RotatePoint(0.0, v.distance, 0.0, 0.0, jg.Jikukaku);
     return Fits(p2.x + ox, p2.x) && Fits(p2.y + oy, p2.y);
 }
@@ -81,7 +87,7 @@ bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v) {
         return false;
     // The shoulder line's far end and the corners of the text's box: w along
     // the axis from the origin, H across it.
-    const TCadIndPoint p2 = PointOf(jg, 2);
+    const TCadIndPoint p2 = LeaderPoint(jg, 2);
     const double nx = -g.uy, ny = g.ux;
     const double wx = g.ux * g.w, wy = g.uy * g.w, hx = nx * st.H, hy = ny * st.H;
     const double xs[] = {g.ex, g.tx, g.tx + wx, g.tx + hx, g.tx + wx + hx};
@@ -109,8 +115,8 @@ double MarkAngle(double x1, double y1, double x2, double y2) {
 }
 
 void QueueLeader(TJGdata& jg, const TLeaderValues& v) {
-    const TCadIndPoint& p1 = jg.IPoints[1];
-    const TCadIndPoint& p2 = jg.IPoints[2];
+    const TCadIndPoint p1 = LeaderPoint(jg, 1);
+    const TCadIndPoint p2 = LeaderPoint(jg, 2);
 
     // The host's current attributes.
     jg.SendMem(u"bz");

@@ -61,8 +61,17 @@ TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v);
 // (x2, y2): the mark on the first point turns away from the second.
 double MarkAngle(double x1, double y1, double x2, double y2);
 
+// Indicated point `no` (1 or 2; (0, 0) when the context holds none) in paper millimetres, as the leader writes it
+// after its "bz": as the host gave it when its file carried "bz", else (the
+// points in drawing units) divided by the scale of the current layer group,
+// on which the leader is written (TJGdata::LGrpPaperScale(): 1 for a scale
+// of 0, a negative or not finite one).
+TCadIndPoint LeaderPoint(const TJGdata& jg, int32_t no);
+
 // Queues the leader's records: attributes, leader line, mark, shoulder line,
-// text, and the restored text style of the host.
+// text, and the restored text style of the host. Everything after the "bz"
+// is in paper millimetres: the points as LeaderPoint() gives them, the
+// shoulder line's length, the distance and the text's sizes.
 void QueueLeader(TJGdata& jg, const TLeaderValues& v);
 
 // QueueLeader, then writes the buffer over the exchange file `tempFile`.

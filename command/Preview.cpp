@@ -46,6 +46,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
     // What OK would write, queued by the same code.
     TJGdata scratch;
     leadernote::scene::TakeHostSettings(host, scratch);
+    scratch.Zusun = host.Zusun;  // the points' units, as OK takes them
     scratch.S_Init();
     QueueLeader(scratch, drawn);
 
@@ -67,8 +68,7 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
 
     // The leader and its points, with room around them; the host's entities
     // drawn are those that meet that box.
-    leadernote::scene::Layer answerLayer =
-        leadernote::scene::DrawLayer(answer, leadernote::scene::Role::Answer);
+    leadernote::scene::Layer answerLayer = leadernote::scene::AnswerLayer(host, answer);
     leadernote::scene::Box focus = answerLayer.extent;
     for (const leadernote::scene::IndicatedPoint& ip : leadernote::scene::LeaderPoints(host))
         focus.Add(ip.at);

@@ -88,35 +88,65 @@ std::u16string StyleValues(double w, double h, double d) {
     return u" W" + FloatStr(w) + u" H" + FloatStr(h) + u" D" + FloatStr(d);
 }
 
-// Where a window saved at (left, top) is placed: as saved when it touches
-// some screen (or no screens are known), else on the nearest screen with as
-// much of it visible as fits.
+}  // namespace
+
+TPasteCut PasteCut(std::u16string_view pasted, int32_t room) {
+    const std::size_t first = SingleLineLength(pasted);
+    TPasteCut cut;
+    // A copied cell or line often ends in a line break: that is no line left out.
+    cut.lines = pasted.substr(first).find_first_not_of(std::u16string_view(u"\r\n\0", 3)) !=
+        std::u16string_view::npos;
+    cut.length = static_cast<int64_t>(first) > std::max<int64_t>(room, 0);
+    return cut;
+}
+
+std::u16string PasteCutNote(TPasteCut cut) {
+    const std::u16string limit = IntStr(DialogControl("Edit3").maxLength);
+    if (cut.lines && cut.length)
+        return u"貼り付けた文字の2行目以降と、" + limit + u"文字を超えた分を省きました";
+    if (cut.lines) return u"貼り付けた文字の2行目以降を省きました";
+    if (cut.length) return u"貼り付けた文字のうち" + limit + u"文字を超えた分を省きました";
+    return {};
+}
+
 std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
                                           const std::vector<TScreenRect>& screens) {
     const int64_t l = left, t = top;
     const int64_t w = std::max<int64_t>(width, 1), h = std::max<int64_t>(height, 1);
     const int64_t r = l + w, b = t + h;
-    const TScreenRect* nearest = nullptr;
-    double best = std::numeric_limits<double>::infinity();
+    // The screen with the largest part of the window; where none has a part,
+    // the nearest.
+    const TScreenRect* best = nullptr;
+    double bestArea = 0.0, bestDist = std::numeric_limits<double>::infinity();
     for (const TScreenRect& s : screens) {
         if (s.right <= s.left || s.bottom <= s.top) continue;
-        if (l < s.right && r > s.left && t < s.bottom && b > s.top) return {left, top};
+        const int64_t ow = std::min<int64_t>(r, s.right) - std::max<int64_t>(l, s.left);
+        const int64_t oh = std::min<int64_t>(b, s.bottom) - std::max<int64_t>(t, s.top);
+        if (ow > 0 && oh > 0) {
+            const double area = static_cast<double>(ow) * static_cast<double>(oh);
+            if (area > bestArea) {
+                bestArea = area;
+                best = &s;
+            }
+            continue;
+        }
+        if (bestArea > 0.0) continue;
         const int64_t dx = std::max<int64_t>({0, int64_t{s.left} - r, l - s.right});
         const int64_t dy = std::max<int64_t>({0, int64_t{s.top} - b, t - s.bottom});
         const double dist = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
-        if (dist < best) {
-            best = dist;
-            nearest = &s;
+        if (dist < bestDist) {
+            bestDist = dist;
+            best = &s;
         }
     }
-    if (!nearest) return {left, top};
-    const TScreenRect& s = *nearest;
+    if (!best) return {left, top};
+    // Wholly on it; where it does not fit, its top left corner (the title bar
+    // with the system menu) at the screen's.
+    const TScreenRect& s = *best;
     const int64_t nl = std::clamp<int64_t>(l, s.left, std::max<int64_t>(s.left, int64_t{s.right} - w));
     const int64_t nt = std::clamp<int64_t>(t, s.top, std::max<int64_t>(s.top, int64_t{s.bottom} - h));
     return {static_cast<int32_t>(nl), static_cast<int32_t>(nt)};
 }
-
-}  // namespace
 
 TForm1::TForm1(TFormView& view, std::u16string exePath) : view_(view), exePath_(std::move(exePath)) {}
 
@@ -174,13 +204,26 @@ void TForm1::ComboBox1Select() {
 void TForm1::Button3Click() {
     PreviewShown = !PreviewShown;
     view_.Preview().SetVisible(PreviewShown);
+    // Widened, the window may reach past the screen's edge.
+    if (PreviewShown) PlaceWindow(view_.Window().Left(), view_.Window().Top());
     ControlsChanged();
 }
 
 void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
     if (!ready_ || !PreviewShown || !JG) return;
-    view_.Preview().SetPreview(BuildPreview(*JG, DialogValues()));
+    const TLeaderValues v = DialogValues();
+    TPreview p = BuildPreview(*JG, v);
+    // What a paste left out is said until the text changes again; OK is not refused for it.
+    if (!pasteNote_.empty() && v.text == pastedText_)
+        p.reason = p.reason.empty() ? pasteNote_ : p.reason + u"\u3000" + pasteNote_;
+    view_.Preview().SetPreview(std::move(p));
+}
+
+void TForm1::Edit3Pasted(TPasteCut cut) {
+    pasteNote_ = PasteCutNote(cut);
+    pastedText_ = view_.Edit3().Text();
+    ControlsChanged();
 }
 
 void TForm1::FormClose() {
@@ -257,6 +300,10 @@ void TForm1::OpenDatFile() {
         }
     }
 
+    PlaceWindow(left, top);
+}
+
+void TForm1::PlaceWindow(int32_t left, int32_t top) {
     TFormWindow& win = view_.Window();
     const auto [l, t] = PlaceOnScreen(left, top, win.Width(), win.Height(), win.Screens());
     win.SetPosition(l, t);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
@@ -129,6 +130,27 @@ constexpr TItemRect RadioItemRect(int32_t width, int32_t height, int32_t count, 
 // (NUL the whole file), so neither the edits nor the settings file keep more.
 std::size_t SingleLineLength(std::u16string_view s);
 
+// Where a window of width × height pixels (frame included) that lies at
+// (left, top) is to be: wholly on the screen that holds the largest part of
+// it (where none does, the nearest), moved as little as that takes; on a
+// screen too small for it, with its top left corner, and so its title bar,
+// at the screen's. As it is when no screens are known.
+std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
+                                          const std::vector<TScreenRect>& screens);
+
+// What a single-line edit left out of a paste: the lines after the first
+// (when they hold more than line ends), and what of the first line found no
+// room under the edit's length limit.
+struct TPasteCut {
+    bool lines = false;
+    bool length = false;
+};
+// The cut of a paste of `pasted` into an edit that had room for `room` more
+// characters (its limit less the characters kept around the selection).
+TPasteCut PasteCut(std::u16string_view pasted, int32_t room);
+// The reason line's note on a cut paste; empty when nothing was left out.
+std::u16string PasteCutNote(TPasteCut cut);
+
 class TForm1 {
 public:
     // exePath: full path of the running executable (the platform layer in
@@ -154,6 +176,9 @@ public:
     // A control's value has changed (a key typed, an item chosen): the
     // preview shows what OK would write now.
     void ControlsChanged();
+    // A paste into Edit3 has been applied, leaving out what `cut` says: the
+    // preview's reason line says so while Edit3 holds what the paste left.
+    void Edit3Pasted(TPasteCut cut);
     void FormClose();
 
     void OpenDatFile();
@@ -177,6 +202,10 @@ private:
     bool closed_ = false;
     std::vector<std::u16string> history_;  // as loaded, most recent first
     bool historyRead_ = true;              // false: a file is there that could not be read
+    std::u16string pasteNote_;             // what the last paste into Edit3 left out
+    std::u16string pastedText_;            // Edit3's text right after that paste
     void FillComboBox1();
     void WriteLeader();
+    // Puts the window where PlaceOnScreen() places it from (left, top), at its current size.
+    void PlaceWindow(int32_t left, int32_t top);
 };

@@ -2,7 +2,9 @@
 // (the executable's path with ".history.txt"). Checks: loading never fails
 // and gives at most 20 texts, each non-blank, of at most 255 units, without
 // control characters and unlike the others; the start of the bytes gives the
-// same texts but perhaps the last; saving the texts and loading them again
+// same texts but perhaps the last (unless the bytes end inside a UTF-8
+// character: such a file is not UTF-8, while the start of a longer one may
+// be); saving the texts and loading them again
 // gives the same texts, and saving those the same bytes. Then the dialog on
 // that file (the in-memory view): its list holds those texts, and OK with
 // the oldest of them (or a new text) puts that text first and keeps the rest.
@@ -40,6 +42,17 @@ void CheckTexts(const Texts& texts) {
     }
 }
 
+// Whether the bytes may end inside a UTF-8 character: a lead byte among the
+// last three whose sequence would run past the end.
+bool EndsInsideACharacter(std::string_view b) {
+    for (std::size_t back = 1; back <= 3 && back <= b.size(); ++back) {
+        const auto c = static_cast<unsigned char>(b[b.size() - back]);
+        if (c < 0x80) return false;
+        if (c >= 0xC0) return (c >= 0xF0 ? 4u : c >= 0xE0 ? 3u : 2u) > back;
+    }
+    return false;
+}
+
 Texts Load() {
     Texts texts;
     FUZZ_CHECK(LoadHistory(HistPath().u16string(), texts));
@@ -74,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(ParseHistory(bytes, true) == loaded);
     const Texts start = ParseHistory(bytes, false);
     CheckTexts(start);
-    FUZZ_CHECK(start.size() <= loaded.size() && start.size() + 1 >= loaded.size());
-    FUZZ_CHECK(std::equal(start.begin(), start.end(), loaded.begin()));
+    if (!EndsInsideACharacter(bytes)) {
+        FUZZ_CHECK(start.size() <= loaded.size() && start.size() + 1 >= loaded.size());
+        FUZZ_CHECK(std::equal(start.begin(), start.end(), loaded.begin()));
+    }
 
     FUZZ_CHECK(SaveHistory(HistPath().u16string(), loaded));
     const std::string saved = ReadBytes(HistPath());

@@ -59,10 +59,10 @@ DialogState ShowAndCancel(std::string& saved) {
     FUZZ_CHECK(s.dir >= -1 && s.dir <= 1);
     FUZZ_CHECK(view.combo.items.size() == 11);
     FUZZ_CHECK(s.combo == (s.cb1 >= 0 && s.cb1 <= 10 ? s.cb1 : -1));
-    // The window touches the (only) screen of the view.
+    // The whole window lies on the (only) screen of the view, which is larger.
     const TScreenRect& scr = view.window.screens.at(0);
-    FUZZ_CHECK(int64_t{s.left} < scr.right && int64_t{s.left} + view.window.width > scr.left);
-    FUZZ_CHECK(int64_t{s.top} < scr.bottom && int64_t{s.top} + view.window.height > scr.top);
+    FUZZ_CHECK(s.left >= scr.left && int64_t{s.left} + view.window.width <= scr.right);
+    FUZZ_CHECK(s.top >= scr.top && int64_t{s.top} + view.window.height <= scr.bottom);
     // Each text came from one line and goes back as one line.
     FUZZ_CHECK(!HasLineBreak(s.edit1) && !HasLineBreak(s.edit2) && !HasLineBreak(s.edit3));
 

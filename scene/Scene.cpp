@@ -3,10 +3,13 @@
 #include <leadernote/Scene.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
@@ -24,11 +27,7 @@ bool Finite(std::initializer_list<double> vs) {
 double Rad(double deg) { return deg * (kPi / 180.0); }
 
 // Paper millimetres to drawing units for an entity of layer group lgrp.
-double PaperScale(const TJGdata& g, int32_t lgrp) {
-    if (g.Zusun || lgrp < 0 || lgrp > 15) return 1.0;
-    const double s = g.LGrpScale[static_cast<std::size_t>(lgrp)];
-    return (std::isfinite(s) && s > 0.0) ? s : 1.0;
-}
+double PaperScale(const TJGdata& g, int32_t lgrp) { return g.Zusun ? 1.0 : g.LGrpPaperScale(lgrp); }
 
 // The colours of one layer's entities: their own, or all grey.
 struct Look {
@@ -138,6 +137,33 @@ bool UsesColour10(const TJGdata& g) {
 
 // ---- the primitives of one context ----
 
+// Calls f with the record that the index entry en names, if there is one:
+// the one place that maps an entity kind to its array.
+template <class F>
+void WithEntity(const TJGdata& g, const TCadEntNo& en, F&& f) {
+    auto with = [&](const auto& arr, int32_t count) {
+        if (const auto* e = EntAt(arr, count, en.no)) f(*e);
+    };
+    switch (en.yn) {
+    case kEntLine: with(g.EntLine, g.EntLineN); break;
+    case kEntCirc: with(g.EntCirc, g.EntCircN); break;
+    case kEntArc: with(g.EntArc, g.EntArcN); break;
+    case kEntText: with(g.EntText, g.EntTextN); break;
+    case kEntPnt: with(g.EntPnt, g.EntPntN); break;
+    case kEntMark: with(g.EntMark, g.EntMarkN); break;
+    case kEntDim: with(g.EntDim, g.EntDimN); break;
+    case kEntBlk: with(g.EntBlk, g.EntBlkN); break;
+    case kEntSld2: with(g.EntSld2, g.EntSld2N); break;
+    case kEntSld3: with(g.EntSld3, g.EntSld3N); break;
+    case kEntSld4: with(g.EntSld4, g.EntSld4N); break;
+    case kEntSldC: with(g.EntSldC, g.EntSldCN); break;
+    case kEntSldE: with(g.EntSldE, g.EntSldEN); break;
+    case kEntSldO: with(g.EntSldO, g.EntSldON); break;
+    case kEntSldG: with(g.EntSldG, g.EntSldGN); break;
+    default: break;  // no such kind: nothing to draw
+    }
+}
+
 // Entity by entity: the box around what is drawn of it, and its primitives
 // when the box can be drawn and meets `within` (if given). A polyline's line
 // joins the polyline being collected.
@@ -152,60 +178,29 @@ public:
         entity_ = i;
         box_ = Box{};
         drawn_ = false;
-        switch (en.yn) {
-        case kEntLine:
-            if (auto* e = EntAt(g_.EntLine, g_.EntLineN, en.no)) Line(*e);
-            break;
-        case kEntCirc:
-            if (auto* e = EntAt(g_.EntCirc, g_.EntCircN, en.no)) Circ(*e);
-            break;
-        case kEntArc:
-            if (auto* e = EntAt(g_.EntArc, g_.EntArcN, en.no)) Arc(*e);
-            break;
-        case kEntText:
-            if (auto* e = EntAt(g_.EntText, g_.EntTextN, en.no)) Text(*e);
-            break;
-        case kEntPnt:
-            if (auto* e = EntAt(g_.EntPnt, g_.EntPntN, en.no)) Point(*e);
-            break;
-        case kEntMark:
-            if (auto* e = EntAt(g_.EntMark, g_.EntMarkN, en.no)) Mark(*e);
-            break;
-        case kEntDim:
-            if (auto* e = EntAt(g_.EntDim, g_.EntDimN, en.no)) Dim(*e);
-            break;
-        case kEntBlk:
-            if (auto* e = EntAt(g_.EntBlk, g_.EntBlkN, en.no)) Block(*e);
-            break;
-        case kEntSld2:
-            if (auto* e = EntAt(g_.EntSld2, g_.EntSld2N, en.no)) Solid2(*e);
-            break;
-        case kEntSld3:
-            if (auto* e = EntAt(g_.EntSld3, g_.EntSld3N, en.no))
-                Poly(kEntSld3, e->att, e->Color, {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}});
-            break;
-        case kEntSld4:
-            if (auto* e = EntAt(g_.EntSld4, g_.EntSld4N, en.no))
-                Poly(kEntSld4, e->att, e->Color,
-                     {{e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}, {e->x4, e->y4}});
-            break;
-        case kEntSldC:
-            if (auto* e = EntAt(g_.EntSldC, g_.EntSldCN, en.no)) Sect(*e, kEntSldC, false);
-            break;
-        case kEntSldE:
-            if (auto* e = EntAt(g_.EntSldE, g_.EntSldEN, en.no)) Sect(*e, kEntSldE, true);
-            break;
-        case kEntSldO:
-            if (auto* e = EntAt(g_.EntSldO, g_.EntSldON, en.no)) RingOf(*e, kEntSldO);
-            break;
-        case kEntSldG:
-            if (auto* e = EntAt(g_.EntSldG, g_.EntSldGN, en.no)) RingOf(*e, kEntSldG);
-            break;
-        default: break;  // no such kind: nothing to draw
-        }
+        WithEntity(g_, en, [&](const auto& e) { Lay(e, en.yn); });
         if (!drawn_) ClosePLine();
         return box_;
     }
+
+    // One entity of each record type; `kind` tells the arc solids apart.
+    void Lay(const TCadEntLine& e, int32_t) { Line(e); }
+    void Lay(const TCadEntCircle& e, int32_t) { Circ(e); }
+    void Lay(const TCadEntArc& e, int32_t) { Arc(e); }
+    void Lay(const TCadEntText& e, int32_t) { Text(e); }
+    void Lay(const TCadEntPnt& e, int32_t) { Point(e); }
+    void Lay(const TCadEntMark& e, int32_t) { Mark(e); }
+    void Lay(const TCadEntDim& e, int32_t) { Dim(e); }
+    void Lay(const TCadEntBlk& e, int32_t) { Block(e); }
+    void Lay(const TCadEntSld2& e, int32_t) { Solid2(e); }
+    void Lay(const TCadEntSld3& e, int32_t) {
+        Poly(kEntSld3, e.att, e.Color, {{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}});
+    }
+    void Lay(const TCadEntSld4& e, int32_t) {
+        Poly(kEntSld4, e.att, e.Color, {{e.x1, e.y1}, {e.x2, e.y2}, {e.x3, e.y3}, {e.x4, e.y4}});
+    }
+    void Lay(const TCadEntSldC& e, int32_t kind) { Sect(e, kind, kind == kEntSldE); }
+    void Lay(const TCadEntSldD& e, int32_t kind) { RingOf(e, kind); }
 
     // Ends the polyline being collected, if any.
     void ClosePLine() {
@@ -357,6 +352,107 @@ private:
     }
 };
 
+// The layer group of the entity that an index entry names; -1 for none.
+int32_t EntLGrp(const TJGdata& g, const TCadEntNo& en) {
+    int32_t lgrp = -1;
+    WithEntity(g, en, [&lgrp](const auto& e) { lgrp = e.att.LGrp; });
+    return lgrp;
+}
+
+// A shape scaled by k > 0 about the origin: its places, lengths and sizes.
+void ScaleShape(Shape& shape, double k) {
+    auto at = [k](Pt& p) {
+        p.x *= k;
+        p.y *= k;
+    };
+    std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Segment> || std::is_same_v<T, SolidLine>) {
+                at(v.a);
+                at(v.b);
+            } else if constexpr (std::is_same_v<T, Polyline>) {
+                for (auto& run : v.runs)
+                    for (Pt& p : run) at(p);
+            } else if constexpr (std::is_same_v<T, Polygon>) {
+                for (Pt& p : v.pts) at(p);
+            } else if constexpr (std::is_same_v<T, Circle> || std::is_same_v<T, EllipseArc> ||
+                                 std::is_same_v<T, Sector>) {
+                at(v.centre);
+                v.r *= k;
+            } else if constexpr (std::is_same_v<T, Ring>) {
+                at(v.centre);
+                v.r *= k;
+                v.ri *= k;
+            } else if constexpr (std::is_same_v<T, TextRun>) {
+                at(v.corner);
+                v.height *= k;
+                v.w *= k;
+                v.h *= k;
+                for (TextChar& c : v.chars) {
+                    c.x *= k;
+                    c.y *= k;
+                }
+            } else if constexpr (std::is_same_v<T, MarkGlyph>) {
+                at(v.at);
+                v.size *= k;
+            } else {  // Dot, BlockInsert
+                at(v.at);
+            }
+        },
+        shape);
+}
+
+// The layer of g, each entity scaled by `unit` of its layer group (none: 1).
+// `within` is met by the boxes as stored: it goes with no `unit`.
+Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::array<double, 16>* unit) {
+    Layer layer;
+    layer.role = role;
+    layer.grey = role == Role::Host;
+    layer.strokePx = role == Role::Host ? 1.0 : role == Role::Answer ? 1.8 : 1.2;
+    layer.entities = std::max(g.EntN, 0);
+    layer.colour10 = !layer.grey && UsesColour10(g);
+    Builder b(g, layer.grey, within, layer.items);
+    // The items from `scaled` on were made under the factor kMade; a polyline
+    // being collected ends where the factor changes.
+    std::size_t scaled = 0;
+    double kMade = 1.0;
+    auto scaleMade = [&] {
+        if (kMade != 1.0)
+            for (std::size_t j = scaled; j < layer.items.size(); ++j) ScaleShape(layer.items[j].shape, kMade);
+        scaled = layer.items.size();
+    };
+    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadEntNo& en = g.EntNo[static_cast<std::size_t>(i)];
+        double k = 1.0;
+        if (unit) {
+            const int32_t lgrp = EntLGrp(g, en);
+            k = lgrp >= 0 && lgrp <= 15 ? (*unit)[static_cast<std::size_t>(lgrp)] : 1.0;
+        }
+        if (k != kMade) {
+            b.ClosePLine();
+            scaleMade();
+            kMade = k;
+        }
+        Box box = b.One(i, en);
+        if (k != 1.0 && !box.bad && !box.Empty()) {
+            const Box at = box;
+            box = Box{};
+            box.Add({at.x1 * k, at.y1 * k});
+            box.Add({at.x2 * k, at.y2 * k});
+        }
+        if (box.bad) ++layer.leftOut;
+        if (!box.bad && !box.Empty()) {
+            layer.extent.Add({box.x1, box.y1});
+            layer.extent.Add({box.x2, box.y2});
+        }
+    }
+    b.ClosePLine();
+    scaleMade();
+    return layer;
+}
+
 }  // namespace
 
 bool Drawable(Pt p) { return std::fabs(p.x) <= kMaxCoord && std::fabs(p.y) <= kMaxCoord; }  // false for NaN
@@ -409,24 +505,17 @@ std::span<const double> DashPattern(int32_t lineType) {
 }
 
 Layer DrawLayer(const TJGdata& g, Role role, const Box* within) {
-    Layer layer;
-    layer.role = role;
-    layer.grey = role == Role::Host;
-    layer.strokePx = role == Role::Host ? 1.0 : role == Role::Answer ? 1.8 : 1.2;
-    layer.entities = std::max(g.EntN, 0);
-    layer.colour10 = !layer.grey && UsesColour10(g);
-    Builder b(g, layer.grey, within, layer.items);
-    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
-    for (int32_t i = 0; i < n; ++i) {
-        const Box& box = b.One(i, g.EntNo[static_cast<std::size_t>(i)]);
-        if (box.bad) ++layer.leftOut;
-        if (!box.bad && !box.Empty()) {
-            layer.extent.Add({box.x1, box.y1});
-            layer.extent.Add({box.x2, box.y2});
-        }
+    return BuildLayer(g, role, within, nullptr);
+}
+
+Layer AnswerLayer(const TJGdata& host, const TJGdata& answer) {
+    if (answer.Zusun == host.Zusun) return BuildLayer(answer, Role::Answer, nullptr, nullptr);
+    std::array<double, 16> unit{};
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        const double s = host.LGrpPaperScale(static_cast<int32_t>(i));
+        unit[i] = answer.Zusun ? s : 1.0 / s;
     }
-    b.ClosePLine();
-    return layer;
+    return BuildLayer(answer, Role::Answer, nullptr, &unit);
 }
 
 std::vector<IndicatedPoint> GivenPoints(const TJGdata& g) {
@@ -469,7 +558,7 @@ Scene DrawingScene(const TJGdata& g) {
 }
 
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin) {
-    return OverlayScene(host, DrawLayer(answer, Role::Answer), hostWithin);
+    return OverlayScene(host, AnswerLayer(host, answer), hostWithin);
 }
 
 Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin) {

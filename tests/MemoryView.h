@@ -79,12 +79,14 @@ struct MemoryLabel : TLabelControl {
     std::u16string caption = u"LabelM";
 };
 
-// Keeps what the logic handed over last and counts the hand-overs.
+struct MemoryWindow;
+
+// Keeps what the logic handed over last and counts the hand-overs; shown, it
+// widens the window by its width, as the views do.
 struct MemoryPreview : TPreviewControl {
-    void SetVisible(bool shown) override {
-        visible = shown;
-        ++visibleCalls;
-    }
+    explicit MemoryPreview(MemoryWindow& w) : window(w) {}
+    void SetVisible(bool shown) override;
+    MemoryWindow& window;
     void SetPreview(TPreview p) override {
         last = std::move(p);
         ++scenes;
@@ -108,10 +110,19 @@ struct MemoryWindow : TFormWindow {
     std::vector<TScreenRect> Screens() const override { return screens; }
     void Close() override;
     MemoryView& view;
+    // The designed window's outer size with a frame, 3 pixels on each side
+    // and a title bar.
+    static constexpr int32_t kDesignedWidth = 318;
     int32_t left = 0, top = 0;
-    int32_t width = 318, height = 325;  // the dialog's outer size with a frame
+    int32_t width = kDesignedWidth, height = 325;
     std::vector<TScreenRect> screens{{0, 0, 1920, 1040}};
 };
+
+inline void MemoryPreview::SetVisible(bool shown) {
+    visible = shown;
+    ++visibleCalls;
+    window.width = MemoryWindow::kDesignedWidth + (shown ? kPreviewPaneWidth : 0);
+}
 
 struct MemoryView : TFormView {
     TFormWindow& Window() override { return window; }
@@ -135,7 +146,7 @@ struct MemoryView : TFormView {
     MemoryTextCombo edit3{*this, "Edit3"};
     MemoryComboBox combo{*this};
     MemoryLabel labelM;
-    MemoryPreview preview;
+    MemoryPreview preview{window};
 
     TForm1* form = nullptr;
     std::vector<std::string> focus;  // names of the controls that got the focus, in order

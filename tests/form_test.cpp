@@ -483,46 +483,81 @@ TEST_F(FormTest, TextStyleList) {
     EXPECT_EQ(U8(view.combo.hint), "");
 }
 
-// A saved position wholly off every screen lands on the nearest one; any
-// position touching a screen is kept. The window is 318 x 325.
-TEST_F(FormTest, WindowPlacement) {
+// The whole window on one screen: the one with the largest part of it, or
+// the nearest; moved as little as that takes. A window too large for the
+// screen keeps its title bar on it (its top left corner at the screen's).
+// The window is 318 x 325 without the pane, 598 x 325 with it.
+TEST(WindowPlacement, WholeWindowOnAScreen) {
     using Screens = std::vector<TScreenRect>;
     const Screens one{{0, 0, 1920, 1040}};
+    const Screens small{{0, 0, 1280, 1024}};
     const Screens two{{0, 0, 1920, 1040}, {1920, 0, 3840, 1040}};
     const Screens leftOfMain{{0, 0, 1920, 1040}, {-1280, 0, 0, 1024}};
+    constexpr int32_t kNarrow = 318, kWide = 318 + kPreviewPaneWidth;
     struct Case {
+        const char* what;
         Screens screens;
-        int32_t left, top, wantLeft, wantTop;
+        int32_t width, left, top, wantLeft, wantTop;
     };
     // clang-format off
     const Case cases[] = {
-        {one, 0, 0, 0, 0},
-        {one, 50, 50, 50, 50},
-        {one, -300, 10, -300, 10},        // partly visible
-        {one, 1919, 1039, 1919, 1039},    // one pixel visible
-        {one, -318, 10, 0, 10},           // just off the left edge
-        {one, 1920, 100, 1602, 100},
-        {one, -5000, -5000, 0, 0},
-        {one, 3000, 3000, 1602, 715},
-        {one, INT32_MIN, INT32_MAX, 0, 715},
-        {two, 2500, 100, 2500, 100},
-        {two, 4000, 100, 3522, 100},
-        {leftOfMain, -2000, 500, -1280, 500},
-        {leftOfMain, -500, 1100, -500, 699},
-        {{{0, 0, 200, 200}}, 500, 500, 0, 0},  // screen smaller than the window
-        {{}, -5000, -5000, -5000, -5000},       // no screens known
+        {"at the corner", one, kNarrow, 0, 0, 0, 0},
+        {"inside", one, kNarrow, 50, 50, 50, 50},
+        {"past the left edge", one, kNarrow, -300, 10, 0, 10},
+        {"one pixel on the screen", one, kNarrow, 1919, 1039, 1602, 715},
+        {"just off the left edge", one, kNarrow, -318, 10, 0, 10},
+        {"off the right edge", one, kNarrow, 1920, 100, 1602, 100},
+        {"far above and left", one, kNarrow, -5000, -5000, 0, 0},
+        {"far below and right", one, kNarrow, 3000, 3000, 1602, 715},
+        {"the extremes", one, kNarrow, INT32_MIN, INT32_MAX, 0, 715},
+        {"with the pane, past the right edge", small, kWide, 950, 50, 682, 50},
+        {"with the pane, at the bottom right pixel", small, kWide, 1279, 1023, 682, 699},
+        {"with the pane, title bar above the screen", small, kWide, -591, -295, 0, 0},
+        {"without the pane it fits", small, kNarrow, 950, 50, 950, 50},
+        {"on the second screen", two, kNarrow, 2500, 100, 2500, 100},
+        {"past the second screen", two, kNarrow, 4000, 100, 3522, 100},
+        {"across both, mostly on the second", two, kNarrow, 1800, 100, 1920, 100},
+        {"across both, mostly on the first", two, kNarrow, 1700, 100, 1602, 100},
+        {"left of the left screen", leftOfMain, kNarrow, -2000, 500, -1280, 500},
+        {"below the left screen, nearest", leftOfMain, kNarrow, -500, 1100, -500, 699},
+        {"a screen smaller than the window", {{0, 0, 200, 200}}, kNarrow, 500, 500, 0, 0},
+        {"an empty screen is none", {{0, 0, 0, 0}, {100, 100, 1380, 1124}}, kNarrow, 0, 0, 100, 100},
+        {"no screens known", {}, kNarrow, -5000, -5000, -5000, -5000},
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top));
+        SCOPED_TRACE(c.what);
+        const auto [left, top] = PlaceOnScreen(c.left, c.top, c.width, 325, c.screens);
+        EXPECT_EQ(left, c.wantLeft);
+        EXPECT_EQ(top, c.wantTop);
+    }
+}
+
+// The dialog places the window from the saved position at its size when it
+// opens, the pane included when the pane is shown, and again when the pane
+// is shown and widens it; hiding the pane leaves the window where it is.
+TEST(WindowPlacement, OnOpeningAndWhenThePaneIsShown) {
+    for (const bool paneShown : {true, false}) {
+        SCOPED_TRACE(paneShown ? "pane shown" : "pane hidden");
         TempDir dir;
-        WriteBytes(dir.DatFile(), std::to_string(c.left) + "\r\n" + std::to_string(c.top) + "\r\n");
+        WriteBytes(dir.DatFile(), "950\r\n50\r\n");
+        if (!paneShown) WriteBytes(dir.PaneFile(), "hidden\r\n");
         MemoryView view;
-        view.window.screens = c.screens;
+        view.window.screens = {{0, 0, 1280, 1024}};
         TForm1 form(view, dir.Exe());
+        view.Attach(form);
         form.FormShow();
-        EXPECT_EQ(view.window.left, c.wantLeft);
-        EXPECT_EQ(view.window.top, c.wantTop);
+        EXPECT_EQ(view.window.left, paneShown ? 682 : 950);
+        EXPECT_EQ(view.window.top, 50);
+        form.Button3Click();
+        EXPECT_EQ(view.window.left, 682);  // shown now, or hidden where it was
+        form.Button3Click();
+        EXPECT_EQ(view.window.left, 682);
+        EXPECT_EQ(view.window.width, MemoryWindow::kDesignedWidth + (paneShown ? kPreviewPaneWidth : 0));
+        form.Button2Click();
+        EXPECT_EQ(ReadBytes(dir.DatFile()).substr(0, 8),
+                  "\xEF\xBB\xBF"
+                  "682\r\n");
     }
 }
 

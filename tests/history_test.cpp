@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileSteps.h"
+#include <leadernote/Platform.h>
 #include "History.h"
 #include "MemoryView.h"
 #include "TestSupport.h"
@@ -134,6 +135,9 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
         {"no line end", kBom + "C1", {"C1"}},
         {"LF, CR and CR LF", kBom + "a\nb\rc\r\nd", {"a", "b", "c", "d"}},
         {"code page 932 without a mark", "R5\r\n\x92\x8D\x8B\x4C\r\n", {"R5", "\xE6\xB3\xA8\xE8\xA8\x98"}},
+        {"UTF-8 without a mark", "R5\r\n\xE6\xB3\xA8\xE8\xA8\x98\r\n", {"R5", "\xE6\xB3\xA8\xE8\xA8\x98"}},
+        {"no mark, a sequence too long", "\xC0\xAFR5", {U8(leadernote::platform::AnsiToUtf16("\xC0\xAFR5"))}},
+        {"no mark, a surrogate in UTF-8", "\xED\xA0\x80" "5", {U8(leadernote::platform::AnsiToUtf16("\xED\xA0\x80" "5"))}},
         {"UTF-16 with its mark", "\xFF\xFER\0" "5\0\r\0\n\0C\0" "1\0"s, {"R5", "C1"}},
         {"malformed UTF-8", kBom + "a\xFF" "b\r\n\xC3\r\n", {"a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD"}},
         {"a NUL ends the text", kBom + "R5\r\nC1" + '\0' + "t=2.3\r\n", {"R5", "C1"}},
@@ -197,6 +201,9 @@ TEST(HistoryParse, StartOfALongerFile) {
         {"cut after a CR", kBom + "C1\r", false, {"C1"}},
         {"cut in a character", kBom + x255 + "\xE5\xAD", false, {}},
         {"cut past the kept length", kBom + x256 + "\xE5\xAD", false, {x255}},
+        {"no mark, cut in a character: UTF-8", "C1\r\n" + x256 + "\xE5\xAD", false, {"C1", x255}},
+        {"no mark, whole, ending in half a character", "C1\r\n\xE5\xAD", true,
+         {"C1", U8(leadernote::platform::AnsiToUtf16("\xE5\xAD"))}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -221,6 +228,41 @@ TEST(FormHistory, ShownAndRecordedAfterOk) {
     EXPECT_EQ(ReadBytes(dir.HistFile()), FileOf({u"R5", u"C1", u"t=2.3"}));
     EXPECT_EQ(ReadBytes(dir.DatFile()), dat);  // the settings keep their eight lines
     EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
+}
+
+// Files without a byte-order mark (data/history): UTF-8 as an editor saves
+// it by default is read as UTF-8, code page 932 as code page 932, and UTF-8
+// with a line in code page 932, which is not UTF-8, in the code page. OK
+// writes the texts back as they were shown, in UTF-8 with its mark.
+TEST(FormHistory, FilesWithoutAMark) {
+    const std::filesystem::path data = std::filesystem::path(TEST_DATA_DIR) / "history";
+    const std::vector<std::string> texts = {"\xE5\xBC\x95\xE5\x87\xBA\xE6\xB3\xA8\xE8\xA8\x98",  // 引出注記
+                                            "4-\xCF\x86"
+                                            "6\xE3\x82\xAD\xE3\x83\xAA",
+                                            "R5"};  // 4-φ6キリ
+    struct Case {
+        const char* file;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"utf8_no_mark.txt", texts},
+        {"cp932.txt", texts},
+        {"utf8_with_cp932_line.txt",
+         {U8(leadernote::platform::AnsiToUtf16("\xE8\xA8\x98\xE6\xB3\xA8")), "\xE3\x82\xAD\xE3\x83\xAA",
+          "R5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::filesystem::copy_file(data / c.file, dir.HistFile());
+        Dialog d(dir);
+        EXPECT_EQ(U8s(d.view.edit3.items), c.items);
+        d.view.edit3.text = u"C1";
+        d.form.Button1Click();
+        std::string want = kBom + "C1\r\n";
+        for (const std::string& t : c.items) want += t + "\r\n";
+        EXPECT_EQ(ReadBytes(dir.HistFile()), want);
+    }
 }
 
 // Cancel, the close box and a refused OK leave the history as it was, or

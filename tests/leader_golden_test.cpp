@@ -76,4 +76,62 @@ TEST(LeaderMark, AngleFromTheSecondPointToTheFirst) {
             << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
 }
 
+// After its "bz" the leader is in paper millimetres: a host without "bz"
+// gives its points in drawing units, which go back by the scale of the layer
+// group the leader is written on; a scale that could not mean a drawing
+// (0 from a malformed value, negative, infinite) is taken as 1. The shoulder
+// line and the text's offset stay paper millimetres (style 1: W 3, D 0, a
+// text of two full-width characters, distance 0.5).
+TEST(LeaderUnits, PointsInPaperMillimetres) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> host;
+        const char* line;      // the leader line as written
+        const char* shoulder;  // from P2 as written, 6 paper millimetres long
+        const char* text;      // the text record up to its text
+    };
+    const char* hs = "hs 50 50 100 50 50 50 50 50 50 50 50 50 50 50 50 50";
+    // clang-format off
+    const Case cases[] = {
+        {"no scales: 1", {}, "9000 8000 9042 8030", "9042 8030 9048 8030", "ch 9042 8030.5 10 0 \""},
+        {"group 2 of 1:100", {hs, "lg2"}, "90 80 90.42 80.3", "90.42 80.3 96.42 80.3", "ch 90.42 80.8 10 0 \""},
+        {"group 0 of 1:50", {hs, "lg0"}, "180 160 180.84 160.6", "180.84 160.6 186.84 160.6",
+         "ch 180.84 161.1 10 0 \""},
+        {"the first lg is current", {hs, "lg2", "lg0"}, "90 80 90.42 80.3", "90.42 80.3 96.42 80.3",
+         "ch 90.42 80.8 10 0 \""},
+        {"scale 0", {"hs x 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"}, "9000 8000 9042 8030", "9042 8030 9048 8030",
+         "ch 9042 8030.5 10 0 \""},
+        {"negative scale", {"hs -100 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"}, "9000 8000 9042 8030",
+         "9042 8030 9048 8030", "ch 9042 8030.5 10 0 \""},
+        {"infinite scale", {"hs 1e999 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"}, "9000 8000 9042 8030",
+         "9042 8030 9048 8030", "ch 9042 8030.5 10 0 \""},
+        {"bz: as they came", {"bz", hs, "lg2"}, "9000 8000 9042 8030", "9042 8030 9048 8030",
+         "ch 9042 8030.5 10 0 \""},
+        {"bz after the points", {hs, "lg2", "hp1 9000 8000", "bz"}, "9000 8000 9042 8030",
+         "9042 8030 9048 8030", "ch 9042 8030.5 10 0 \""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TJGdata g;
+        for (const char* l : c.host) g.ParseTempLine(U16(l));
+        for (const char* l : {"hp1 9000 8000", "hp2 9042 8030"}) g.ParseTempLine(U16(l));
+        g.S_Init();
+        QueueLeader(g, TLeaderValues{1, 1.0, 1, 0, 0.5, u"\u6CE8\u8A18"});
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < g.t_MemN; ++i) lines.push_back(U8(g.t_Mem[static_cast<std::size_t>(i)]));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.front(), "bz");
+        const auto has = [&lines](const std::string& l) {
+            return std::find(lines.begin(), lines.end(), l) != lines.end();
+        };
+        EXPECT_TRUE(has(c.line)) << c.line;
+        const auto text = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("ch ", 0) == 0; });
+        ASSERT_NE(text, lines.end());
+        EXPECT_EQ(text->substr(0, text->find('"') + 1), c.text);
+        EXPECT_TRUE(has(c.shoulder)) << c.shoulder;
+    }
+}
+
 }  // namespace

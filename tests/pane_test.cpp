@@ -265,4 +265,70 @@ TEST_F(PaneTest, PreviewingSavesNothing) {
     EXPECT_EQ(datAfter[true], kBom + "20\r\n30\r\n4\r\n3\r\n0\r\n1\r\n0.5\r\nC1\r\n");
 }
 
+// What a paste into a single-line edit leaves out: the lines after its first
+// (a final line break is none), and the part of the first line beyond the
+// room left under the limit.
+TEST(PasteCut, WhatIsLeftOut) {
+    const std::u16string x336(336, u'x');
+    struct Case {
+        const char* what;
+        std::u16string pasted;
+        int32_t room;
+        bool lines, length;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"one short line", u"R5", 255, false, false},
+        {"two lines", u"R5\r\nC1", 255, true, false},
+        {"a line and its line break", u"R5\r\n", 255, false, false},
+        {"a line and blank lines", u"R5\n\r\n\r", 255, false, false},
+        {"a second line of spaces", u"R5\n ", 255, true, false},
+        {"336 characters", x336, 255, false, true},
+        {"just the room left", u"ABC", 3, false, false},
+        {"one more than the room", u"ABCD", 3, false, true},
+        {"no room at all", u"A", 0, false, true},
+        {"both", x336 + u"\nC1", 255, true, true},
+        {"a NUL ends the line", std::u16string(u"R5\0C1", 5), 255, true, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPasteCut cut = PasteCut(c.pasted, c.room);
+        EXPECT_EQ(cut.lines, c.lines);
+        EXPECT_EQ(cut.length, c.length);
+    }
+    EXPECT_EQ(U8(PasteCutNote({})), "");
+    EXPECT_EQ(U8(PasteCutNote({true, false})), "貼り付けた文字の2行目以降を省きました");
+    EXPECT_EQ(U8(PasteCutNote({false, true})), "貼り付けた文字のうち255文字を超えた分を省きました");
+    EXPECT_EQ(U8(PasteCutNote({true, true})), "貼り付けた文字の2行目以降と、255文字を超えた分を省きました");
+}
+
+// A cut paste is said in the reason line while the text is what the paste
+// left, beside a refusal's reason; OK still writes the leader.
+TEST_F(PaneTest, CutPasteIsSaidUntilTheTextChanges) {
+    Dialog d(dir);
+    const std::string note = "貼り付けた文字の2行目以降を省きました";
+    d.view.edit3.text = u"R5";
+    d.form.Edit3Pasted({true, false});
+    EXPECT_EQ(U8(d.view.preview.last.reason), note);
+    d.view.edit1.text = u"0";  // a scale OK refuses: both are said
+    d.form.ControlsChanged();
+    EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(TLeaderRefusal::Scale)) + "\u3000" + note);
+    d.view.edit1.text = u"1";
+    d.form.ControlsChanged();
+    EXPECT_EQ(U8(d.view.preview.last.reason), note);
+    d.view.edit3.text = u"R5a";  // typed on: the note is gone
+    d.form.ControlsChanged();
+    EXPECT_EQ(U8(d.view.preview.last.reason), "");
+    d.view.edit3.text = u"R5";
+    d.form.ControlsChanged();
+    EXPECT_EQ(U8(d.view.preview.last.reason), note);  // the same text as the paste left
+    d.form.Edit3Pasted({});                           // a paste that left nothing out
+    EXPECT_EQ(U8(d.view.preview.last.reason), "");
+    d.form.Edit3Pasted({false, true});
+    d.form.Button1Click();
+    EXPECT_TRUE(d.form.OKflag);
+    EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);
+}
+
 }  // namespace

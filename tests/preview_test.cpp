@@ -246,6 +246,50 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
     }
 }
 
+// A host in drawing units (no "bz", every layer group 1:100): OK writes the
+// leader in paper millimetres, and the preview draws those records back in
+// the host's units, on its points and at the size the host gives them.
+TEST_F(PreviewTest, HostInDrawingUnitsSeesTheLeaderOnItsPoints) {
+    constexpr double k = 100;
+    std::string file = HostFile(30, 3);
+    std::string hs = "hs";
+    for (int i = 0; i < 16; ++i) hs += " 100";
+    file.insert(3, hs + "\r\n");  // after the byte-order mark
+    for (int dir : {0, 1}) {
+        SCOPED_TRACE(dir);
+        const TLeaderValues v{6, 1.5, 0, dir, 0.5, u"AB\u6CE8\u8A18"};
+        TempDir tmp;
+        ASSERT_TRUE(WriteBytes(tmp.TempFile(), file));
+        TJGdata host;
+        Read(tmp, host);
+        const TPreview p = BuildPreview(host, v);
+        const Records rec = ReadAnswer(OkAnswer(tmp, v));
+        ASSERT_EQ(rec.lines.size(), 2u);
+        EXPECT_NEAR_PT(rec.lines[0].a, 1, 0.5);  // P1 (100, 50) in paper millimetres
+        const leadernote::scene::Layer& leader = p.scene.layers.at(1);
+        const auto segs = Shapes<leadernote::scene::Segment>(leader);
+        const auto marks = Shapes<leadernote::scene::MarkGlyph>(leader);
+        const auto texts = Shapes<leadernote::scene::TextRun>(leader);
+        ASSERT_EQ(segs.size(), 2u);
+        ASSERT_EQ(marks.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR_PT(segs[i]->a, k * rec.lines[i].a.x, k * rec.lines[i].a.y);
+            EXPECT_NEAR_PT(segs[i]->b, k * rec.lines[i].b.x, k * rec.lines[i].b.y);
+        }
+        EXPECT_NEAR_PT(segs[0]->a, 100, 50);
+        EXPECT_NEAR_PT(segs[0]->b, 130, 70);
+        EXPECT_NEAR(marks[0]->size, k * leadernote::scene::kMarkMm * 1.5, 1e-9);
+        EXPECT_NEAR_PT(texts[0]->corner, k * rec.texts[0].x, k * rec.texts[0].y);
+        EXPECT_NEAR(texts[0]->height, k * StyleH(3), 1e-9);
+        // The box shows the leader, text included.
+        const leadernote::scene::Box& b = p.box;
+        for (leadernote::scene::Pt q :
+             {segs[1]->a, segs[1]->b, texts[0]->FramePoint(texts[0]->w, texts[0]->h)})
+            EXPECT_TRUE(b.x1 < q.x && q.x < b.x2 && b.y1 < q.y && q.y < b.y2);
+    }
+}
+
 // Where OK refuses, the preview draws what it can: the mark at scale 1 for
 // a scale OK refuses, the text on the shoulder line for a distance it
 // refuses, no text (and a shoulder as wide as the blanks) for a blank text.

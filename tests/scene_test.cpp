@@ -4,6 +4,7 @@
 // pictures, tests/tools.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <variant>
@@ -134,6 +135,59 @@ TEST(SceneLayer, TextRuns) {
     EXPECT_DOUBLE_EQ(v.h, 18.0);  // three characters of 5 + 1
     EXPECT_DOUBLE_EQ(v.chars[0].y, 13.0);
     EXPECT_DOUBLE_EQ(v.chars[2].y, 1.0);
+}
+
+// An answer over its host in the host's units: "bz" in the answer and not in
+// the host scales each entity by its layer group's scale (group 0 1:50,
+// group 2 1:100), places, lengths and sizes alike; the other way round by its
+// inverse; with "bz" in both or neither the answer is drawn as it is.
+TEST(SceneLayer, AnswerInTheHostsUnits) {
+    struct Case {
+        const char* what;
+        bool hostBz, answerBz;
+        double k0, k2;      // the factor of groups 0 and 2
+        double text, mark;  // text height and mark size, host units
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"paper answer, host in drawing units", false, true, 50, 100, 200, 200},
+        {"both in paper", true, true, 1, 1, 2, 2},
+        {"both in drawing units", false, false, 1, 1, 200, 200},
+        {"answer in drawing units, host in paper", true, false, 1.0 / 50, 1.0 / 100, 2, 2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* hs = "hs 50 1 100 1 1 1 1 1 1 1 1 1 1 1 1 1";
+        TJGdata host, answer;
+        if (c.hostBz) Feed(host, {"bz"});
+        Feed(host, {hs});
+        leadernote::scene::TakeHostSettings(host, answer);
+        if (c.answerBz) Feed(answer, {"bz"});
+        Feed(answer,
+             {"lg0", "pl", "0 0 1 0", "1 0 1 1", "#", "lg2", "ci 1 1 1", "cn0 2 2 0 1", "cc0",
+              "ch 1 1 1 0 \"A", "pt 1 1 1 0 1"});
+        const leadernote::scene::Layer l = leadernote::scene::AnswerLayer(host, answer);
+        ASSERT_EQ(l.items.size(), 4u);
+        const auto& pl = std::get<leadernote::scene::Polyline>(l.items[0].shape);
+        ASSERT_EQ(pl.runs.size(), 1u);
+        ASSERT_EQ(pl.runs[0].size(), 3u);
+        EXPECT_DOUBLE_EQ(pl.runs[0][2].x, c.k0);
+        EXPECT_DOUBLE_EQ(pl.runs[0][2].y, c.k0);
+        const auto& ci = std::get<leadernote::scene::Circle>(l.items[1].shape);
+        EXPECT_DOUBLE_EQ(ci.centre.x, c.k2);
+        EXPECT_DOUBLE_EQ(ci.r, c.k2);
+        const auto& t = std::get<leadernote::scene::TextRun>(l.items[2].shape);
+        EXPECT_DOUBLE_EQ(t.corner.x, c.k2);
+        EXPECT_DOUBLE_EQ(t.height, c.text);
+        EXPECT_DOUBLE_EQ(t.w, c.text / 2);  // a half-width A, no spacing
+        const auto& m = std::get<leadernote::scene::MarkGlyph>(l.items[3].shape);
+        EXPECT_DOUBLE_EQ(m.at.y, c.k2);
+        EXPECT_DOUBLE_EQ(m.size, c.mark);
+        // The extent of what is drawn, in the same units.
+        EXPECT_DOUBLE_EQ(l.extent.x1, std::min(0.0, c.k2 - c.mark / 2));
+        EXPECT_DOUBLE_EQ(l.extent.y2, std::max({c.k0, c.k2 + c.text, c.k2 + c.mark / 2}));
+    }
 }
 
 }  // namespace

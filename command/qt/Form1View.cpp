@@ -1,14 +1,20 @@
 #include "Form1View.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
@@ -99,6 +105,37 @@ void TQtEdit::SetFocus() {
     selectAll();
 }
 
+void TQtEdit::PasteAndReport() {
+    const QString clip = QGuiApplication::clipboard()->text();
+    const int32_t room = limit_ - static_cast<int32_t>(text().size() - selectedText().size());
+    paste();
+    if (onPasteCut && !clip.isEmpty())
+        onPasteCut(PasteCut(std::u16string_view(reinterpret_cast<const char16_t*>(clip.utf16()),
+                                                static_cast<std::size_t>(clip.size())),
+                            room));
+}
+
+void TQtEdit::keyPressEvent(QKeyEvent* e) {
+    if (onPasteCut && e == QKeySequence::Paste && !isReadOnly()) {
+        PasteAndReport();
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// The menu's Paste reports the cut too.
+void TQtEdit::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    if (onPasteCut)
+        if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this, [this] { PasteAndReport(); });
+        }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
 // ----------------------------------------------------------- TQtTextCombo
 
 TQtTextCombo::TQtTextCombo(QWidget* parent, const TControlDesc& desc)
@@ -123,6 +160,10 @@ void TQtTextCombo::SetItems(const std::vector<std::u16string>& items) {
     for (const std::u16string& item : items) addItem(ToQString(item));
     setCurrentIndex(-1);
     SetText(text);
+}
+
+void TQtTextCombo::showPopup() {
+    if (count() > 0) QComboBox::showPopup();
 }
 
 std::vector<std::u16string> TQtTextCombo::Items() const {
@@ -245,6 +286,10 @@ void TQtComboBox::SetHint(const std::u16string& hint) { setToolTip(ToQString(hin
 std::u16string TQtComboBox::Hint() const { return FromQString(toolTip()); }
 
 void TQtComboBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void TQtComboBox::showPopup() {
+    QToolTip::hideText();
+    QComboBox::showPopup();
+}
 
 // --------------------------------------------------------------- TQtLabel
 
@@ -347,6 +392,9 @@ TForm1View::TForm1View()
     connect(button3_, &QPushButton::clicked, this, [this] {
         if (form_ != nullptr) form_->Button3Click();
     });
+    edit3_->Edit()->onPasteCut = [this](TPasteCut cut) {
+        if (form_ != nullptr && !closed_) form_->Edit3Pasted(cut);
+    };
 
     // Every change of a value, typed, chosen or set, reaches the preview.
     for (TQtEdit* e : {edit1_, edit2_, edit3_->Edit()})

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,18 @@ public:
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
     int Limit() const { return limit_; }
+    // Told after a paste what the edit left out of it (set for the annotation text).
+    std::function<void(TPasteCut)> onPasteCut;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     int limit_;
     void FitLimit();
+    // Pastes the clipboard's text as the edit does, then reports the cut.
+    void PasteAndReport();
 };
 
 // An editable combo box: its line edit, a TQtEdit named like the control,
@@ -54,6 +63,8 @@ public:
     void SetItems(const std::vector<std::u16string>& items) override;
     std::vector<std::u16string> Items() const override;
     TQtEdit* Edit() const { return edit_; }
+    // An empty list does not open.
+    void showPopup() override;
 
 private:
     TQtEdit* edit_;
@@ -96,6 +107,8 @@ public:
     void SetHint(const std::u16string& hint) override;
     std::u16string Hint() const override;
     void SetFocus() override;
+    // The open list is not covered by the hint's tooltip.
+    void showPopup() override;
 };
 
 // A plain-text label.

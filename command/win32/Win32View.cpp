@@ -298,6 +298,46 @@ void TWin32View::AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int i
     info.cbSize = sizeof(info);
     box.hwnd = GetComboBoxInfo(box.combo, &info) ? info.hwndItem : box.combo;
     if (c.inputMethodOff) InputMethodOff(box.hwnd);
+    if (&box == &edit3_ && box.hwnd != box.combo)
+        SetWindowSubclass(box.hwnd, Edit3Proc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TWin32View::Edit3Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+    auto* view = reinterpret_cast<TWin32View*>(self);
+    HWND combo = view->edit3_.combo;
+    const bool empty = SendMessageW(combo, CB_GETCOUNT, 0, 0) <= 0;
+    switch (msg) {
+    case WM_KEYDOWN:
+        // F4 would open an empty list.
+        if (wp == VK_F4 && empty) return 0;
+        break;
+    case WM_SYSKEYDOWN:
+        if ((wp == VK_DOWN || wp == VK_UP) && empty) return 0;  // Alt+Down, Alt+Up
+        break;
+    case WM_PASTE: {
+        // What the edit will leave out: measured on the clipboard's text and
+        // the room around the selection before the edit pastes it.
+        std::u16string pasted;
+        if (IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(hwnd)) {
+            if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+                if (const auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
+                    pasted = p;
+                    GlobalUnlock(h);
+                }
+            CloseClipboard();
+        }
+        DWORD from = 0, to = 0;
+        SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        const int32_t kept = GetWindowTextLengthW(hwnd) - static_cast<int32_t>(to > from ? to - from : 0);
+        const int32_t room = DialogControl("Edit3").maxLength - kept;
+        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        if (view->form_ && !view->closed_ && !pasted.empty())
+            view->form_->Edit3Pasted(PasteCut(pasted, room));
+        return r;
+    }
+    case WM_NCDESTROY: RemoveWindowSubclass(hwnd, Edit3Proc, 1); break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id) {
@@ -540,6 +580,9 @@ INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 form_->ComboBox1Select();
                 Changed();
             }
+            // The hint's tooltip would cover the open list.
+            if ((code == CBN_DROPDOWN || code == CBN_CLOSEUP) && comboBox1_.tooltip)
+                SendMessageW(comboBox1_.tooltip, TTM_ACTIVATE, code == CBN_CLOSEUP, 0);
             return TRUE;
         case kIdEdit1:
         case kIdEdit2:
@@ -549,6 +592,23 @@ INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             // A text chosen from the list reaches the edit only after this notification.
             if (code == CBN_EDITCHANGE) Changed();
             if (code == CBN_SELCHANGE) PostMessageW(hwnd_, kMsgChanged, 0, 0);
+            if (code == CBN_DROPDOWN) {
+                edit3_.typed = edit3_.Text();
+                edit3_.open = true;
+                // An empty list (opened with the mouse) closes again at once.
+                if (SendMessageW(edit3_.combo, CB_GETCOUNT, 0, 0) <= 0)
+                    PostMessageW(edit3_.combo, CB_SHOWDROPDOWN, FALSE, 0);
+            }
+            if (code == CBN_SELENDOK) edit3_.open = false;
+            // Sent also when the dialog closes with the list shut: only a list that was open counts.
+            if (code == CBN_SELENDCANCEL && edit3_.open) {
+                edit3_.open = false;
+                // Closed without a choice (Esc, a click elsewhere): the browsed
+                // entries give way to the text as it was.
+                SendMessageW(edit3_.combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                edit3_.SetText(edit3_.typed);
+                PostMessageW(hwnd_, kMsgChanged, 0, 0);
+            }
             return TRUE;
         }
         const bool mark = id >= kIdRadioGroup1Item && id < kIdRadioGroup1Item + radioGroup1_.Count();

@@ -56,6 +56,8 @@ class TWin32TextCombo final : public TTextComboControl {
 public:
     HWND combo = nullptr;  // the box, a control of the dialog
     HWND hwnd = nullptr;   // its edit
+    std::u16string typed;  // the text when the list opened: Esc in the list gives it back
+    bool open = false;     // the list is open and nothing chosen yet
     std::u16string Text() const override;
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
@@ -171,6 +173,9 @@ private:
     HWND AddControl(const wchar_t* cls, const TControlDesc& c, DWORD style, DWORD exStyle, int id);
     void AddEdit(TWin32Edit& edit, const TControlDesc& c, int id);
     void AddTextCombo(TWin32TextCombo& box, const TControlDesc& c, int id);
+    // The annotation text's edit: an empty list does not open, and a paste
+    // that the edit cuts is reported to the logic.
+    static LRESULT CALLBACK Edit3Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
     void AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id);
     void AddLabel(TWin32Label& label, const TControlDesc& c, int id);
     friend class TWin32Preview;

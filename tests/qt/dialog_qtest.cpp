@@ -577,6 +577,61 @@ private slots:
         QCOMPARE(ReadAll(r.history), kBom + S(u"4-φ6キリ\r\nR5\r\nt=2.3\r\n").toUtf8());
     }
 
+    // Esc in the open list gives back the typed text, whatever the arrows
+    // browsed; without recent texts the list does not open at all.
+    void recentTextsEscAndEmpty() {
+        {
+            Run r({}, kBom + S(u"R5\r\n注記\r\n").toUtf8());
+            const QString typed = S(u"手入力の文字");
+            r.TypeText("Edit3", typed);
+            auto* box = r.W<QComboBox>("Edit3");
+            r.Key(Qt::Key_F4);
+            QTRY_VERIFY(box->view()->isVisible());
+            QTest::keyClick(box->view(), Qt::Key_Down);
+            QTest::keyClick(box->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!box->view()->isVisible());
+            QVERIFY(r.view.isVisible());
+            QCOMPARE(box->lineEdit()->text(), typed);
+        }
+        Run r;
+        auto* box = r.W<QComboBox>("Edit3");
+        QCOMPARE(box->count(), 0);
+        box->setFocus();
+        r.Key(Qt::Key_F4);
+        r.Key(Qt::Key_Down, Qt::AltModifier);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+        QTest::qWait(50);
+        QVERIFY(!box->view()->isVisible());
+        QVERIFY(r.view.isVisible());
+    }
+
+    // A paste the text box cuts is said in the preview's reason line.
+    void cutPasteIsSaid_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("lines");
+        QTest::addColumn<bool>("length");
+        // clang-format off
+        QTest::newRow("two lines") << "R5\nC1" << "R5" << true << false;
+        QTest::newRow("336 characters") << QString(336, u'x') << QString(255, u'x') << false << true;
+        QTest::newRow("one line") << "C1" << "C1" << false << false;
+        // clang-format on
+    }
+
+    void cutPasteIsSaid() {
+        QFETCH(QString, clip);
+        QFETCH(QString, kept);
+        QFETCH(bool, lines);
+        QFETCH(bool, length);
+        Run r;
+        auto* e = r.W<QLineEdit>("Edit3");
+        e->setFocus();
+        QGuiApplication::clipboard()->setText(clip);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e->text(), kept);
+        QCOMPARE(ToQString(r.Pane()->Picture().reason), ToQString(PasteCutNote({lines, length})));
+    }
+
     // Typing in the box works as in an edit: nothing is completed from the
     // list and Enter confirms; the typed text then heads the history, and a
     // cancelled run leaves the file alone.

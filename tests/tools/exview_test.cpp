@@ -301,6 +301,53 @@ TEST(ExViewOverlay, WorkedExampleLeaderLandsOnP1AndP2) {
     }
 }
 
+// An answer carries "bz": its numbers are paper millimetres. Over a host
+// without "bz" (drawing units, here 1:100) it is drawn scaled by the scale of
+// its layer group, so that it lands on the host's points; over a host with
+// "bz" as it is.
+TEST(ExViewOverlay, AnswerInPaperUnitsLandsOnTheHostsPoints) {
+    const struct {
+        const char* golden;
+        double k;  // drawing units per paper millimetre of the host
+        // clang-format off
+    } cases[] = {
+        {"real_units_1to100", 100},
+        {"paper_units_bz", 1},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const std::string dir = kData + "/golden/" + c.golden + "/";
+        TJGdata host, answer;
+        Load(dir + "host.txt", host);
+        leadernote::scene::TakeHostSettings(host, answer);
+        Load(dir + "expected.txt", answer);
+        ASSERT_TRUE(answer.Zusun);
+        const XmlNode svg = ParseXml(exview::OverlaySvg(host, "host.txt", answer, "expected.txt"));
+        const XmlNode& drawing = Group(svg, "drawing");
+        const Affine u = Unwritten(drawing);
+        const XmlNode& ans = Group(drawing, "answer");
+        const auto lines = ans.ByClass("line");
+        ASSERT_EQ(lines.size(), 2u);
+        auto end = [&u](const XmlNode& l, int i) {
+            return u({Num(l, i == 1 ? "x1" : "x2"), Num(l, i == 1 ? "y1" : "y2")});
+        };
+        // Paper (90, 80) to (90.42, 80), the shoulder 13.5 long, the text 0.5
+        // above it and 4 high, the mark 2 high.
+        EXPECT_PT(end(*lines[0], 1), 90 * c.k, 80 * c.k);
+        EXPECT_PT(end(*lines[0], 2), 90.42 * c.k, 80 * c.k);
+        EXPECT_PT(end(*lines[1], 2), 103.92 * c.k, 80 * c.k);
+        const XmlNode& text = ans.OneByClass("text");
+        EXPECT_NEAR(Length(drawing, Num(text, "font-size")), 4 * c.k, 1e-9 * c.k);
+        EXPECT_PT((u * Transform(text.Get("transform")))({0, 0}), 90.42 * c.k, 80.5 * c.k);
+        EXPECT_NEAR(Length(drawing, Num(ans.OneByClass("mark"), "font-size")), 2 * c.k, 1e-9 * c.k);
+        const auto pts = Group(drawing, "ipoints").ByClass("ipoint");
+        ASSERT_EQ(pts.size(), 2u);
+        const XmlNode& ring = pts[0]->OneByClass("ipoint-ring");
+        EXPECT_PT(u({Num(ring, "cx"), Num(ring, "cy")}), 90 * c.k, 80 * c.k);
+    }
+}
+
 // The sample with the answer leadernote wrote for it (a leader from P1 to P2,
 // text 引出注釈 AB-1).
 XmlNode SampleOverlay() {

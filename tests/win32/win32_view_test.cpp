@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
@@ -535,6 +536,83 @@ TEST_F(Win32ViewTest, RecentTexts) {
     std::ifstream saved(std::filesystem::path(dir_ + kHistory), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, "\xEF\xBB\xBF" + leadernote::platform::Utf16ToUtf8(texts[1]) + "\r\nR5\r\nt=2.3\r\n");
+}
+
+// Esc in the open list gives back the text as it was typed, after the
+// arrows have browsed the entries into the box; the preview follows.
+TEST_F(Win32ViewTest, EscInTheOpenListGivesBackTheTypedText) {
+    const std::u16string typed = u"\u624B\u5165\u529B\u306E\u6587\u5B57";  // 手入力の文字
+    Shut();
+    Open("\xEF\xBB\xBF" + leadernote::platform::Utf16ToUtf8(u"R5\r\n\u6CE8\u8A18\r\n"), kHost);
+    auto& box = view_->Edit3Win();
+    view_->Edit3().SetFocus();
+    view_->PumpPending();
+    for (const char16_t c : typed) Key(WM_CHAR, c);
+    ASSERT_EQ(view_->Edit3().Text(), typed);
+    Key(WM_KEYDOWN, VK_F4);
+    ASSERT_NE(SendMessageW(box.combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    Key(WM_KEYDOWN, VK_DOWN);
+    EXPECT_NE(view_->Edit3().Text(), typed);  // an entry browsed into the box
+    Key(WM_KEYDOWN, VK_ESCAPE);
+    view_->PumpPending();
+    EXPECT_EQ(SendMessageW(box.combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_FALSE(view_->Closed());
+    EXPECT_EQ(view_->Edit3().Text(), typed);
+    bool drawn = false;
+    for (const leadernote::scene::Primitive& p : view_->PreviewWin().Picture().scene.layers.back().items)
+        if (const auto* t = std::get_if<leadernote::scene::TextRun>(&p.shape)) drawn = t->text == typed;
+    EXPECT_TRUE(drawn);
+}
+
+// Without recent texts the list does not open: not with F4, Alt+Down or the
+// drop button.
+TEST_F(Win32ViewTest, EmptyHistoryOpensNoList) {
+    HWND combo = view_->Edit3Win().combo;
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 0);
+    view_->Edit3().SetFocus();
+    view_->PumpPending();
+    Key(WM_KEYDOWN, VK_F4);
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    Key(WM_SYSKEYDOWN, VK_DOWN, 1 << 29);
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);  // as the drop button does
+    view_->PumpPending();
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_FALSE(view_->Closed());
+}
+
+// A paste the box cuts is said in the preview's reason line.
+TEST_F(Win32ViewTest, CutPasteIsSaid) {
+    const struct {
+        const char* what;
+        std::u16string clip, kept;
+        std::u16string note;
+        // clang-format off
+    } cases[] = {
+        {"two lines", u"R5\r\nC1", u"R5", PasteCutNote({true, false})},
+        {"336 characters", std::u16string(336, u'x'), std::u16string(255, u'x'), PasteCutNote({false, true})},
+        {"one line", u"C1", u"C1", u""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shut();
+        Open({}, kHost);
+        ASSERT_TRUE(OpenClipboard(dlg_));
+        EmptyClipboard();
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (c.clip.size() + 1) * sizeof(char16_t));
+        auto* p = static_cast<char16_t*>(GlobalLock(mem));
+        std::copy(c.clip.c_str(), c.clip.c_str() + c.clip.size() + 1, p);
+        GlobalUnlock(mem);
+        SetClipboardData(CF_UNICODETEXT, mem);
+        CloseClipboard();
+        view_->Edit3().SetFocus();
+        view_->PumpPending();
+        SendMessageW(view_->Edit3Win().hwnd, WM_PASTE, 0, 0);
+        view_->PumpPending();
+        EXPECT_EQ(view_->Edit3().Text(), c.kept);
+        EXPECT_EQ(view_->PreviewWin().Picture().reason, c.note);
+    }
 }
 
 TEST_F(Win32ViewTest, PositionAndScreens) {

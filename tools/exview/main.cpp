@@ -29,6 +29,7 @@ points, marks, what is left out) is described once, in the scene library's
 header scene/include/leadernote/Scene.h; how the SVG writes it (coordinates
 relative to a round point near the drawing, in a unit of at most a pixel, with
 three decimals), in tools/exview/ExView.h.
+An overlaid answer is drawn in its host's units (AnswerLayer in Scene.h).
 )";
 
 // Arguments arrive in the ANSI code page on Windows and as bytes elsewhere.

@@ -887,12 +887,17 @@ public:
                   double ada, double ari);
     ///@}
 
-    // ---- the host's current text style (TextStyle.cpp) ----
+    // ---- the host's current text style and the layer groups' scales (TextStyle.cpp) ----
     /// The host's current text style as a text is written with it: CurMjs 1 to 10 gives that
     /// numbered style with the sizes and colour of Mojisyu; CurMjs 0 the free size CurMjsW,
     /// CurMjsH, CurMjsD with colour CurMjsC; any other number (no style of the drawing) style 1.
     /// Text sizes are paper millimetres: times LGrpScale of the layer group for drawing units.
     TCadTextStyle CurTextStyle() const;
+    /// Drawing units per paper millimetre in layer group `lgrp`: its LGrpScale when that is a
+    /// finite number above 0. A scale of 0 (a missing or malformed "hs" value), a negative one
+    /// (which would mirror the drawing) or one that is not finite, and a group outside 0 to 15,
+    /// give 1: paper millimetres and drawing units are then taken as the same.
+    double LGrpPaperScale(int32_t lgrp) const;
 
 private:
     // ---- store primitives (CadGaibu.cpp) ----

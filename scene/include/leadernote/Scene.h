@@ -53,7 +53,8 @@
 //   of the primitives and the extent, and counted.
 // - Paper millimetres become drawing units through the layer group's scale,
 //   except in a file that carries "bz", whose coordinates are paper
-//   millimetres already.
+//   millimetres already. An answer over its host is drawn in the host's units
+//   (AnswerLayer).
 // - The host's indicated points (P1, P2 in an overlay) are a ring with four
 //   ticks that leave the point itself free and the label "P1", "P2" below, in
 //   kIndicatedRGB at the fixed sizes of PixelSizes, drawn over the host's
@@ -289,6 +290,12 @@ struct Scene {
 /// entities whose box meets it are drawn (the extent and the count left out
 /// are of every entity still).
 Layer DrawLayer(const TJGdata& g, Role role, const Box* within = nullptr);
+/// The layer of an answer read over its host (TakeHostSettings) in the host's
+/// units. An answer that carries "bz" over a host without it gives paper
+/// millimetres: each entity is scaled by its layer group's scale
+/// (TJGdata::LGrpPaperScale() of the host), and by its inverse the other way
+/// round; with "bz" in both or neither, as DrawLayer draws it.
+Layer AnswerLayer(const TJGdata& host, const TJGdata& answer);
 /// g's indicated points that the host gave, by number.
 std::vector<IndicatedPoint> GivenPoints(const TJGdata& g);
 /// The host's points 1 and 2, given or not (an answer is built from both).
@@ -296,9 +303,9 @@ std::vector<IndicatedPoint> LeaderPoints(const TJGdata& host);
 /// One file in its colours with the points it gives.
 Scene DrawingScene(const TJGdata& g);
 /// The host's entities in grey (only those meeting `hostWithin`, if given),
-/// the answer's in colour, the host's points 1 and 2.
+/// the answer's in colour in the host's units (AnswerLayer), the host's points 1 and 2.
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin = nullptr);
-/// The same with the answer's layer drawn already (DrawLayer, Role::Answer).
+/// The same with the answer's layer drawn already (AnswerLayer).
 Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin = nullptr);
 
 /// The point of an arc or arc solid at the angle t (degrees); see above.
