@@ -138,6 +138,7 @@ void TForm1::FormShow() {
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
+    exchangeFile_ = !AppPath.empty() && FileExistsZ(TJGdata::TempFilePath(exePath_));
     if (!AppPath.empty()) JG->OpenTempFile(TJGdata::TempFilePath(exePath_));
     JG->S_Init();
     FillComboBox1();
@@ -180,7 +181,7 @@ void TForm1::Button3Click() {
 void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
     if (!ready_ || !PreviewShown || !JG) return;
-    view_.Preview().SetPreview(BuildPreview(*JG, DialogValues()));
+    view_.Preview().SetPreview(BuildPreview(*JG, DialogValues(), exchangeFile_));
 }
 
 void TForm1::FormClose() {

@@ -49,7 +49,7 @@ std::vector<std::u16string> AnswerTexts(const TPreview& p) {
 void ExpectCurrent(Dialog& d) {
     const TPreview want = BuildPreview(*d.form.JG, d.form.DialogValues());
     const TPreview& got = d.view.preview.last;
-    EXPECT_EQ(U8(got.reason), U8(want.reason));
+    EXPECT_EQ(got.reasons, want.reasons);
     EXPECT_EQ(got.box.x1, want.box.x1);
     EXPECT_EQ(got.box.y1, want.box.y1);
     EXPECT_EQ(got.box.x2, want.box.x2);
@@ -68,7 +68,7 @@ TEST_F(PaneTest, ShownByDefaultAndToggled) {
     EXPECT_TRUE(d.form.PreviewShown);
     EXPECT_TRUE(d.view.preview.visible);
     ASSERT_EQ(d.view.preview.scenes, 1);
-    EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(TLeaderRefusal::Text)));  // no text yet
+    EXPECT_EQ(d.view.preview.last.reasons, std::vector{RefusalReason(TLeaderRefusal::Text)});  // no text yet
     ExpectCurrent(d);
 
     d.form.Button3Click();
@@ -115,7 +115,9 @@ TEST_F(PaneTest, PictureFollowsEveryChange) {
         c.apply(d.view);
         d.form.ControlsChanged();
         EXPECT_EQ(d.view.preview.scenes, ++scenes);
-        EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(c.reason)));
+        const std::u16string reason = RefusalReason(c.reason);
+        EXPECT_EQ(d.view.preview.last.reasons,
+                  reason.empty() ? std::vector<std::u16string>{} : std::vector{reason});
         ExpectCurrent(d);
     }
     // After the close nothing more is handed over.

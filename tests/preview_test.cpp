@@ -183,7 +183,7 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
         TJGdata host;
         Read(dir, host);
         const TPreview p = BuildPreview(host, c.v);
-        EXPECT_EQ(U8(p.reason), "");
+        EXPECT_EQ(p.reasons, std::vector<std::u16string>{});
         const Records rec = ReadAnswer(OkAnswer(dir, c.v));
         ASSERT_EQ(rec.unknown, 0);
         ASSERT_EQ(p.scene.layers.size(), 2u);
@@ -252,30 +252,32 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
 TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
     struct Case {
         TLeaderValues v;
-        const char* reason;
+        std::vector<std::u16string> reasons;
         TLeaderValues drawnAs;  // what OK would write once corrected so
         std::size_t lines, marks, texts;
     };
+    const std::u16string scale = u"端点倍率が正しくありません", distance = u"距離が正しくありません",
+                         text = u"注釈文字が空です";
     // clang-format off
     const Case cases[] = {
-        {{3, 0.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
-        {{3, -2.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
-        {{3, HUGE_VAL, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
-        {{3, 1.0, 0, 0, HUGE_VAL, u"C1"}, "距離が正しくありません", {3, 1.0, 0, 0, 0.0, u"C1"}, 2, 1, 1},
-        {{3, 1.0, 0, 1, -HUGE_VAL, u"C1"}, "距離が正しくありません", {3, 1.0, 0, 1, 0.0, u"C1"}, 2, 1, 1},
-        {{3, 1.0, 0, 0, 0.5, u""}, "注釈文字が空です", {3, 1.0, 0, 0, 0.5, u""}, 1, 1, 0},
-        {{3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, "注釈文字が空です", {3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, 2, 1, 0},
-        {{3, 0.0, 0, 0, HUGE_VAL, u""}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.0, u""}, 1, 1, 0},
+        {{3, 0.0, 0, 0, 0.5, u"C1"}, {scale}, {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, -2.0, 0, 0, 0.5, u"C1"}, {scale}, {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, HUGE_VAL, 0, 0, 0.5, u"C1"}, {scale}, {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 0, HUGE_VAL, u"C1"}, {distance}, {3, 1.0, 0, 0, 0.0, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 1, -HUGE_VAL, u"C1"}, {distance}, {3, 1.0, 0, 1, 0.0, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 0, 0.5, u""}, {text}, {3, 1.0, 0, 0, 0.5, u""}, 1, 1, 0},
+        {{3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, {text}, {3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, 2, 1, 0},
+        {{3, 0.0, 0, 0, HUGE_VAL, u""}, {scale, distance, text}, {3, 1.0, 0, 0, 0.0, u""}, 1, 1, 0},
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reason);
+        SCOPED_TRACE(U8(c.reasons.front()));
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
         TJGdata host;
         Read(dir, host);
         const TPreview p = BuildPreview(host, c.v);
-        EXPECT_EQ(U8(p.reason), c.reason);
+        EXPECT_EQ(p.reasons, c.reasons);
         const Records rec = ReadAnswer(OkAnswer(dir, c.drawnAs));
         const scene::Layer& leader = p.scene.layers.at(1);
         const auto segs = Shapes<scene::Segment>(leader);
@@ -295,36 +297,53 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
     }
 }
 
-// The reason follows OK's order (scale, distance, text) and OK's rule.
-TEST(PreviewReason, OneLineForWhatOkRefuses) {
+// The reasons name every refusal that holds, in OK's order (scale,
+// distance, text), the first being the one OK gives; then what OK accepts
+// but the drafter should know: the text under the line for a negative
+// distance, and no exchange file from the host.
+TEST(PreviewReason, EveryReasonThatHolds) {
+    const std::u16string scale = u"端点倍率が正しくありません", distance = u"距離が正しくありません",
+                         text = u"注釈文字が空です", under = u"文字が水平線の下になります",
+                         noFile = u"CAD本体からの交換ファイルがありません";
     struct Case {
         double scale, distance;
         std::u16string text;
-        const char* reason;
+        bool exchangeFile;
+        std::vector<std::u16string> reasons;
     };
     // clang-format off
     const Case cases[] = {
-        {1, 0.5, u"A", ""},
-        {1.1e-10, -1e308, u" a ", ""},
-        {1e-10, 0.5, u"A", "端点倍率が正しくありません"},
-        {0, 0.5, u"A", "端点倍率が正しくありません"},
-        {-1, 0.5, u"A", "端点倍率が正しくありません"},
-        {NAN, 0.5, u"A", "端点倍率が正しくありません"},
-        {HUGE_VAL, 0.5, u"A", "端点倍率が正しくありません"},
-        {1, NAN, u"A", "距離が正しくありません"},
-        {1, -HUGE_VAL, u"", "距離が正しくありません"},
-        {1, 0.5, u"", "注釈文字が空です"},
-        {1, 0.5, u"\u3000 \r\n\x01", "注釈文字が空です"},
-        {0, HUGE_VAL, u"", "端点倍率が正しくありません"},
+        {1, 0.5, u"A", true, {}},
+        {1, 0, u"A", true, {}},
+        {1.1e-10, -1e308, u" a ", true, {under}},
+        {1, -0.5, u"A", true, {under}},
+        {1e-10, 0.5, u"A", true, {scale}},
+        {0, 0.5, u"A", true, {scale}},
+        {-1, 0.5, u"A", true, {scale}},
+        {NAN, 0.5, u"A", true, {scale}},
+        {HUGE_VAL, 0.5, u"A", true, {scale}},
+        {1, NAN, u"A", true, {distance}},
+        {1, -HUGE_VAL, u"", true, {distance, text}},
+        {1, 0.5, u"", true, {text}},
+        {1, 0.5, u"\u3000 \r\n\x01", true, {text}},
+        {0, HUGE_VAL, u"", true, {scale, distance, text}},
+        {0, -1, u"", true, {scale, text, under}},
+        {1, 0.5, u"A", false, {noFile}},
+        {0, -1, u"A", false, {scale, under, noFile}},
     };
     // clang-format on
     TJGdata host;
     host.S_Init();
     for (const Case& c : cases) {
         const TLeaderValues v{1, c.scale, 0, 0, c.distance, c.text};
-        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]");
-        EXPECT_EQ(U8(BuildPreview(host, v).reason), c.reason);
-        EXPECT_EQ(CheckLeaderValues(host, v) == TLeaderRefusal::None, *c.reason == 0);
+        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]" + (c.exchangeFile ? "" : " no file"));
+        const TPreview p = BuildPreview(host, v, c.exchangeFile);
+        EXPECT_EQ(p.reasons, c.reasons);
+        const TLeaderRefusal first = CheckLeaderValues(host, v);
+        if (first != TLeaderRefusal::None) {
+            ASSERT_FALSE(p.reasons.empty());
+            EXPECT_EQ(U8(p.reasons.front()), U8(RefusalReason(first)));
+        }
     }
 }
 
@@ -414,7 +433,9 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         const TLeaderValues v{1, c.scale, 0, c.direction, c.distance, c.text};
         EXPECT_EQ(CheckLeaderValues(host, v), c.refusal);
         const TPreview p = BuildPreview(host, v);
-        EXPECT_EQ(U8(p.reason), reasons[static_cast<int>(c.refusal)]);
+        const std::string first = p.reasons.empty() ? "" : U8(p.reasons.front());
+        EXPECT_EQ(first, c.refusal == TLeaderRefusal::None && c.distance < 0 ? "文字が水平線の下になります"
+                                                                             : reasons[static_cast<int>(c.refusal)]);
         const scene::Layer& leader = p.scene.layers.at(1);
         if (c.refusal == TLeaderRefusal::None) {
             // (A host's own point beyond the written range is written as it came.)

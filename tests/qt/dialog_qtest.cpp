@@ -633,7 +633,7 @@ private slots:
             QCOMPARE(r.FocusControl(), QStringLiteral("Edit3"));  // the text's focus stays
         }
         if (shown) {  // brought up to date with what was typed while hidden
-            QCOMPARE(r.Pane()->Picture().reason, std::u16string());
+            QVERIFY(r.Pane()->Picture().reasons.empty());
         }
         r.Key(Qt::Key_Escape);
         QVERIFY(!r.view.isVisible());
@@ -664,9 +664,10 @@ private slots:
         Run r(settings);
         TQtPreviewPane* pane = r.Pane();
         QVERIFY(pane->isVisible());
-        QCOMPARE(pane->Picture().reason.empty(), !reason);
+        QCOMPARE(pane->Picture().reasons.empty(), !reason);
         const QImage img = PaneImage(r);
-        const scene::Fit fit = FitPreviewPane(pane->Picture(), pane->width(), pane->height());
+        const TPreviewLayout lay = LayOutPreview(pane->Picture(), pane->width(), pane->height());
+        const scene::Fit& fit = lay.fit;
         const scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p1.x, p1.y)));
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p2.x, p2.y)));
@@ -675,11 +676,11 @@ private slots:
             QVERIFY2(Drawn(img, p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)),
                      qPrintable(QString::number(t)));
         }
-        const TPaneRect area = PreviewPictureArea(pane->width(), pane->height());
+        const TPaneRect& area = lay.picture;
         QCOMPARE(img.pixel(area.left + 3, area.top + 3), qRgb(255, 255, 255));
         QCOMPARE(img.pixel(area.left + area.width - 4, area.top + 3), qRgb(255, 255, 255));
         QCOMPARE(img.pixel(0, 0), kMoneyGreenRgb);
-        const TPaneRect line = PreviewReasonLine(pane->width(), pane->height());
+        const TPaneRect& line = lay.reasonArea;
         int reasonPixels = 0;
         for (int y = line.top; y < line.top + line.height; ++y)
             for (int x = line.left; x < line.left + line.width; ++x)
@@ -699,12 +700,18 @@ private slots:
             r.TypeText("Edit3", text);
             QCOMPARE(answerText(), text);
         }
-        // To the left, the shoulder line and the text move from the right of P2 to its left.
-        const double right = r.Pane()->Picture().box.x2;
+        // To the left, the shoulder line and the text move from the right of P2
+        // to its left, in a picture that stays where it was.
+        const TPreview right = r.Pane()->Picture();
         r.W<QRadioButton>("RadioGroup2.1")->click();
-        QVERIFY(r.Pane()->Picture().box.x2 < right);
+        const TPreview& left = r.Pane()->Picture();
+        QCOMPARE(left.box.x1, right.box.x1);
+        QCOMPARE(left.box.y1, right.box.y1);
+        QCOMPARE(left.box.x2, right.box.x2);
+        QCOMPARE(left.box.y2, right.box.y2);
+        QVERIFY(left.toLeft && !right.toLeft);
         r.TypeText("Edit1", QStringLiteral("0"));
-        QCOMPARE(r.Pane()->Picture().reason, RefusalReason(TLeaderRefusal::Scale));
+        QCOMPARE(r.Pane()->Picture().reasons, std::vector{RefusalReason(TLeaderRefusal::Scale)});
     }
 
     // The window goes where the settings put it, and its position at close
