@@ -287,7 +287,7 @@ double DetailFactor(double x) {
     double power = 1.0;
     while (power * 10.0 <= x) power *= 10.0;
     double best = power;
-    for (const double m : {1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0})
+    for (const double m : {2.0, 3.0, 4.0, 5.0, 6.0, 8.0})
         if (m * power <= x) best = m * power;
     return best;
 }

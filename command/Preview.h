@@ -109,8 +109,8 @@ TPreviewLayout LayOutPreview(const TPreview& p, int32_t width, int32_t height);
 // The main picture's fit of LayOutPreview: a drawing point's pixel in the pane.
 scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height);
 
-// The factor of a detail: the largest of 1, 1.5, 2, 2.5, 3, 4, 5, 6, 8 times
-// a power of ten that is at most x, or 1 for less.
+// The factor of a detail, a whole number easy to read: the largest of 1, 2,
+// 3, 4, 5, 6 and 8 times a power of ten that is at most x, or 1 for less.
 double DetailFactor(double x);
 
 // Colours of the pane, RGB r + 256 g + 65536 b.

@@ -126,6 +126,27 @@ TEST_F(PaneTest, PictureFollowsEveryChange) {
     EXPECT_EQ(d.view.preview.scenes, scenes);
 }
 
+// Started without the host (no exchange file beside the program), the pane
+// says so under the picture, after any refusal, and OK is not refused for
+// it; with the file there, it is not said.
+TEST_F(PaneTest, MissingExchangeFileIsSaid) {
+    const std::u16string noFile = PreviewNote(TPreviewNote::NoExchangeFile);
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "with the file" : "without it");
+        TempDir dir;
+        if (there) { ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost)); }
+        Dialog d(dir);
+        std::vector<std::u16string> want = {RefusalReason(TLeaderRefusal::Text)};
+        if (!there) want.push_back(noFile);
+        EXPECT_EQ(d.view.preview.last.reasons, want);
+        d.view.edit3.text = u"C1";
+        d.form.ControlsChanged();
+        EXPECT_EQ(d.view.preview.last.reasons, there ? std::vector<std::u16string>{} : std::vector{noFile});
+        d.form.Button1Click();
+        EXPECT_TRUE(d.form.OKflag);
+    }
+}
+
 // The state file: written at every close, shown or hidden as the pane was;
 // read at the next show. A missing or unreadable file shows the pane.
 TEST_F(PaneTest, StateFile) {

@@ -593,4 +593,121 @@ TEST_F(PreviewTest, FitKeepsTheLeaderInThePane) {
     }
 }
 
+// The factor of a detail: a whole number of 1, 2, 3, 4, 5, 6 or 8 times a
+// power of ten, the largest at most the factor wanted.
+TEST(PreviewLayout, DetailFactor) {
+    const double cases[][2] = {{0.5, 1}, {1, 1}, {1.9, 1}, {2, 2}, {2.9, 2}, {3.99, 3}, {7.9, 6},
+                               {8, 8},   {9.9, 8}, {10, 10}, {17, 10}, {25, 20}, {999, 800}, {NAN, 1}};
+    for (const auto& c : cases) EXPECT_EQ(DetailFactor(c[0]), c[1]) << c[0];
+}
+
+// The main picture keeps the whole leader, framed for both directions; an end
+// drawn there too small to read gets a detail in which it can be read, with
+// P1 or P2 (and the shoulder line, so that the distance shows) inside it.
+TEST_F(PreviewTest, DetailsWhereTheLeaderIsTooSmall) {
+    struct Case {
+        const char* name;
+        double p2x, p2y, scale, h;  // P2, the mark's scale, the style's height
+        bool mark, text;           // the details wanted
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"36 mm, scale 1, 3 mm text", 130, 70, 1, 3, true, true},
+        {"36 mm, scale 3, 3 mm text", 130, 70, 3, 3, false, false},
+        {"150 mm, scale 0.5", 220, 140, 0.5, 3, true, true},
+        {"8 mm, scale 3, 3 mm text", 106, 55, 3, 3, false, false},
+        {"8 mm, scale 0.3, 3 mm text", 106, 55, 0.3, 3, true, false},
+        {"a tall text, long leader, large scale", 150, 80, 10, 10, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), StyleHost(0, c.h, c.h, 0, c.p2x)));
+        std::string host = ReadBytes(dir.TempFile());
+        host.replace(host.find("hp2 " + D(c.p2x) + " 70"), std::string("hp2 " + D(c.p2x) + " 70").size(),
+                     "hp2 " + D(c.p2x) + " " + D(c.p2y));
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), host));
+        TJGdata g;
+        Read(dir, g);
+        TPreview byDirection[2];
+        for (const int32_t direction : {0, 1}) {
+            const TPreview p = BuildPreview(g, {5, c.scale, 0, direction, 0.5, u"C1"});
+            byDirection[direction] = p;
+            const TPreviewLayout lay = LayOutPreview(p, kPreviewPaneWidth, kFormClientHeight);
+            const auto marks = Shapes<scene::MarkGlyph>(p.scene.layers.at(1));
+            const auto texts = Shapes<scene::TextRun>(p.scene.layers.at(1));
+            ASSERT_EQ(marks.size(), 1u);
+            ASSERT_EQ(texts.size(), 1u);
+            bool mark = false, text = false;
+            for (const TPreviewDetail& d : lay.details) {
+                // Below the picture, inside the pane, above the reasons.
+                EXPECT_GE(d.area.top, lay.picture.top + lay.picture.height);
+                EXPECT_LE(d.area.left + d.area.width, kPreviewPaneWidth);
+                EXPECT_LE(d.area.top + d.area.height, lay.reasonArea.top);
+                EXPECT_GE(d.factor, 2);
+                EXPECT_NEAR(d.fit.k, lay.fit.k * d.factor, 1e-9 * d.fit.k);
+                const auto inside = [&](scene::Pt q) {
+                    const scene::Pt px = d.fit.ToPixel(q);
+                    return px.x > d.area.left && px.x < d.area.left + d.area.width && px.y > d.area.top &&
+                        px.y < d.area.top + d.area.height;
+                };
+                if (d.end == TPreviewDetail::End::Mark) {
+                    mark = true;
+                    EXPECT_GE(d.fit.k * marks[0]->size, 16);
+                    EXPECT_TRUE(inside({100, 50}));
+                } else {
+                    text = true;
+                    EXPECT_GE(d.fit.k * texts[0]->height, 11);
+                    EXPECT_TRUE(inside({c.p2x, c.p2y}));
+                    const double nearEnd = direction == 1 ? texts[0]->w : 0;
+                    EXPECT_TRUE(inside(texts[0]->FramePoint(nearEnd, texts[0]->h)));
+                    EXPECT_TRUE(inside(texts[0]->FramePoint(nearEnd, 0)));
+                }
+            }
+            EXPECT_EQ(mark, c.mark);
+            EXPECT_EQ(text, c.text);
+            // Without details, the picture takes them room.
+            if (!c.mark && !c.text) EXPECT_EQ(lay.picture.top + lay.picture.height, lay.reasonArea.top);
+            // Where there are none, the ends are legible in the picture itself.
+            if (!mark) EXPECT_GE(lay.fit.k * marks[0]->size, 16);
+            if (!text) EXPECT_GE(lay.fit.k * texts[0]->height, 11);
+        }
+        // The other direction: the same picture.
+        EXPECT_EQ(byDirection[0].box.x1, byDirection[1].box.x1);
+        EXPECT_EQ(byDirection[0].box.x2, byDirection[1].box.x2);
+        EXPECT_EQ(byDirection[0].box.y1, byDirection[1].box.y1);
+        EXPECT_EQ(byDirection[0].box.y2, byDirection[1].box.y2);
+    }
+}
+
+// The reasons broken into lines that the pane's width holds, whole reasons
+// to a line where they fit, at least two lines kept free below the picture.
+TEST(PreviewLayout, ReasonLines) {
+    TJGdata host;
+    host.S_Init();
+    const TPreview p = BuildPreview(host, {1, 0, 0, 0, -1, u""}, false);
+    ASSERT_EQ(p.reasons.size(), 4u);
+    const TPreviewLayout lay = LayOutPreview(p, kPreviewPaneWidth, kFormClientHeight);
+    // Ems of the pane's gothic face: half-width characters half of one.
+    const auto ems = [](const std::u16string& l) {
+        double n = 0;
+        for (const char16_t c : l) n += c < 0x100 ? 0.5 : 1.0;
+        return n;
+    };
+    std::u16string all;
+    for (const std::u16string& l : lay.reasonLines) {
+        EXPECT_LE(ems(l) * 12, lay.reasonArea.width) << U8(l);
+        all += l + u"\u3000";
+    }
+    EXPECT_GE(lay.reasonLines.size(), 2u);
+    for (const std::u16string& r : p.reasons) EXPECT_NE(all.find(r), std::u16string::npos) << U8(r);
+    EXPECT_GE(lay.reasonArea.height, static_cast<int32_t>(lay.reasonLines.size()) * 15);
+    EXPECT_EQ(lay.reasonArea.top + lay.reasonArea.height, kFormClientHeight - 4);
+    // A narrow pane breaks a reason inside.
+    const TPreviewLayout narrow = LayOutPreview(p, 100, kFormClientHeight);
+    for (const std::u16string& l : narrow.reasonLines) EXPECT_LE(ems(l) * 12, narrow.reasonArea.width) << U8(l);
+    EXPECT_GT(narrow.reasonLines.size(), p.reasons.size());
+}
+
 }  // namespace

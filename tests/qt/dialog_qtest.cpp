@@ -112,6 +112,38 @@ bool Drawn(const QImage& img, double x, double y) {
     return false;
 }
 
+// Hosts with text styles of 3 mm: a leader of 36 mm and one of 150 mm.
+QByteArray StyleHost(const char* p2) {
+    return kBom + "hcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\nhcd 0 0 0 0 0 0 0 0 0 0\r\ncn1\r\n" +
+        "hp1 100 50\r\nhp2 " + p2 + "\r\n";
+}
+const char* const kLeader36 = "130 70";
+const char* const kLeader150 = "220 140";
+
+// The preview of the values over a host file, as the dialog builds it.
+TPreview PreviewOf(const QByteArray& hostBytes, const TLeaderValues& v) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("JWC_TEMP.TXT"));
+    WriteAll(file, hostBytes);
+    TJGdata host;
+    host.OpenTempFile(FromQString(file));
+    host.S_Init();
+    return BuildPreview(host, v);
+}
+
+// The picture's pixels: the points' red, and ink: what is clearly darker
+// than white (not the faint edge of an antialiased line) and not red.
+bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120; }
+bool Ink(QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 200 && !Red(c); }
+
+// The pixels of a box of the image as a string of ink or not, to compare two pictures.
+QByteArray InkOf(const QImage& img, const QRect& box) {
+    QByteArray bits;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) bits += Ink(img.pixel(x, y)) ? '#' : '.';
+    return bits;
+}
+
 QString CaptionOf(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
@@ -686,6 +718,136 @@ private slots:
             for (int x = line.left; x < line.left + line.width; ++x)
                 reasonPixels += img.pixel(x, y) != kMoneyGreenRgb;
         QCOMPARE(reasonPixels > 20, reason);
+    }
+
+    // Where the mark or the text is drawn too small to read, the pane shows a
+    // detail of that end: the mark there at least 16 pixels, the ring of P1
+    // outside it, the text at least 11 pixels high and the distance between
+    // it and the shoulder line a white gap, none for a distance of 0.
+    void previewDetails_data() {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("direction");
+        for (const char* leader : {kLeader36, kLeader150})
+            for (const double scale : {0.5, 1.0, 3.0})
+                for (const int direction : {0, 1})
+                    QTest::addRow("%s mm, scale %g, %s", leader == kLeader36 ? "36" : "150", scale,
+                                  direction ? "left" : "right")
+                        << StyleHost(leader) << scale << direction;
+    }
+
+    void previewDetails() {
+        QFETCH(QByteArray, host);
+        QFETCH(double, scale);
+        QFETCH(int, direction);
+        Run r;
+        TQtPreviewPane* pane = r.Pane();
+        for (const double distance : {0.5, 0.0}) {
+            const TPreview p = PreviewOf(host, {5, scale, 0, direction, distance, u"H1"});  // ■
+            pane->SetPreview(p);
+            const QImage img = PaneImage(r);
+            const TPreviewLayout lay = LayOutPreview(p, pane->width(), pane->height());
+            const scene::MarkGlyph* mark = nullptr;
+            const scene::TextRun* text = nullptr;
+            for (const scene::Primitive& q : p.scene.layers.back().items) {
+                if (!mark) mark = std::get_if<scene::MarkGlyph>(&q.shape);
+                if (!text) text = std::get_if<scene::TextRun>(&q.shape);
+            }
+            QVERIFY(mark && text);
+            const bool markDetail = lay.fit.k * mark->size < 16, textDetail = lay.fit.k * text->height < 11;
+            QCOMPARE(static_cast<int>(lay.details.size()), int{markDetail} + int{textDetail});
+            for (const TPreviewDetail& d : lay.details) {
+                QVERIFY(d.factor >= 2);
+                QCOMPARE(d.label, u"\u00D7" + FromQString(QString::number(d.factor)));
+                // Framed on the window's colour, the factor above it.
+                QVERIFY(Ink(img.pixel(d.area.left, d.area.top + d.area.height / 2)));
+                int factorInk = 0;
+                for (int y = d.area.top - 14; y < d.area.top; ++y)
+                    for (int x = d.area.left; x < d.area.left + 20; ++x) factorInk += img.pixel(x, y) != kMoneyGreenRgb;
+                QVERIFY(factorInk > 10);
+                if (d.end == TPreviewDetail::End::Mark) {
+                    const double size = d.fit.k * mark->size;
+                    QVERIFY(size >= 16);
+                    const scene::Pt at = d.fit.ToPixel(mark->at);
+                    QVERIFY(Ink(img.pixel(qRound(at.x), qRound(at.y))));  // the filled square
+                    // The ring of P1 runs outside the square, below it (away from the leader line).
+                    int red = 0, redInside = 0;
+                    for (int y = qRound(at.y); y < qRound(at.y + size); ++y) {
+                        red += Red(img.pixel(qRound(at.x), y));
+                        redInside += Red(img.pixel(qRound(at.x), y)) && y < at.y + size * 0.45;
+                    }
+                    QVERIFY(red > 0);
+                    QCOMPARE(redInside, 0);
+                } else {
+                    QVERIFY(d.fit.k * text->height >= 11);
+                    // The text's first character (to the right) or its last (to the left), by P2.
+                    const double chars = text->w / (text->chars.size() * 1.0);
+                    const double from = direction ? text->w - chars : 0, to = direction ? text->w : chars;
+                    const scene::Pt a = d.fit.ToPixel(text->FramePoint(from + chars * 0.2, 0));
+                    const scene::Pt b = d.fit.ToPixel(text->FramePoint(to - chars * 0.2, 0));
+                    const scene::Pt line = d.fit.ToPixel({text->corner.x, text->corner.y - distance});
+                    QVERIFY(Ink(img.pixel(qRound((a.x + b.x) / 2), qRound(line.y))));  // the shoulder line
+                    int inkAbove = 0;  // glyphs 2 px above the line, or in the middle of the gap
+                    const double gapPx = distance * d.fit.k;
+                    const int y = qRound(line.y - (distance > 0 ? gapPx / 2 : 2));
+                    for (int x = qRound(a.x); x <= qRound(b.x); ++x) inkAbove += Ink(img.pixel(x, y));
+                    if (distance > 0) {
+                        QVERIFY(gapPx >= 4);
+                        QCOMPARE(inkAbove, 0);
+                    } else {
+                        QVERIFY(inkAbove > 0);
+                    }
+                    int glyph = 0;  // and the text itself over it
+                    for (int yy = qRound(a.y - d.fit.k * text->height * 0.8); yy < qRound(a.y); ++yy)
+                        for (int x = qRound(a.x); x <= qRound(b.x); ++x) glyph += Ink(img.pixel(x, yy));
+                    QVERIFY(glyph > 10);
+                }
+            }
+        }
+    }
+
+    // The eleven marks at the scales 0.5, 1 and 3 on a short and a long
+    // leader: each one's picture (its detail, or the picture where it needs
+    // none) differs from every other's but for the first and the last item,
+    // which are the same character. With LEADERNOTE_ARTIFACTS set, the
+    // pictures are kept there as preview-<leader>-<scale>-<item>.png.
+    void previewMarksToldApart() {
+        Run r;
+        TQtPreviewPane* pane = r.Pane();
+        const QString keep = qEnvironmentVariable("LEADERNOTE_ARTIFACTS");
+        for (const char* leader : {kLeader36, kLeader150})
+            for (const double scale : {0.5, 1.0, 3.0}) {
+                std::vector<QByteArray> marks;
+                for (int item = 0; item < 11; ++item) {
+                    const TPreview p = PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
+                    pane->SetPreview(p);
+                    const QImage img = PaneImage(r);
+                    if (!keep.isEmpty())
+                        img.save(QStringLiteral("%1/preview-%2-%3-%4.png")
+                                     .arg(keep, leader == kLeader36 ? "36" : "150", QString::number(scale))
+                                     .arg(item, 2, 10, QLatin1Char('0')));
+                    const TPreviewLayout lay = LayOutPreview(p, pane->width(), pane->height());
+                    scene::Fit fit = lay.fit;
+                    for (const TPreviewDetail& d : lay.details)
+                        if (d.end == TPreviewDetail::End::Mark) fit = d.fit;
+                    const scene::Pt at = fit.ToPixel({100, 50});
+                    const double half = std::max(8.0, fit.k * 2 * scale * 0.71);
+                    QVERIFY2(fit.k * 2 * scale >= 16, qPrintable(QStringLiteral("item %1").arg(item)));
+                    marks.push_back(InkOf(img, QRectF(at.x - half, at.y - half, 2 * half, 2 * half).toRect()));
+                }
+                for (int i = 0; i < 11; ++i)
+                    for (int j = i + 1; j < 11; ++j) {
+                        if (i == 0 && j == 10) continue;
+                        int differ = 0;
+                        for (qsizetype k = 0; k < std::min(marks[i].size(), marks[j].size()); ++k)
+                            differ += marks[i][k] != marks[j][k];
+                        QVERIFY2(differ >= 12, qPrintable(QStringLiteral("%1 mm, scale %2: items %3 and %4")
+                                                              .arg(leader == kLeader36 ? "36" : "150")
+                                                              .arg(scale)
+                                                              .arg(i)
+                                                              .arg(j)));
+                    }
+            }
     }
 
     // Each keystroke in the text and each choice redraws the pane.
