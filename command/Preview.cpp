@@ -157,17 +157,30 @@ sc::Fit CentredFit(const TPaneRect& a, double k, sc::Pt centre) {
     return f;
 }
 
-// The end mark with P1, the mark kDetailMark high where the ring around it
+// The factor that makes a size drawn `shown` pixels at least `want` pixels
+// (the next whole factor up) where it then stays within `most` pixels, else
+// the largest that keeps it within them; at most maxFactor.
+double ChooseFactor(double shown, double want, double most) {
+    if (!(shown > 0.0)) return kPx.maxFactor;
+    double f = DetailFactor(want / shown);
+    if (f * shown < want) {
+        const double up = DetailFactorAbove(f);
+        if (up * shown <= most) f = up;
+    }
+    if (f * shown > most) f = DetailFactor(most / shown);
+    return std::min(f, kPx.maxFactor);
+}
+
+// The end mark with P1, the mark detailMark high where the ring around it
 // and its ticks fit.
 TPreviewDetail MarkDetail(const sc::MarkGlyph& m, const TPaneRect& area, double k) {
     const double inner = std::min(area.width, area.height) - 2 * kPx.detailMargin;
     const double ringFits = (inner / 2 - kPx.ringGap - (kPx.tick - kPx.ring)) / sc::kMarkReach;
-    const double want = std::min(kPx.detailMark, ringFits);
     const double shown = k * std::fabs(m.size);
     TPreviewDetail d;
     d.end = TPreviewDetail::End::Mark;
     d.area = area;
-    d.factor = std::min(DetailFactor(shown > 0.0 ? want / shown : kPx.maxFactor), kPx.maxFactor);
+    d.factor = ChooseFactor(shown, kPx.detailMark, ringFits);
     d.fit = CentredFit(area, k * d.factor, m.at);
     return d;
 }
@@ -201,8 +214,9 @@ TPreviewDetail TextDetail(const sc::TextRun& t, sc::Pt p2, bool toLeft, const TP
         return f;
     };
     const double shown = k * t.height;
+    // The most pixels per unit at which the focus fits the area.
     const auto fitted = [&](bool withP2) {
-        double kd = shown > 0.0 ? k * kPx.detailText / shown : k * kPx.maxFactor;
+        double kd = shown > 0.0 ? 2 * k * kPx.detailText / shown : k * kPx.maxFactor;
         for (int i = 0; i < 8; ++i) {
             const Focus f = focus(kd, withP2);
             const double r = std::min(iw / (f.x2 - f.x1), ih / (f.y2 - f.y1));
@@ -221,7 +235,7 @@ TPreviewDetail TextDetail(const sc::TextRun& t, sc::Pt p2, bool toLeft, const TP
     TPreviewDetail d;
     d.end = TPreviewDetail::End::Text;
     d.area = area;
-    d.factor = std::min(DetailFactor(kd / k), kPx.maxFactor);
+    d.factor = ChooseFactor(shown, kPx.detailText, kd / k * shown);
     kd = k * d.factor;
     const Focus f = focus(kd, withP2);
     d.fit = CentredFit(area, kd, {p2.x + (f.x1 + f.x2) / 2 / kd, p2.y + (f.y1 + f.y2) / 2 / kd});
@@ -279,6 +293,16 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchange
 
 scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
     return sc::FitBox(p.box, width, height, margin);
+}
+
+double DetailFactorAbove(double f) {
+    if (!(f >= 1.0)) return 1.0;
+    if (!std::isfinite(f)) return f;
+    double power = 1.0;
+    while (power * 10.0 <= f) power *= 10.0;
+    for (const double m : {2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
+        if (m * power > f) return m * power;
+    return 10.0 * power;
 }
 
 double DetailFactor(double x) {

@@ -112,6 +112,8 @@ scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height);
 // The factor of a detail, a whole number easy to read: the largest of 1, 2,
 // 3, 4, 5, 6 and 8 times a power of ten that is at most x, or 1 for less.
 double DetailFactor(double x);
+// The next factor after f of that row (f a factor of it).
+double DetailFactorAbove(double f);
 
 // Colours of the pane, RGB r + 256 g + 65536 b.
 inline constexpr int32_t kPreviewBackground = 0xFFFFFF;

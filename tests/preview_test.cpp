@@ -599,6 +599,8 @@ TEST(PreviewLayout, DetailFactor) {
     const double cases[][2] = {{0.5, 1}, {1, 1}, {1.9, 1}, {2, 2}, {2.9, 2}, {3.99, 3}, {7.9, 6},
                                {8, 8},   {9.9, 8}, {10, 10}, {17, 10}, {25, 20}, {999, 800}, {NAN, 1}};
     for (const auto& c : cases) EXPECT_EQ(DetailFactor(c[0]), c[1]) << c[0];
+    const double above[][2] = {{1, 2}, {2, 3}, {6, 8}, {8, 10}, {10, 20}, {80, 100}, {0, 1}};
+    for (const auto& c : above) EXPECT_EQ(DetailFactorAbove(c[0]), c[1]) << c[0];
 }
 
 // The main picture keeps the whole leader, framed for both directions; an end

@@ -133,7 +133,7 @@ TPreview PreviewOf(const QByteArray& hostBytes, const TLeaderValues& v) {
 
 // The picture's pixels: the points' red, and ink: what is clearly darker
 // than white (not the faint edge of an antialiased line) and not red.
-bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120; }
+bool Red(QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60; }
 bool Ink(QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 200 && !Red(c); }
 
 // The pixels of a box of the image as a string of ink or not, to compare two pictures.
@@ -142,6 +142,29 @@ QByteArray InkOf(const QImage& img, const QRect& box) {
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) bits += Ink(img.pixel(x, y)) ? '#' : '.';
     return bits;
+}
+
+// The white rows between the shoulder line and the glyphs over it in a text
+// detail (axis 0): up from the line's top row, across the part of the text
+// the detail shows; -1 where the line or the glyphs are not found.
+int GapAboveLine(const QImage& img, const TPreviewDetail& d, const scene::TextRun& t) {
+    const scene::Pt a = d.fit.ToPixel(t.FramePoint(0, 0)), b = d.fit.ToPixel(t.FramePoint(t.w, 0));
+    const int x1 = std::max(qRound(a.x), d.area.left + 2), x2 = std::min(qRound(b.x), d.area.left + d.area.width - 3);
+    const int xm = (x1 + x2) / 2;
+    // The line: the first row of ink across the text's part, down from its base line.
+    int lineTop = -1;
+    for (int y = qRound(a.y) - 3; y < qRound(a.y) + 40 && y < d.area.top + d.area.height; ++y)
+        if (Ink(img.pixel(xm, y)) && Ink(img.pixel(x1 + 1, y)) && Ink(img.pixel(x2 - 1, y))) {
+            lineTop = y;
+            break;
+        }
+    if (lineTop < 0) return -1;
+    // Up over the line's rows: those with ink at the middle column.
+    while (lineTop > d.area.top && Ink(img.pixel(xm, lineTop - 1))) --lineTop;
+    for (int y = lineTop - 1; y > d.area.top; --y)
+        for (int x = x1; x <= x2; ++x)
+            if (Ink(img.pixel(x, y))) return lineTop - 1 - y;
+    return -1;
 }
 
 QString CaptionOf(const QWidget* w) {
@@ -742,6 +765,7 @@ private slots:
         QFETCH(int, direction);
         Run r;
         TQtPreviewPane* pane = r.Pane();
+        std::vector<int> gaps;  // for 0.5 and 0
         for (const double distance : {0.5, 0.0}) {
             const TPreview p = PreviewOf(host, {5, scale, 0, direction, distance, u"H1"});  // ■
             pane->SetPreview(p);
@@ -780,30 +804,15 @@ private slots:
                     QCOMPARE(redInside, 0);
                 } else {
                     QVERIFY(d.fit.k * text->height >= 11);
-                    // The text's first character (to the right) or its last (to the left), by P2.
-                    const double chars = text->w / (text->chars.size() * 1.0);
-                    const double from = direction ? text->w - chars : 0, to = direction ? text->w : chars;
-                    const scene::Pt a = d.fit.ToPixel(text->FramePoint(from + chars * 0.2, 0));
-                    const scene::Pt b = d.fit.ToPixel(text->FramePoint(to - chars * 0.2, 0));
-                    const scene::Pt line = d.fit.ToPixel({text->corner.x, text->corner.y - distance});
-                    QVERIFY(Ink(img.pixel(qRound((a.x + b.x) / 2), qRound(line.y))));  // the shoulder line
-                    int inkAbove = 0;  // glyphs 2 px above the line, or in the middle of the gap
-                    const double gapPx = distance * d.fit.k;
-                    const int y = qRound(line.y - (distance > 0 ? gapPx / 2 : 2));
-                    for (int x = qRound(a.x); x <= qRound(b.x); ++x) inkAbove += Ink(img.pixel(x, y));
-                    if (distance > 0) {
-                        QVERIFY(gapPx >= 4);
-                        QCOMPARE(inkAbove, 0);
-                    } else {
-                        QVERIFY(inkAbove > 0);
-                    }
-                    int glyph = 0;  // and the text itself over it
-                    for (int yy = qRound(a.y - d.fit.k * text->height * 0.8); yy < qRound(a.y); ++yy)
-                        for (int x = qRound(a.x); x <= qRound(b.x); ++x) glyph += Ink(img.pixel(x, yy));
-                    QVERIFY(glyph > 10);
+                    gaps.push_back(GapAboveLine(img, d, *text));
+                    QVERIFY2(gaps.back() >= 0, "no shoulder line or no text over it");
                 }
             }
         }
+        // The distance of 0.5 mm shows as white rows between the line and the
+        // text; a distance of 0 as none, or one.
+        if (gaps.size() == 2)
+            QVERIFY2(gaps[0] >= 3 && gaps[1] <= 1, qPrintable(QStringLiteral("%1 %2").arg(gaps[0]).arg(gaps[1])));
     }
 
     // The eleven marks at the scales 0.5, 1 and 3 on a short and a long
