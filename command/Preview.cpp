@@ -206,11 +206,14 @@ TPreviewDetail TextDetail(const sc::TextRun& t, sc::Pt p2, bool toLeft, const TP
         const double len = alongPx / kd;
         const double a = toLeft ? std::max(0.0, t.w - len) : 0.0, b = toLeft ? t.w : std::min(t.w, len);
         Focus f{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        for (const sc::Pt q : {t.FramePoint(a, 0), t.FramePoint(b, 0), t.FramePoint(a, t.h), t.FramePoint(b, t.h)}) {
+        for (const sc::Pt q :
+             {t.FramePoint(a, 0), t.FramePoint(b, 0), t.FramePoint(a, t.h), t.FramePoint(b, t.h)}) {
             const double x = (q.x - p2.x) * kd, y = (q.y - p2.y) * kd;
             f = {std::min(f.x1, x), std::min(f.y1, y), std::max(f.x2, x), std::max(f.y2, y)};
         }
-        if (withP2) f = {std::min(f.x1, -reach), std::min(f.y1, -below), std::max(f.x2, reach), std::max(f.y2, reach)};
+        if (withP2)
+            f = {std::min(f.x1, -reach), std::min(f.y1, -below), std::max(f.x2, reach),
+                 std::max(f.y2, reach)};
         return f;
     };
     const double shown = k * t.height;
@@ -266,7 +269,8 @@ std::u16string PreviewNote(TPreviewNote n) {
 TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchangeFile) {
     TPreview p;
     p.reasons = Refusals(host, v);
-    if (v.distance < 0.0 && DistanceFits(host, v)) p.reasons.push_back(PreviewNote(TPreviewNote::TextUnderLine));
+    if (v.distance < 0.0 && DistanceFits(host, v))
+        p.reasons.push_back(PreviewNote(TPreviewNote::TextUnderLine));
     if (!exchangeFile) p.reasons.push_back(PreviewNote(TPreviewNote::NoExchangeFile));
 
     const TLeaderValues drawn = Drawable(host, v);
@@ -347,7 +351,8 @@ TPreviewLayout LayOutPreview(const TPreview& p, int32_t width, int32_t height) {
     out.fit = fit();
     std::tie(mark, text) = needs(out.fit);
     const int32_t top = out.picture.top + out.picture.height + static_cast<int32_t>(kPx.factorLine);
-    const int32_t markW = static_cast<int32_t>(kPx.detailMarkWidth), gap = static_cast<int32_t>(kPx.detailGap);
+    const int32_t markW = static_cast<int32_t>(kPx.detailMarkWidth),
+                  gap = static_cast<int32_t>(kPx.detailGap);
     const int32_t dh = static_cast<int32_t>(kPx.detailHeight);
     if (mark) out.details.push_back(MarkDetail(*e.mark, {inset, top, markW, dh}, out.fit.k));
     if (text) {

@@ -55,8 +55,8 @@ std::u16string RefusalReason(TLeaderRefusal r);
 
 // What the preview says of values that OK writes all the same.
 enum class TPreviewNote {
-    TextUnderLine,  // a negative distance
-    NoExchangeFile, // the program was started without the host's file
+    TextUnderLine,   // a negative distance
+    NoExchangeFile,  // the program was started without the host's file
 };
 std::u16string PreviewNote(TPreviewNote n);
 
@@ -88,19 +88,19 @@ struct TPreviewDetail {
         Text,  // the text's near end with its shoulder line and P2 (the distance)
     };
     End end = End::Mark;
-    TPaneRect area;                // its white area, framed
-    scene::Fit fit;    // the drawing in it
-    double factor = 1.0;           // its pixels per drawing unit over the main picture's
-    std::u16string label;          // the factor as shown: 「×8」
-    scene::Pt labelAt; // the label's base line starts here
+    TPaneRect area;        // its white area, framed
+    scene::Fit fit;        // the drawing in it
+    double factor = 1.0;   // its pixels per drawing unit over the main picture's
+    std::u16string label;  // the factor as shown: 「×8」
+    scene::Pt labelAt;     // the label's base line starts here
 };
 
 // Where everything of the pane goes.
 struct TPreviewLayout {
-    TPaneRect picture;             // the whole leader's white area
-    scene::Fit fit;    // the whole leader in it
-    std::vector<TPreviewDetail> details;  // below it: the mark's at the left, then the text's
-    TPaneRect reasonArea;          // the reasons' lines, at the bottom
+    TPaneRect picture;                        // the whole leader's white area
+    scene::Fit fit;                           // the whole leader in it
+    std::vector<TPreviewDetail> details;      // below it: the mark's at the left, then the text's
+    TPaneRect reasonArea;                     // the reasons' lines, at the bottom
     std::vector<std::u16string> reasonLines;  // the reasons joined and broken into lines
 };
 

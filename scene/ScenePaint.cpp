@@ -394,8 +394,10 @@ bool ConvexMeet(const std::vector<Pt>& a, const std::vector<Pt>& b) {
             const Pt p = (*poly)[i], q = (*poly)[(i + 1) % poly->size()];
             const Pt n{q.y - p.y, p.x - q.x};
             double amin = HUGE_VAL, amax = -HUGE_VAL, bmin = HUGE_VAL, bmax = -HUGE_VAL;
-            for (Pt v : a) amin = std::min(amin, n.x * v.x + n.y * v.y), amax = std::max(amax, n.x * v.x + n.y * v.y);
-            for (Pt v : b) bmin = std::min(bmin, n.x * v.x + n.y * v.y), bmax = std::max(bmax, n.x * v.x + n.y * v.y);
+            for (Pt v : a)
+                amin = std::min(amin, n.x * v.x + n.y * v.y), amax = std::max(amax, n.x * v.x + n.y * v.y);
+            for (Pt v : b)
+                bmin = std::min(bmin, n.x * v.x + n.y * v.y), bmax = std::max(bmax, n.x * v.x + n.y * v.y);
             if (amax < bmin || bmax < amin) return false;
         }
     return true;
@@ -431,8 +433,10 @@ bool Painter::KeptOut(const std::vector<Pt>& box) const {
         if (ConvexMeet(k, box)) return true;
     for (const MarkSpot& m : marks_) {
         // The mark as the square around its reach.
-        const std::vector<Pt> sq = {{m.at.x - m.reach, m.at.y - m.reach}, {m.at.x + m.reach, m.at.y - m.reach},
-                                    {m.at.x + m.reach, m.at.y + m.reach}, {m.at.x - m.reach, m.at.y + m.reach}};
+        const std::vector<Pt> sq = {{m.at.x - m.reach, m.at.y - m.reach},
+                                    {m.at.x + m.reach, m.at.y - m.reach},
+                                    {m.at.x + m.reach, m.at.y + m.reach},
+                                    {m.at.x - m.reach, m.at.y + m.reach}};
         if (ConvexMeet(sq, box)) return true;
     }
     return false;
@@ -501,8 +505,10 @@ void Painter::Indicated(const IndicatedPoint& ip) {
                          {at.x, at.y - side - down}};
     Pt place = places[0];
     for (const Pt q : places) {
-        const std::vector<Pt> box = {
-            {q.x - w / 2, q.y - up}, {q.x + w / 2, q.y - up}, {q.x + w / 2, q.y + down}, {q.x - w / 2, q.y + down}};
+        const std::vector<Pt> box = {{q.x - w / 2, q.y - up},
+                                     {q.x + w / 2, q.y - up},
+                                     {q.x + w / 2, q.y + down},
+                                     {q.x - w / 2, q.y + down}};
         if (!KeptOut(box)) {
             place = q;
             break;

@@ -233,11 +233,11 @@ TEST_F(FormTest, OkValidation) {
         const std::string reason = reasons.empty() ? "" : U8(reasons.front());
         const std::string focus = c.focus ? c.focus : "";
         EXPECT_EQ(reason,
-                  focus == "Edit1"                  ? "端点倍率が正しくありません"
-                      : focus == "Edit2"            ? "距離が正しくありません"
-                      : focus == "Edit3"            ? "注釈文字が空です"
+                  focus == "Edit1"                   ? "端点倍率が正しくありません"
+                      : focus == "Edit2"             ? "距離が正しくありません"
+                      : focus == "Edit3"             ? "注釈文字が空です"
                       : c.distance.starts_with(u"-") ? "文字が水平線の下になります"
-                                                    : "");
+                                                     : "");
         form.Button1Click();
         if (c.focus) {
             EXPECT_EQ(view.focus, std::vector<std::string>{c.focus});

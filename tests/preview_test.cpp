@@ -336,7 +336,8 @@ TEST(PreviewReason, EveryReasonThatHolds) {
     host.S_Init();
     for (const Case& c : cases) {
         const TLeaderValues v{1, c.scale, 0, 0, c.distance, c.text};
-        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]" + (c.exchangeFile ? "" : " no file"));
+        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]" +
+                     (c.exchangeFile ? "" : " no file"));
         const TPreview p = BuildPreview(host, v, c.exchangeFile);
         EXPECT_EQ(p.reasons, c.reasons);
         const TLeaderRefusal first = CheckLeaderValues(host, v);
@@ -434,8 +435,9 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         EXPECT_EQ(CheckLeaderValues(host, v), c.refusal);
         const TPreview p = BuildPreview(host, v);
         const std::string first = p.reasons.empty() ? "" : U8(p.reasons.front());
-        EXPECT_EQ(first, c.refusal == TLeaderRefusal::None && c.distance < 0 ? "文字が水平線の下になります"
-                                                                             : reasons[static_cast<int>(c.refusal)]);
+        EXPECT_EQ(first,
+                  c.refusal == TLeaderRefusal::None && c.distance < 0 ? "文字が水平線の下になります"
+                                                                      : reasons[static_cast<int>(c.refusal)]);
         const scene::Layer& leader = p.scene.layers.at(1);
         if (c.refusal == TLeaderRefusal::None) {
             // (A host's own point beyond the written range is written as it came.)
@@ -596,7 +598,7 @@ TEST_F(PreviewTest, FitKeepsTheLeaderInThePane) {
 // The factor of a detail: a whole number of 1, 2, 3, 4, 5, 6 or 8 times a
 // power of ten, the largest at most the factor wanted.
 TEST(PreviewLayout, DetailFactor) {
-    const double cases[][2] = {{0.5, 1}, {1, 1}, {1.9, 1}, {2, 2}, {2.9, 2}, {3.99, 3}, {7.9, 6},
+    const double cases[][2] = {{0.5, 1}, {1, 1},   {1.9, 1}, {2, 2},   {2.9, 2}, {3.99, 3},  {7.9, 6},
                                {8, 8},   {9.9, 8}, {10, 10}, {17, 10}, {25, 20}, {999, 800}, {NAN, 1}};
     for (const auto& c : cases) EXPECT_EQ(DetailFactor(c[0]), c[1]) << c[0];
     const double above[][2] = {{1, 2}, {2, 3}, {6, 8}, {8, 10}, {10, 20}, {80, 100}, {0, 1}};
@@ -610,7 +612,7 @@ TEST_F(PreviewTest, DetailsWhereTheLeaderIsTooSmall) {
     struct Case {
         const char* name;
         double p2x, p2y, scale, h;  // P2, the mark's scale, the style's height
-        bool mark, text;           // the details wanted
+        bool mark, text;            // the details wanted
     };
     // clang-format off
     const Case cases[] = {
@@ -708,7 +710,8 @@ TEST(PreviewLayout, ReasonLines) {
     EXPECT_EQ(lay.reasonArea.top + lay.reasonArea.height, kFormClientHeight - 4);
     // A narrow pane breaks a reason inside.
     const TPreviewLayout narrow = LayOutPreview(p, 100, kFormClientHeight);
-    for (const std::u16string& l : narrow.reasonLines) EXPECT_LE(ems(l) * 12, narrow.reasonArea.width) << U8(l);
+    for (const std::u16string& l : narrow.reasonLines)
+        EXPECT_LE(ems(l) * 12, narrow.reasonArea.width) << U8(l);
     EXPECT_GT(narrow.reasonLines.size(), p.reasons.size());
 }
 

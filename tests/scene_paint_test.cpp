@@ -346,13 +346,13 @@ TEST(ScenePaint, PointsKeepOutOfTheAnswer) {
         for (std::size_t i = 1; i < l.pts.size(); ++i) {
             const Pt m{(l.pts[i - 1].x + l.pts[i].x) / 2, (l.pts[i - 1].y + l.pts[i].y) / 2};
             EXPECT_GE(std::hypot(m.x - p1.x, m.y - p1.y), ring - 0.5);
-            const bool onText = m.x >= corner.x - 1 && m.x <= corner.x + 31 && m.y <= corner.y + 1 &&
-                m.y >= corner.y - 11;
+            const bool onText =
+                m.x >= corner.x - 1 && m.x <= corner.x + 31 && m.y <= corner.y + 1 && m.y >= corner.y - 11;
             EXPECT_FALSE(onText) << m.x << " " << m.y;
         }
         ringPieces += l.pts.size() > 8;
     }
-    EXPECT_GE(ringPieces, 2);  // both rings, P2's in part
+    EXPECT_GE(ringPieces, 2);       // both rings, P2's in part
     ASSERT_EQ(r.texts.size(), 5u);  // the labels, then the mark and the text's two characters
     EXPECT_EQ(r.texts[0].text, u"P1");
     EXPECT_EQ(r.texts[1].text, u"P2");

@@ -149,7 +149,8 @@ QByteArray InkOf(const QImage& img, const QRect& box) {
 // the detail shows; -1 where the line or the glyphs are not found.
 int GapAboveLine(const QImage& img, const TPreviewDetail& d, const scene::TextRun& t) {
     const scene::Pt a = d.fit.ToPixel(t.FramePoint(0, 0)), b = d.fit.ToPixel(t.FramePoint(t.w, 0));
-    const int x1 = std::max(qRound(a.x), d.area.left + 2), x2 = std::min(qRound(b.x), d.area.left + d.area.width - 3);
+    const int x1 = std::max(qRound(a.x), d.area.left + 2),
+              x2 = std::min(qRound(b.x), d.area.left + d.area.width - 3);
     const int xm = (x1 + x2) / 2;
     // The line: the first row of ink across the text's part, down from its base line.
     int lineTop = -1;
@@ -787,7 +788,8 @@ private slots:
                 QVERIFY(Ink(img.pixel(d.area.left, d.area.top + d.area.height / 2)));
                 int factorInk = 0;
                 for (int y = d.area.top - 14; y < d.area.top; ++y)
-                    for (int x = d.area.left; x < d.area.left + 20; ++x) factorInk += img.pixel(x, y) != kMoneyGreenRgb;
+                    for (int x = d.area.left; x < d.area.left + 20; ++x)
+                        factorInk += img.pixel(x, y) != kMoneyGreenRgb;
                 QVERIFY(factorInk > 10);
                 if (d.end == TPreviewDetail::End::Mark) {
                     const double size = d.fit.k * mark->size;
@@ -812,7 +814,8 @@ private slots:
         // The distance of 0.5 mm shows as white rows between the line and the
         // text; a distance of 0 as none, or one.
         if (gaps.size() == 2)
-            QVERIFY2(gaps[0] >= 3 && gaps[1] <= 1, qPrintable(QStringLiteral("%1 %2").arg(gaps[0]).arg(gaps[1])));
+            QVERIFY2(gaps[0] >= 3 && gaps[1] <= 1,
+                     qPrintable(QStringLiteral("%1 %2").arg(gaps[0]).arg(gaps[1])));
     }
 
     // The eleven marks at the scales 0.5, 1 and 3 on a short and a long
@@ -828,7 +831,8 @@ private slots:
             for (const double scale : {0.5, 1.0, 3.0}) {
                 std::vector<QByteArray> marks;
                 for (int item = 0; item < 11; ++item) {
-                    const TPreview p = PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
+                    const TPreview p =
+                        PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
                     pane->SetPreview(p);
                     const QImage img = PaneImage(r);
                     if (!keep.isEmpty())
@@ -842,7 +846,8 @@ private slots:
                     const scene::Pt at = fit.ToPixel({100, 50});
                     const double half = std::max(8.0, fit.k * 2 * scale * 0.71);
                     QVERIFY2(fit.k * 2 * scale >= 16, qPrintable(QStringLiteral("item %1").arg(item)));
-                    marks.push_back(InkOf(img, QRectF(at.x - half, at.y - half, 2 * half, 2 * half).toRect()));
+                    marks.push_back(
+                        InkOf(img, QRectF(at.x - half, at.y - half, 2 * half, 2 * half).toRect()));
                 }
                 for (int i = 0; i < 11; ++i)
                     for (int j = i + 1; j < 11; ++j) {
@@ -850,11 +855,12 @@ private slots:
                         int differ = 0;
                         for (qsizetype k = 0; k < std::min(marks[i].size(), marks[j].size()); ++k)
                             differ += marks[i][k] != marks[j][k];
-                        QVERIFY2(differ >= 12, qPrintable(QStringLiteral("%1 mm, scale %2: items %3 and %4")
-                                                              .arg(leader == kLeader36 ? "36" : "150")
-                                                              .arg(scale)
-                                                              .arg(i)
-                                                              .arg(j)));
+                        QVERIFY2(differ >= 12,
+                                 qPrintable(QStringLiteral("%1 mm, scale %2: items %3 and %4")
+                                                .arg(leader == kLeader36 ? "36" : "150")
+                                                .arg(scale)
+                                                .arg(i)
+                                                .arg(j)));
                     }
             }
     }

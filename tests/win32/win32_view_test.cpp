@@ -169,7 +169,9 @@ int GapAboveLine(const Pixels& px, const TPreviewDetail& d, const scene::TextRun
 
 // Hosts with text styles of 3 mm: a leader of 36 mm and one of 150 mm.
 std::string StyleHost(const char* p2) {
-    return std::string("\xEF\xBB\xBFhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\nhcd 0 0 0 0 0 0 0 0 0 0\r\n") +
+    return std::string(
+               "\xEF\xBB\xBFhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\nhcd 0 0 0 0 0 0 0 0 0 "
+               "0\r\n") +
         "cn1\r\nhp1 100 50\r\nhp2 " + p2 + "\r\n";
 }
 const char* const kLeader36 = "130 70";
@@ -849,7 +851,8 @@ TEST_F(Win32ViewTest, PreviewDetails) {
                 for (const double distance : {0.5, 0.0}) {
                     SCOPED_TRACE(std::string(leader) + " scale " + std::to_string(scale) + " direction " +
                                  std::to_string(direction) + " distance " + std::to_string(distance));
-                    const TPreview p = PreviewOf(StyleHost(leader), {5, scale, 0, direction, distance, u"H1"});
+                    const TPreview p =
+                        PreviewOf(StyleHost(leader), {5, scale, 0, direction, distance, u"H1"});
                     const Pixels px = Shown(p);
                     const TPreviewLayout lay = LayOutPreview(p, px.w, px.h);
                     const scene::MarkGlyph* mark = nullptr;
@@ -859,7 +862,8 @@ TEST_F(Win32ViewTest, PreviewDetails) {
                         if (!text) text = std::get_if<scene::TextRun>(&q.shape);
                     }
                     ASSERT_TRUE(mark && text);
-                    const bool markDetail = lay.fit.k * mark->size < 16, textDetail = lay.fit.k * text->height < 11;
+                    const bool markDetail = lay.fit.k * mark->size < 16,
+                               textDetail = lay.fit.k * text->height < 11;
                     ASSERT_EQ(lay.details.size(), size_t{markDetail} + size_t{textDetail});
                     for (const TPreviewDetail& d : lay.details) {
                         EXPECT_TRUE(Ink(px.At(d.area.left, d.area.top + d.area.height / 2)));  // the frame
@@ -873,7 +877,8 @@ TEST_F(Win32ViewTest, PreviewDetails) {
                             EXPECT_GE(size, 16);
                             const scene::Pt at = d.fit.ToPixel(mark->at);
                             const int x = static_cast<int>(std::lround(at.x));
-                            EXPECT_TRUE(Ink(px.At(x, static_cast<int>(std::lround(at.y)))));  // the filled square
+                            EXPECT_TRUE(
+                                Ink(px.At(x, static_cast<int>(std::lround(at.y)))));  // the filled square
                             int red = 0, redInside = 0;  // the ring below it, outside it
                             for (int y = static_cast<int>(std::lround(at.y)); y < at.y + size; ++y) {
                                 red += Red(px.At(x, y));
@@ -907,15 +912,20 @@ TEST_F(Win32ViewTest, PreviewMarksToldApart) {
     for (const char* leader : {kLeader36, kLeader150})
         for (const double scale : {0.5, 1.0, 3.0}) {
             const std::string name = std::string(leader == kLeader36 ? "36" : "150") + "-" +
-                (scale == 0.5 ? "0.5" : scale == 1.0 ? "1" : "3");
+                (scale == 0.5       ? "0.5"
+                     : scale == 1.0 ? "1"
+                                    : "3");
             std::vector<std::string> marks;
             for (int item = 0; item < 11; ++item) {
                 SCOPED_TRACE(name + " item " + std::to_string(item));
-                const TPreview p = PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
+                const TPreview p =
+                    PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
                 const Pixels px = Shown(p);
                 if (keep && *keep)
-                    SaveBmp(px, std::filesystem::path(keep) /
-                                    ("preview-" + name + "-" + (item < 10 ? "0" : "") + std::to_string(item) + ".bmp"));
+                    SaveBmp(px,
+                            std::filesystem::path(keep) /
+                                ("preview-" + name + "-" + (item < 10 ? "0" : "") + std::to_string(item) +
+                                 ".bmp"));
                 const TPreviewLayout lay = LayOutPreview(p, px.w, px.h);
                 scene::Fit fit = lay.fit;
                 for (const TPreviewDetail& d : lay.details)

@@ -116,19 +116,19 @@ inline constexpr PixelSizes kPicturePixels{2.5, 5.0, 11.0, 7.0, 3.0, 9.0, 1.5, 1
 /// The preview pane's sizes: those of any picture, and the layout of the pane
 /// around its picture, with its magnified details of the leader's ends.
 struct PanePixelSizes : PixelSizes {
-    double ringGap;       ///< an indicated point's ring runs this far outside a mark on the point
-    double ringMax;       ///< rings grow around marks up to this radius; larger marks cover the ring
-    double inset;         ///< the picture's white area this far inside the pane's edges
-    double margin;        ///< the picture fitted this far inside its white area
-    double room;          ///< room around the leader and its points, a share of the larger side
-    double reasonText;    ///< height of the reasons' text
-    double reasonLine;    ///< height of one line of the reasons
-    int32_t reasonLines;  ///< lines kept for the reasons at least, so that the picture stays put
-    double legibleMark;   ///< a mark drawn smaller than this gets a detail
-    double legibleText;   ///< a text drawn lower than this gets a detail
-    double detailMark;    ///< the mark's height aimed at in its detail
-    double detailText;    ///< the text's height aimed at in its detail
-    double detailHeight;  ///< height of the details' row
+    double ringGap;          ///< an indicated point's ring runs this far outside a mark on the point
+    double ringMax;          ///< rings grow around marks up to this radius; larger marks cover the ring
+    double inset;            ///< the picture's white area this far inside the pane's edges
+    double margin;           ///< the picture fitted this far inside its white area
+    double room;             ///< room around the leader and its points, a share of the larger side
+    double reasonText;       ///< height of the reasons' text
+    double reasonLine;       ///< height of one line of the reasons
+    int32_t reasonLines;     ///< lines kept for the reasons at least, so that the picture stays put
+    double legibleMark;      ///< a mark drawn smaller than this gets a detail
+    double legibleText;      ///< a text drawn lower than this gets a detail
+    double detailMark;       ///< the mark's height aimed at in its detail
+    double detailText;       ///< the text's height aimed at in its detail
+    double detailHeight;     ///< height of the details' row
     double detailMarkWidth;  ///< width of the mark's detail, at the row's left
     double detailGap;        ///< between the mark's detail and the text's
     double detailMargin;     ///< what a detail shows stays this far inside it
