@@ -58,7 +58,8 @@
 // - The host's indicated points (P1, P2 in an overlay) are a ring with four
 //   ticks that leave the point itself free and the label "P1", "P2" below, in
 //   kIndicatedRGB at the fixed sizes of PixelSizes, drawn over the host's
-//   drawing and under an answer.
+//   drawing and under an answer. In the pane they also keep out of the
+//   answer's marks and texts (ScenePaint.h).
 #pragma once
 
 #include <cstdint>
@@ -106,14 +107,59 @@ struct PixelSizes {
     double label;        ///< height of the point's label "P1", "P2"
     double labelDrop;    ///< the label's base line this far below the lower tick's end
 };
-/// The two pictures' sizes: the dialog's preview pane, a small picture seen
-/// pixel for pixel, and exview's pictures, a thousand pixels and more, which a
-/// browser mostly shows scaled down to its window, so that their indicated
-/// points are larger to stand out there.
+/// Exview's pictures, a thousand pixels and more, which a browser mostly shows
+/// scaled down to its window, so that their indicated points are larger than
+/// the pane's (kPanePixels) to stand out there.
 /// In the order of the fields: dot, blockMark, blockName, blockNameAt,
 /// solidLine, ring, ringLine, tick, tickLine, label, labelDrop.
-inline constexpr PixelSizes kPanePixels{2.5, 5.0, 11.0, 7.0, 3.0, 6.0, 1.5, 10.0, 1.0, 11.0, 11.0};
 inline constexpr PixelSizes kPicturePixels{2.5, 5.0, 11.0, 7.0, 3.0, 9.0, 1.5, 15.0, 1.0, 15.0, 13.0};
+
+/// The preview pane's sizes: those of any picture, and the layout of the pane
+/// around its picture, with its magnified details of the leader's ends.
+struct PanePixelSizes : PixelSizes {
+    double ringGap;          ///< an indicated point's ring runs this far outside a mark on the point
+    double ringMax;          ///< rings grow around marks up to this radius; larger marks cover the ring
+    double inset;            ///< the picture's white area this far inside the pane's edges
+    double margin;           ///< the picture fitted this far inside its white area
+    double room;             ///< room around the leader and its points, a share of the larger side
+    double reasonText;       ///< height of the reasons' text
+    double reasonLine;       ///< height of one line of the reasons
+    int32_t reasonLines;     ///< lines kept for the reasons at least, so that the picture stays put
+    double legibleMark;      ///< a mark drawn smaller than this gets a detail
+    double legibleText;      ///< a text drawn lower than this gets a detail
+    double detailMark;       ///< the mark's height aimed at in its detail
+    double detailText;       ///< the text's height aimed at in its detail
+    double detailHeight;     ///< height of the details' row
+    double detailMarkWidth;  ///< width of the mark's detail, at the row's left
+    double detailGap;        ///< between the mark's detail and the text's
+    double detailMargin;     ///< what a detail shows stays this far inside it
+    double factorText;       ///< height of a detail's factor 「×8」
+    double factorLine;       ///< the line of the factors, above the details' row
+    double maxFactor;        ///< a detail magnifies this much at most
+};
+/// The dialog's preview pane, a small picture seen pixel for pixel. In the
+/// order of the fields: dot, blockMark, blockName, blockNameAt, solidLine,
+/// ring, ringLine, tick, tickLine, label, labelDrop; then ringGap ... maxFactor.
+inline constexpr PanePixelSizes kPanePixels{{2.5, 5.0, 11.0, 7.0, 3.0, 6.0, 1.0, 10.0, 1.0, 11.0, 11.0},
+                                            2.0,
+                                            40.0,
+                                            4.0,
+                                            12.0,
+                                            0.25,
+                                            12.0,
+                                            15.0,
+                                            2,
+                                            16.0,
+                                            11.0,
+                                            32.0,
+                                            30.0,
+                                            92.0,
+                                            92.0,
+                                            4.0,
+                                            4.0,
+                                            11.0,
+                                            14.0,
+                                            1000.0};
 
 /// Colours of what has no colour of its own, RGB r + 256 g + 65536 b.
 ///@{
