@@ -28,18 +28,14 @@
 //   a ring sector between the inner radius ri and cr, filled even-odd. Solids
 //   of three and four corners are filled polygons; one of two points has no
 //   area and is a line PixelSizes::solidLine wide.
-// - Texts turn with their direction (x2, y2); 0 degrees is upright on the
-//   page, and each character is placed on its own. Kind 1 ("cv") is vertical
-//   writing: upright characters centred down a column one character width
-//   wide, each taking the character height plus the spacing. Every other kind
-//   (0 "ch", 2..9) is one line of text, half-width characters taking half the
-//   width and spacing. The text's box (the line's estimated width, or the
-//   column's, by its height) is placed by the base-point code cc: the point
-//   (x1, y1) lies (cc % 3) halves of the box's width and (cc / 3) halves of
-//   its height from the box's lower left corner (0, 1, 2 the left end, middle
-//   and right end of the base line; 3, 4, 5 the same at half height; 6, 7, 8
-//   at the top); codes outside 0..8 count as 0. Character width mw, height mh
-//   and spacing md are paper millimetres.
+// - Texts stand in the box that the library gives them (TJGdata::TextBox(),
+//   whose geometry TCadEntText describes: direction, base-point codes,
+//   vertical writing, sizes in paper millimetres), turned with their
+//   direction; 0 degrees is upright on the page. Each character is placed on
+//   its own: in one line (kinds 0, 2..9) at its advance along the base line,
+//   half-width characters taking half; in vertical writing (kind 1, "cv")
+//   upright and centred down the column. The text drawn is the one written
+//   (TJGdata::OneLine()).
 // - Point marks: the mark characters of the codes 1..11 (kMarkGlyphs), others
 //   a small cross, 2 paper mm high times |bai|, centred on the point and
 //   pointing along ang: the triangles (1, 6, 11) with their tip, the others
