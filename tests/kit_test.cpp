@@ -29,10 +29,10 @@ TEST(TextBox, Geometry) {
     struct Case {
         const char* what;
         int32_t no, cc;
-        double x2, y2;     // direction
+        double x2, y2;  // direction
         std::u16string st;
-        double w, h;       // expected size
-        double x0, y0;     // expected lower left corner
+        double w, h;    // expected size
+        double x0, y0;  // expected lower left corner
         double angle;
     };
     // Character width 2, height 3, spacing 1 (paper mm), scale 1, at (100, 50).
@@ -92,7 +92,8 @@ TEST(TextBox, Geometry) {
         EXPECT_NEAR(b->angle, c.angle, kTol) << c.what;
         EXPECT_EQ(b->vertical, c.no == 1) << c.what;
         // The other corners and the centre follow in the text's frame.
-        const double ux = std::cos(c.angle * std::numbers::pi / 180), uy = std::sin(c.angle * std::numbers::pi / 180);
+        const double ux = std::cos(c.angle * std::numbers::pi / 180),
+                     uy = std::sin(c.angle * std::numbers::pi / 180);
         EXPECT_NEAR(b->x[1], c.x0 + c.w * ux, kTol) << c.what;
         EXPECT_NEAR(b->y[1], c.y0 + c.w * uy, kTol) << c.what;
         EXPECT_NEAR(b->x[2], c.x0 + c.w * ux - c.h * uy, kTol) << c.what;
@@ -154,8 +155,9 @@ TEST(TextBox, NoBoxStyleOutsideAndDimensionText) {
         }
 
     // cn12 after a free size of 4 x 5: the text keeps 4 x 5 and its box follows them.
-    Feed(g, {"hcw 9 9 9 9 9 9 9 9 9 9", "cn0 4 5 0 3", "cn12", "ch 0 0 1 0 \"日", "msg", "0 0 10 0",
-             "cs 5 0 1 0 \"10"});
+    Feed(g,
+         {"hcw 9 9 9 9 9 9 9 9 9 9", "cn0 4 5 0 3", "cn12", "ch 0 0 1 0 \"日", "msg", "0 0 10 0",
+          "cs 5 0 1 0 \"10"});
     ASSERT_EQ(g.EntTextN, 1);
     EXPECT_EQ(g.EntText[0].cn, 12);
     const std::optional<TCadTextBox> b = g.TextBox(g.EntText[0]);
@@ -172,8 +174,10 @@ TEST(TextBox, NoBoxStyleOutsideAndDimensionText) {
 // The scene draws a text in the box the kit gives it, to the last bit.
 TEST(TextBox, TheSceneDrawsInIt) {
     TJGdata g;
-    Feed(g, {"hs 37.5 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "cn0 2.2 3.3 0.7 2", "cc5", "ch 10.1 20.3 3 7 \"aあ\U00020B9Fb",
-             "cc7", "cv -4.4 8.8 -1 2 \"縦書き", "cc8", "msg", "0 0 10 0", "cs 5 1 1 1 \"12.5"});
+    Feed(g,
+         {"hs 37.5 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "cn0 2.2 3.3 0.7 2", "cc5",
+          "ch 10.1 20.3 3 7 \"aあ\U00020B9Fb", "cc7", "cv -4.4 8.8 -1 2 \"縦書き", "cc8", "msg", "0 0 10 0",
+          "cs 5 1 1 1 \"12.5"});
     const leadernote::scene::Layer l = leadernote::scene::DrawLayer(g, leadernote::scene::Role::File);
     std::vector<const TCadEntText*> texts = {&g.EntText[0], &g.EntText[1], &g.EntDim[0].txt};
     std::vector<const leadernote::scene::TextRun*> runs;
@@ -203,10 +207,11 @@ TEST(CountedViews, UsedElementsOnly) {
     EXPECT_TRUE(g.Texts().empty());
     EXPECT_TRUE(g.Index().empty());
     EXPECT_TRUE(g.Queued().empty());
-    Feed(g, {"ch 0 0 1 0 \"a", "ch 0 0 1 0 \"b", "0 0 1 0", "ci 0 0 1", "ci 0 0 1 0 90 1 0", "pt 1 1",
-             "pt 1 1 1 0 2", "msg", "0 0 1 0", "cs 0 0 1 0 \"1", "BL 1 2 \"部品 A", "sl 0 0 1 1",
-             "sl 0 0 1 0 0 1", "sl 0 0 1 0 1 1 0 1", "sc 0 0 1 1 0 0 90 0", "se 0 0 1 1 0 0 90 0",
-             "so 0 0 2 1 0 0 90 1", "sg 0 0 2 1 0 0 90 1"});
+    Feed(g,
+         {"ch 0 0 1 0 \"a", "ch 0 0 1 0 \"b", "0 0 1 0", "ci 0 0 1", "ci 0 0 1 0 90 1 0", "pt 1 1",
+          "pt 1 1 1 0 2", "msg", "0 0 1 0", "cs 0 0 1 0 \"1", "BL 1 2 \"部品 A", "sl 0 0 1 1",
+          "sl 0 0 1 0 0 1", "sl 0 0 1 0 1 1 0 1", "sc 0 0 1 1 0 0 90 0", "se 0 0 1 1 0 0 90 0",
+          "so 0 0 2 1 0 0 90 1", "sg 0 0 2 1 0 0 90 1"});
     ASSERT_EQ(g.EntText.size(), 1000u);
     ASSERT_EQ(g.Texts().size(), 2u);
     EXPECT_EQ(g.Texts()[1].st, u"b");
