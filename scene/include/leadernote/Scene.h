@@ -193,16 +193,16 @@ struct TextChar {
 struct TextRun {
     std::u16string text;          ///< the text as written (TJGdata::OneLine())
     std::vector<TextChar> chars;  ///< its characters in order
-    Pt corner;                ///< the box's lower left corner: x = y = 0 of the text's frame
-    double angle = 0.0;       ///< the frame's x axis, degrees counterclockwise from +x
-    double height = 0.0;      ///< character height, drawing units (not negative)
-    double sx = 1.0;          ///< horizontal glyph scale: character width / height
+    Pt corner;                    ///< the box's lower left corner: x = y = 0 of the text's frame
+    double angle = 0.0;           ///< the frame's x axis, degrees counterclockwise from +x
+    double height = 0.0;          ///< character height, drawing units (not negative)
+    double sx = 1.0;              ///< horizontal glyph scale: character width / height
     /// The box's width and height, drawing units (TCadTextBox::w, TCadTextBox::h).
     ///@{
     double w = 0.0, h = 0.0;
     ///@}
-    bool vertical = false;    ///< vertical writing (kind 1), else one line
-    int32_t textKind = 0;     ///< the record's text kind 0..9
+    bool vertical = false;  ///< vertical writing (kind 1), else one line
+    int32_t textKind = 0;   ///< the record's text kind 0..9
     /// The drawing point of (x, y) in the text's frame.
     Pt FramePoint(double x, double y) const;
     /// The code units of one character.
@@ -313,7 +313,7 @@ struct IndicatedPoint {
 struct Scene {
     std::vector<Layer> layers;           ///< bottom up
     std::vector<IndicatedPoint> points;  ///< the indicated points shown
-    Box extent;  ///< of every layer and the points
+    Box extent;                          ///< of every layer and the points
 };
 
 /// The layer of g's stored entities in EntNo order. With `within`, only the
