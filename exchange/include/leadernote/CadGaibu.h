@@ -200,10 +200,9 @@ struct TCadEntDim {
 /// A block insertion (kind 8). Read from the host's file only; never written back.
 ///
 /// The host writes it as the record "BL x y name": the insertion point and the block's name,
-/// which, when it holds spaces, follows a double quote (BL 10 20 "部品 A). The block's own
-/// entities are not in the file. S_EntAll() and S_EntAllp() write no block insertion and there
-/// is no command that writes one, so an answer never holds one: what becomes of a block insertion
-/// the host handed over is up to the host.
+/// which, when it holds spaces, follows a double quote (BL 10 20 "部品 A). S_EntAll() and
+/// S_EntAllp() write no block insertion and there is no command that writes one, so an answer
+/// never holds one: what becomes of a block insertion the host handed over is up to the host.
 struct TCadEntBlk {
     /// Attributes.
     TCadEntAttr att;
