@@ -1,12 +1,13 @@
-// ScenePaint: a scene drawn in pixels through a small canvas interface, so
-// that every pixel picture (the dialog's preview on a QPainter and on a GDI
-// device context) draws the same shapes and only the canvas differs.
-//
-// What is drawn, and how, is the scene's (Scene.h); the painter draws it at
-// the pane's fixed sizes (kPanePixels). Curves are handed over as polylines,
-// dashes as pieces of line, and what lies outside the clip box is left out or
-// cut off, so that a canvas sees only coordinates near its picture, whatever
-// the drawing's size.
+/// @file
+/// ScenePaint: a scene drawn in pixels through a small canvas interface, so
+/// that every pixel picture (the dialog's preview on a QPainter and on a GDI
+/// device context) draws the same shapes and only the canvas differs.
+///
+/// What is drawn, and how, is the scene's (Scene.h); the painter draws it at
+/// the pane's fixed sizes (kPanePixels). Curves are handed over as polylines,
+/// dashes as pieces of line, and what lies outside the clip box is left out or
+/// cut off, so that a canvas sees only coordinates near its picture, whatever
+/// the drawing's size.
 #pragma once
 
 #include <cstdint>
