@@ -273,7 +273,14 @@ const std::string kOldHistory = kBom + "C1\r\nR5\r\n";
 const std::string kHistoryReadable = "the history stays readable";
 
 constexpr rlim_t kFileSizeLimit = 4096;
-const std::u16string kLongText(100000, u'x');  // more than any space given
+// More than any space given: a note writes ten lines of 255 units at most,
+// so the text is lines of 255 full-width characters (three bytes each in
+// UTF-8), about 100000 units in the settings.
+const std::u16string kLongText = [] {
+    std::u16string t;
+    while (t.size() < 100000) t += std::u16string(255, u'\u6CE8') + u'\n';
+    return t;
+}();
 
 void LimitFileSize() {
     std::signal(SIGXFSZ, SIG_IGN);  // a failed write() instead of the signal
