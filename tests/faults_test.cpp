@@ -273,12 +273,12 @@ const std::string kOldHistory = kBom + "C1\r\nR5\r\n";
 const std::string kHistoryReadable = "the history stays readable";
 
 constexpr rlim_t kFileSizeLimit = 4096;
-// More than any space given: a note writes ten lines of 255 units at most,
-// so the text is lines of 255 full-width characters (three bytes each in
-// UTF-8), about 100000 units in the settings.
+// More than any space given: the settings keep the long first line, and the
+// answer, ten lines of 255 units at most, gets ten lines of 255 full-width
+// characters (three bytes each in UTF-8).
 const std::u16string kLongText = [] {
-    std::u16string t;
-    while (t.size() < 100000) t += std::u16string(255, u'\u6CE8') + u'\n';
+    std::u16string t(100000, u'\u6CE8');
+    for (int i = 1; i < 10; ++i) t += u'\n' + std::u16string(255, u'\u6CE8');
     return t;
 }();
 
