@@ -63,7 +63,8 @@ bool IsPartNumber(const std::u16string& s) {
 
 // The leader's note laid out; `reach` (when given) gets every drawing point
 // that bounds what is written.
-TLeaderGeometry LayOut(const TJGdata& jg, const TLeaderValues& v, std::vector<std::pair<double, double>>* reach) {
+TLeaderGeometry LayOut(const TJGdata& jg, const TLeaderValues& v,
+                       std::vector<std::pair<double, double>>* reach) {
     const TCadIndPoint p1 = LeaderPoint(jg, 1);
     const TCadIndPoint p2 = LeaderPoint(jg, 2);
     const double theta = jg.Jikukaku;

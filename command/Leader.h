@@ -30,7 +30,7 @@ struct TLeaderValues {
     double linePitch = 0.0;  // paper mm between lines' base lines; not above 0: style height * 1.5
     TShoulder shoulder = TShoulder::UnderLast;
     TFrame frame = TFrame::None;
-    double frameGap = 1.0;       // paper mm between the text block and its frame
+    double frameGap = 1.0;      // paper mm between the text block and its frame
     int32_t coordDecimals = 0;  // decimals of {X} and {Y} (0..6)
 };
 
@@ -126,19 +126,19 @@ struct TLineAt {
 //   meets its edge and points at its centre; the text centred on the centre
 //   (base point code 4); no shoulder line; the distance takes no part.
 struct TLeaderGeometry {
-    TCadTextStyle style;            // the chosen text style
-    std::vector<TNoteLineAt> lines;  // the note's lines, blank ones too (not written)
-    double w = 0.0;                 // the widest line's estimated width
-    double ux = 1.0, uy = 0.0;      // the axis direction
-    double ex = 0.0, ey = 0.0;      // the shoulder line's far end (P2 for none)
+    TCadTextStyle style;              // the chosen text style
+    std::vector<TNoteLineAt> lines;   // the note's lines, blank ones too (not written)
+    double w = 0.0;                   // the widest line's estimated width
+    double ux = 1.0, uy = 0.0;        // the axis direction
+    double ex = 0.0, ey = 0.0;        // the shoulder line's far end (P2 for none)
     std::vector<TLineAt> underlines;  // every line underlined: the lines above the shoulder's
-    TFrame frame = TFrame::None;    // the frame written
-    double fx[4] = {}, fy[4] = {};  // a rectangle's corners in order
-    double cx = 0.0, cy = 0.0;      // a circle's or an ellipse's centre
-    double r = 0.0;                 // its radius (an ellipse's semi-axis along u)
-    double flat = 1.0;              // an ellipse's other semi-axis over r; 1 for a circle
-    bool balloon = false;           // the part-number balloon
-    int32_t basePoint = 0;          // the texts' base point code
+    TFrame frame = TFrame::None;      // the frame written
+    double fx[4] = {}, fy[4] = {};    // a rectangle's corners in order
+    double cx = 0.0, cy = 0.0;        // a circle's or an ellipse's centre
+    double r = 0.0;                   // its radius (an ellipse's semi-axis along u)
+    double flat = 1.0;                // an ellipse's other semi-axis over r; 1 for a circle
+    bool balloon = false;             // the part-number balloon
+    int32_t basePoint = 0;            // the texts' base point code
 };
 TLeaderGeometry LeaderGeometry(const TJGdata& jg, const TLeaderValues& v);
 

@@ -143,7 +143,8 @@ void ConfirmLeader() {
     for (const std::u16string& line : note.lines)
         if (!StripSpaces(line).empty()) want.push_back(ThroughUtf8(line));
     FUZZ_CHECK(!want.empty() && want.size() <= kNoteMaxLines);
-    FUZZ_CHECK(back.EntTextN == static_cast<int32_t>(want.size()) && back.EntLineN <= 2 && back.EntMarkN <= 1);
+    FUZZ_CHECK(back.EntTextN == static_cast<int32_t>(want.size()) && back.EntLineN <= 2 &&
+               back.EntMarkN <= 1);
     FUZZ_CHECK(back.EntN == back.EntTextN + back.EntLineN + back.EntMarkN);
     for (std::size_t i = 0; i < want.size(); ++i) {
         FUZZ_CHECK(back.EntText[i].st == want[i]);

@@ -147,7 +147,8 @@ TEST(FaultsSettings, LargeFileReadOnlyAtItsStart) {
         const char* text;
     };
     const Case cases[] = {
-        {"eight lines, then zeros", lines7 + "\xE6\xB3\xA8\xE9\x87\x88\r\n", 10, 4, "\xE6\xB3\xA8\xE9\x87\x88"},
+        {"eight lines, then zeros", lines7 + "\xE6\xB3\xA8\xE9\x87\x88\r\n", 10, 4,
+         "\xE6\xB3\xA8\xE9\x87\x88"},
         {"a last line that runs past the read", lines7 + std::string(40000, 'x') + "\r\n", 10, 4, ""},
         {"a first line that runs past the read", kBom + std::string(40000, '7') + "\r\n20\r\n", 50, 0, ""},
     };

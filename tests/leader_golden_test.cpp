@@ -155,8 +155,9 @@ std::string LeaderRecords(TJGdata& g) {
 // The host of the note cases: P1 (100, 50), P2 (130, 70), its current style 3
 // (W 3, H 3, D 0.5), style 5 W 4, H 5, D 1, the axis angle `axis`.
 void NoteHost(TJGdata& g, int axis) {
-    for (const char* l : {"hcw 3 3 3 3 4 3 3 3 3 3", "hch 3 3 3 3 5 3 3 3 3 3", "hcd 0 0 0.5 0 1 0 0 0 0 0",
-                          "hcc 2 2 2 2 2 2 2 2 2 2", "lg0", "ly0", "lc1", "lt1", "cn3", "hp1 100 50", "hp2 130 70"})
+    for (const char* l :
+         {"hcw 3 3 3 3 4 3 3 3 3 3", "hch 3 3 3 3 5 3 3 3 3 3", "hcd 0 0 0.5 0 1 0 0 0 0 0",
+          "hcc 2 2 2 2 2 2 2 2 2 2", "lg0", "ly0", "lc1", "lt1", "cn3", "hp1 100 50", "hp2 130 70"})
         g.ParseTempLine(U16(l));
     g.ParseTempLine(U16("hk " + std::to_string(axis)));
     g.S_Init();
@@ -177,8 +178,9 @@ std::vector<NoteCase> NoteCases() {
         {"2lines", u"\u5916\u58C1\uFF1AALC\u677F t=100\nAB"},
         {"3lines", u"AB\n\u5916\u58C1ALC\u677F\n\u6CE8\u8A18"},
     };
-    const std::pair<const char*, TShoulder> shoulders[] = {
-        {"underlast", TShoulder::UnderLast}, {"split", TShoulder::Split}, {"everyline", TShoulder::EveryLine}};
+    const std::pair<const char*, TShoulder> shoulders[] = {{"underlast", TShoulder::UnderLast},
+                                                           {"split", TShoulder::Split},
+                                                           {"everyline", TShoulder::EveryLine}};
     const std::pair<const char*, TFrame> frames[] = {
         {"noframe", TFrame::None}, {"rect", TFrame::Rectangle}, {"circle", TFrame::Circle}};
     std::vector<NoteCase> cases;
@@ -242,7 +244,7 @@ TEST(LeaderNotes, RecordsMatchTheFixture) {
         std::ofstream out(kNoteFixture, std::ios::binary);
         for (const NoteCase& c : cases) {
             TJGdata g;
-        NoteHost(g, c.axis);
+            NoteHost(g, c.axis);
             QueueLeader(g, c.v);
             out << "== " << c.name << "\n" << LeaderRecords(g);
         }
@@ -268,11 +270,11 @@ TEST(LeaderNotes, OneLineAtTheDefaultsAsBefore) {
         for (int dir : {0, 1}) {
             SCOPED_TRACE(std::to_string(axis) + " " + std::to_string(dir));
             TJGdata base;
-        NoteHost(base, axis);
+            NoteHost(base, axis);
             QueueLeader(base, TLeaderValues{1, 1.0, 5, dir, 0.5, u"AB\u6CE8\u8A18"});
             for (TShoulder sh : {TShoulder::UnderLast, TShoulder::Split, TShoulder::EveryLine}) {
                 TJGdata g;
-        NoteHost(g, axis);
+                NoteHost(g, axis);
                 TLeaderValues v{1, 1.0, 5, dir, 0.5, u"AB\u6CE8\u8A18"};
                 v.shoulder = sh;
                 v.linePitch = 7.0;
@@ -315,7 +317,7 @@ TEST(LeaderNotes, LinesAsWritten) {
     };
     // clang-format on
     TJGdata g;
-        NoteHost(g, 0);
+    NoteHost(g, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TLeaderValues v;

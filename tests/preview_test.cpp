@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The shortest text of a number, whatever the locale.
 std::string D(double v) {
     char buf[40];
@@ -612,7 +611,7 @@ TEST(PreviewFit, BoxIntoPane) {
     struct Case {
         leadernote::scene::Box box;
         double w, h, margin;
-        double k;                         // pixels per drawing unit
+        double k;                                     // pixels per drawing unit
         leadernote::scene::Pt lowerLeft, upperRight;  // pixels of the box's corners
     };
     // clang-format off
