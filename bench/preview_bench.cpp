@@ -2,7 +2,8 @@
 // that QueueLeader queues, read back from memory, turned into primitives,
 // fitted into the pane and drawn through the scene painter into a canvas
 // that only counts what it gets, with the magnified details where the ends
-// are too small) for a 255-character text. Goal: well under
+// are too small) for a 255-character text, and for a framed note of ten
+// such lines. Goal: well under
 // 5 ms, a frame's share, so that typing never waits for it.
 #include <benchmark/benchmark.h>
 
@@ -99,6 +100,26 @@ void BM_PreviewRedrawWithDetails(benchmark::State& state) {
     Redraw(state, host, 2);
 }
 BENCHMARK(BM_PreviewRedrawWithDetails)->Unit(benchmark::kMicrosecond);
+
+// A note of ten lines of 255 characters in a frame (a rectangle, a circle:
+// an ellipse for so wide a block) under its last line, over the sample drawing.
+void BM_PreviewRedrawTenLineFramedNote(benchmark::State& state) {
+    TJGdata host;
+    host.OpenTempFile(u"" SAMPLE_FILE);
+    host.S_Init();
+    if (host.EntN == 0) state.SkipWithError("the sample drawing was not read");
+    TLeaderValues v{1, 1.0, 0, 0, 0.5, {}};
+    for (int i = 0; i < 10; ++i) v.text += (i ? u"\n" : u"") + LongText();
+    v.frame = state.range(0) == 0 ? TFrame::Rectangle : TFrame::Circle;
+    if (NoteLines(host, v).lines.size() != 10) state.SkipWithError("the note is not of ten lines");
+    for (auto _ : state) {
+        const TPreview p = BuildPreview(host, v);
+        CountingCanvas canvas;
+        PaintPreview(p, kPreviewPaneWidth, kFormClientHeight, canvas);
+        benchmark::DoNotOptimize(canvas.calls);
+    }
+}
+BENCHMARK(BM_PreviewRedrawTenLineFramedNote)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

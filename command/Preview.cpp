@@ -83,17 +83,36 @@ struct Ends {
     const sc::TextRun* text = nullptr;
     sc::Pt p2;
 };
+// How far the point q lies from the box of text t.
+double DistanceToText(const sc::TextRun& t, sc::Pt q) {
+    double s = 0.0, c = 1.0;
+    SinCosZ(t.angle * kPi / 180.0, s, c);
+    const double dx = q.x - t.corner.x, dy = q.y - t.corner.y;
+    const double x = dx * c + dy * s, y = -dx * s + dy * c;
+    return std::hypot(x - std::clamp(x, 0.0, t.w), y - std::clamp(y, 0.0, t.h));
+}
+
+// The first mark of the leader's layer, and of its texts the line nearest P2:
+// the one on the shoulder line (the last of a note standing on it, the first
+// of a split one), or the number of a balloon.
 Ends FindEnds(const TPreview& p) {
     Ends e;
+    for (const sc::IndicatedPoint& ip : p.scene.points)
+        if (ip.no == 2) e.p2 = ip.at;
+    double nearest = HUGE_VAL;
     for (const sc::Layer& l : p.scene.layers) {
         if (l.role != sc::Role::Answer) continue;
         for (const sc::Primitive& q : l.items) {
             if (!e.mark) e.mark = std::get_if<sc::MarkGlyph>(&q.shape);
-            if (!e.text) e.text = std::get_if<sc::TextRun>(&q.shape);
+            if (const sc::TextRun* t = std::get_if<sc::TextRun>(&q.shape)) {
+                const double far = DistanceToText(*t, e.p2);
+                if (!e.text || far < nearest) {
+                    e.text = t;
+                    nearest = far;
+                }
+            }
         }
     }
-    for (const sc::IndicatedPoint& ip : p.scene.points)
-        if (ip.no == 2) e.p2 = ip.at;
     return e;
 }
 
@@ -264,6 +283,8 @@ std::u16string PreviewNote(TPreviewNote n) {
     switch (n) {
     case TPreviewNote::TextUnderLine: return u"文字が水平線の下になります";
     case TPreviewNote::NoExchangeFile: return u"CAD本体からの交換ファイルがありません";
+    case TPreviewNote::CutLines: return u"11行目以降を省きました";
+    case TPreviewNote::CutChars: return u"255文字を超えた行を切りました";
     }
     return {};
 }
@@ -274,6 +295,9 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchange
     if (v.distance < 0.0 && DistanceFits(host, v))
         p.reasons.push_back(PreviewNote(TPreviewNote::TextUnderLine));
     if (!exchangeFile) p.reasons.push_back(PreviewNote(TPreviewNote::NoExchangeFile));
+    const TNoteLines note = NoteLines(host, v);
+    if (note.cutLines) p.reasons.push_back(PreviewNote(TPreviewNote::CutLines));
+    if (note.cutChars) p.reasons.push_back(PreviewNote(TPreviewNote::CutChars));
 
     const TLeaderValues drawn = Drawable(host, v);
     p.toLeft = drawn.direction == 1;

@@ -20,8 +20,9 @@
 // refusals draws no number that is infinite or not a number, and every
 // refusal that holds is named, in the order OK checks them. Two things that
 // OK does not refuse are said too: a negative distance (the text goes under
-// the shoulder line) and a missing exchange file (the program was started
-// without the host; OK then writes the leader of an empty drawing).
+// the shoulder line), a missing exchange file (the program was started
+// without the host; OK then writes the leader of an empty drawing), and a
+// note cut to ten lines or a line cut to 255 characters (NoteLines).
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,8 @@ std::u16string RefusalReason(TLeaderRefusal r);
 enum class TPreviewNote {
     TextUnderLine,   // a negative distance
     NoExchangeFile,  // the program was started without the host's file
+    CutLines,        // a note of more than ten lines: the first ten are written
+    CutChars,        // a line of more than 255 characters: its first 255 are written
 };
 std::u16string PreviewNote(TPreviewNote n);
 

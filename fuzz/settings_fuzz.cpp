@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <leadernote/CadGaibu.h>
 #include "FuzzSupport.h"
@@ -115,8 +116,13 @@ void ConfirmLeader() {
     // The preview names a refusal exactly when OK refuses; its notes refuse nothing.
     std::size_t refusals = 0;
     for (const std::u16string& r : view.preview.last.reasons)
-        refusals +=
-            r != PreviewNote(TPreviewNote::TextUnderLine) && r != PreviewNote(TPreviewNote::NoExchangeFile);
+        refusals += r != PreviewNote(TPreviewNote::TextUnderLine) &&
+            r != PreviewNote(TPreviewNote::NoExchangeFile) && r != PreviewNote(TPreviewNote::CutLines) &&
+            r != PreviewNote(TPreviewNote::CutChars);
+    // The note's lines as OK writes them: split at the line breaks.
+    TLeaderValues typedValues;
+    typedValues.text = typed;
+    const TNoteLines note = NoteLines(*form.JG, typedValues);
     if (!edge) FUZZ_CHECK((refusals == 0) == valid);
     form.Button1Click();
     if (!edge) FUZZ_CHECK((view.closeCalls == 1) == valid);
@@ -128,17 +134,22 @@ void ConfirmLeader() {
         return;
     }
     // Read back as the host reads it: the leader line, the mark, the shoulder
-    // line (each may be dropped when degenerate) and exactly one text, the
-    // typed one without its control characters.
+    // line (each may be dropped when degenerate) and one text for each line
+    // of the note that is not blank, without its control characters.
     TJGdata back;
     back.OpenTempFile(TempFile().u16string());
     FUZZ_CHECK(back.MojiCode);
-    FUZZ_CHECK(back.EntTextN == 1 && back.EntLineN <= 2 && back.EntMarkN <= 1);
+    std::vector<std::u16string> want;
+    for (const std::u16string& line : note.lines)
+        if (!StripSpaces(line).empty()) want.push_back(ThroughUtf8(line));
+    FUZZ_CHECK(!want.empty() && want.size() <= kNoteMaxLines);
+    FUZZ_CHECK(back.EntTextN == static_cast<int32_t>(want.size()) && back.EntLineN <= 2 &&
+               back.EntMarkN <= 1);
     FUZZ_CHECK(back.EntN == back.EntTextN + back.EntLineN + back.EntMarkN);
-    std::u16string want;
-    for (char16_t c : typed)
-        if (c >= 0x20) want += c;
-    FUZZ_CHECK(back.EntText[0].st == ThroughUtf8(want));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        FUZZ_CHECK(back.EntText[i].st == want[i]);
+        FUZZ_CHECK(want[i].size() <= kNoteMaxLineUnits);
+    }
 }
 
 }  // namespace

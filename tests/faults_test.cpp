@@ -147,7 +147,8 @@ TEST(FaultsSettings, LargeFileReadOnlyAtItsStart) {
         const char* text;
     };
     const Case cases[] = {
-        {"eight lines, then zeros", lines7 + "\xE6\xB3\xA8\xE9\x87\x88\r\n", 10, 4, "\xE6\xB3\xA8\xE9\x87\x88"},
+        {"eight lines, then zeros", lines7 + "\xE6\xB3\xA8\xE9\x87\x88\r\n", 10, 4,
+         "\xE6\xB3\xA8\xE9\x87\x88"},
         {"a last line that runs past the read", lines7 + std::string(40000, 'x') + "\r\n", 10, 4, ""},
         {"a first line that runs past the read", kBom + std::string(40000, '7') + "\r\n20\r\n", 50, 0, ""},
     };
@@ -273,7 +274,14 @@ const std::string kOldHistory = kBom + "C1\r\nR5\r\n";
 const std::string kHistoryReadable = "the history stays readable";
 
 constexpr rlim_t kFileSizeLimit = 4096;
-const std::u16string kLongText(100000, u'x');  // more than any space given
+// More than any space given: the settings keep the long first line, and the
+// answer, ten lines of 255 units at most, gets ten lines of 255 full-width
+// characters (three bytes each in UTF-8).
+const std::u16string kLongText = [] {
+    std::u16string t(100000, u'\u6CE8');
+    for (int i = 1; i < 10; ++i) t += u'\n' + std::u16string(255, u'\u6CE8');
+    return t;
+}();
 
 void LimitFileSize() {
     std::signal(SIGXFSZ, SIG_IGN);  // a failed write() instead of the signal

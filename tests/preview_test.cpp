@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <variant>
@@ -20,7 +21,6 @@
 #include <leadernote/Trig.h>
 
 namespace {
-
 
 // The shortest text of a number, whatever the locale.
 std::string D(double v) {
@@ -611,7 +611,7 @@ TEST(PreviewFit, BoxIntoPane) {
     struct Case {
         leadernote::scene::Box box;
         double w, h, margin;
-        double k;                         // pixels per drawing unit
+        double k;                                     // pixels per drawing unit
         leadernote::scene::Pt lowerLeft, upperRight;  // pixels of the box's corners
     };
     // clang-format off
@@ -780,6 +780,126 @@ TEST(PreviewLayout, ReasonLines) {
     for (const std::u16string& l : narrow.reasonLines)
         EXPECT_LE(ems(l) * 12, narrow.reasonArea.width) << U8(l);
     EXPECT_GT(narrow.reasonLines.size(), p.reasons.size());
+}
+
+}  // namespace
+
+namespace {
+
+namespace sc = leadernote::scene;
+
+const sc::Layer& AnswerLayerOf(const TPreview& p) {
+    for (const sc::Layer& l : p.scene.layers)
+        if (l.role == sc::Role::Answer) return l;
+    static const sc::Layer none;
+    return none;
+}
+
+// Where the block of a note and its frame are drawn: every line's box inside
+// the frame, the frame standing on the shoulder line (axis 0: above P2's
+// height by the distance) or, split, around the lines on both sides of it;
+// the balloon's circle centred on its number with P2 on its edge; a cut note
+// said as a note that refuses nothing.
+TEST_F(PreviewTest, NoteBlockAndFrame) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        TShoulder shoulder;
+        TFrame frame;
+        std::size_t texts;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"three lines in a rectangle", u"AB\nCDEFG\nH", TShoulder::UnderLast, TFrame::Rectangle, 3},
+        {"three lines in an ellipse", u"AB\nCDEFG\nH", TShoulder::UnderLast, TFrame::Circle, 3},
+        {"a narrow block in a circle", u"A\nB\nC", TShoulder::UnderLast, TFrame::Circle, 3},
+        {"split in a rectangle", u"AB\nCDEFG\nH", TShoulder::Split, TFrame::Rectangle, 3},
+        {"split in an ellipse", u"AB\nCDEFG\nH", TShoulder::Split, TFrame::Circle, 3},
+        {"every line underlined in a rectangle", u"AB\n\nH", TShoulder::EveryLine, TFrame::Rectangle, 2},
+    };
+    // clang-format on
+    TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
+    TJGdata host;
+    Read(dir, host);
+    for (const Case& c : cases)
+        for (int dir2 : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (dir2 ? " left" : " right"));
+            TLeaderValues v{1, 1.0, 0, dir2, 0.5, c.text};
+            v.shoulder = c.shoulder;
+            v.frame = c.frame;
+            const TPreview p = BuildPreview(host, v);
+            EXPECT_TRUE(p.reasons.empty());
+            const sc::Layer& l = AnswerLayerOf(p);
+            const auto runs = Shapes<sc::TextRun>(l);
+            ASSERT_EQ(runs.size(), c.texts);
+            // Whether a point is inside the frame (with a hair of room).
+            std::function<bool(sc::Pt)> inside;
+            double low = HUGE_VAL, high = -HUGE_VAL;
+            if (c.frame == TFrame::Rectangle) {
+                sc::Box b;
+                for (const sc::Segment* s : Shapes<sc::Segment>(l)) {
+                    if (s->a.x == 100 && s->a.y == 50) continue;  // the leader line
+                    if (s->a.y == 70 && s->b.y == 70) continue;   // the shoulder line
+                    b.Add(s->a);
+                    b.Add(s->b);
+                }
+                ASSERT_FALSE(b.Empty());
+                low = b.y1;
+                high = b.y2;
+                inside = [b](sc::Pt q) {
+                    return q.x > b.x1 - 1e-9 && q.x < b.x2 + 1e-9 && q.y > b.y1 - 1e-9 && q.y < b.y2 + 1e-9;
+                };
+            } else {
+                const auto circles = Shapes<sc::Circle>(l);
+                const auto arcs = Shapes<sc::EllipseArc>(l);
+                ASSERT_EQ(circles.size() + arcs.size(), 1u);
+                sc::EllipseArc e;
+                if (!circles.empty()) e = {circles[0]->centre, circles[0]->r};
+                else e = *arcs[0];
+                EXPECT_EQ(e.span, 360.0);
+                low = e.centre.y - e.r * e.he;
+                high = e.centre.y + e.r * e.he;
+                inside = [e](sc::Pt q) {
+                    const double x = (q.x - e.centre.x) / e.r, y = (q.y - e.centre.y) / (e.r * e.he);
+                    return x * x + y * y < 1 + 1e-9;
+                };
+            }
+            for (const sc::TextRun* t : runs)
+                for (double x : {0.0, t->w})
+                    for (double y : {0.0, t->h}) EXPECT_TRUE(inside(t->FramePoint(x, y))) << U8(t->text);
+            if (c.shoulder == TShoulder::Split) {
+                EXPECT_LT(low, 70.0);
+                EXPECT_GT(high, 70.0);
+            } else {
+                EXPECT_NEAR(low, 70.5, 1e-9);
+            }
+        }
+
+    // The balloon: the number in the middle of its circle, P2 on the edge.
+    for (const char16_t* number : {u"7", u"12", u"123"}) {
+        SCOPED_TRACE(U8(number));
+        TLeaderValues v{1, 1.0, 0, 0, 0.5, number};
+        v.frame = TFrame::Circle;
+        const TPreview p = BuildPreview(host, v);
+        const sc::Layer& l = AnswerLayerOf(p);
+        const auto circles = Shapes<sc::Circle>(l);
+        const auto runs = Shapes<sc::TextRun>(l);
+        ASSERT_EQ(circles.size(), 1u);
+        ASSERT_EQ(runs.size(), 1u);
+        const sc::Pt mid = runs[0]->FramePoint(runs[0]->w / 2, runs[0]->h / 2);
+        EXPECT_NEAR_PT(mid, circles[0]->centre.x, circles[0]->centre.y);
+        EXPECT_NEAR(std::hypot(130 - circles[0]->centre.x, 70 - circles[0]->centre.y), circles[0]->r, 1e-9);
+        // No shoulder line: the leader line only.
+        EXPECT_EQ(Shapes<sc::Segment>(l).size(), 1u);
+    }
+
+    // Eleven lines: ten drawn, and the note says so without refusing OK.
+    TLeaderValues v{1, 1.0, 0, 0, 0.5, u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11"};
+    const TPreview p = BuildPreview(host, v);
+    EXPECT_EQ(p.reasons, std::vector<std::u16string>{PreviewNote(TPreviewNote::CutLines)});
+    EXPECT_EQ(Shapes<sc::TextRun>(AnswerLayerOf(p)).size(), 10u);
+    EXPECT_EQ(CheckLeaderValues(host, v), TLeaderRefusal::None);
 }
 
 }  // namespace
