@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -395,9 +394,11 @@ private:
 ///   written before it stay (they set the host's current values and draw nothing).
 /// - att.IPNo is never written.
 class TJGdata {
-    // The tests reach the attribute-stream state and the private helpers
-    // through this peer (tests/TestSupport.h); it is no part of the interface.
-    friend struct TJGdataTestPeer;
+    // The attribute-stream state below is private: only the library writes it.
+    // The library's own functions on the context (the reader, the store
+    // primitives, the shared mappings) are declared in its sources, not in this
+    // header, and reach that state as this friend.
+    friend struct TJGdataInternals;
 
     // ---- attribute-stream state: reading state, then change tracking ----
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
@@ -898,60 +899,6 @@ public:
     /// (which would mirror the drawing) or one that is not finite, and a group outside 0 to 15,
     /// give 1: paper millimetres and drawing units are then taken as the same.
     double LGrpPaperScale(int32_t lgrp) const;
-
-private:
-    // ---- store primitives (CadGaibu.cpp) ----
-    void AddEntNo(int32_t yn, int32_t no);
-    void GetEntAttr(TCadEntAttr& at) const;
-    // Registers a new entity of kind yn in EntNo, grows its array and returns
-    // the new element with the current attributes; the caller fills the rest.
-    // Defined in exchange/Store.h.
-    template <typename T>
-    T& AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count);
-    // A text's base point, style number, sizes, text colour and font from the
-    // current attributes: a numbered style's values, else the free size.
-    void FillTextStyle(TCadEntText& t) const;
-
-    // ---- mappings (AttrCommands.cpp) ----
-    int32_t PenColNo(int32_t col) const;
-    int32_t LtpNo(int32_t ltp) const;
-
-    // ---- re-emitters (Reemit.cpp) ----
-    void S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
-                   bool opensPolyline = false);
-    void S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
-    void S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
-    void S_EntText(int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs);
-    void S_EntPnt(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid);
-    void S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid);
-    void S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid, int32_t tcol,
-                  int32_t mbs);
-    // Every solid kind; `write` calls its entity command.
-    template <typename T, typename Write>
-    void S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
-                    Write&& write);
-
-    // ---- helpers of the sources (Reader, AttrCommands, EntityCommands, Reemit, Append) ----
-    struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
-    // Normalisations shared by the attribute commands and the A_ setters.
-    int32_t WidNo(int32_t wid) const;  // -1: the host's width; outside 0..30000: 0
-    // Colour mapping for mode 1, and a style outside 0..10 replaced by the
-    // host's current one (with its free size when that is style 0).
-    void MjsNo(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col, int32_t mode) const;
-    static int32_t MbsNo(int32_t mbs);                        // outside 0..8: 0
-    static int32_t RGBNo(int32_t col);                        // outside 0..FFFFFF: 0
-    static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
-    // key followed by the numbers (FloatStr), joined by single spaces.
-    static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
-    // Queues NumRec(key, nums) followed by tail, made in place (one string per line).
-    void SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail = {});
-    void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                  int32_t a6, int32_t a7, int32_t a8);
-    void S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
-                  int32_t ltp, int32_t wid);
-    void S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs);
-    template <typename T, typename F>
-    void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
 
 /// The former name of TJGdata::ColRGB().
