@@ -347,14 +347,14 @@ public:
     }
 
 private:
+    // The blocks, the line index and the exact lines are kept in step by the
+    // members alone; they are declared here because the inline Put() and
+    // ForEachBlock() use them.
     struct Block {
         std::unique_ptr<char[]> data;
         std::size_t cap = 0, used = 0;
         std::uint64_t base = 0;  // position of data[0] among all blocks
     };
-    char* Room(std::size_t most);  // room for a line of at most `most` bytes
-    void Close(char* end, std::u16string_view head, std::u16string_view tail);  // ends the line at `end`
-    std::size_t BlockOf(std::uint64_t pos) const;
     // Put() when the count is not `at`: drops the lines from `at` on, or
     // adds empty ones up to `at`, then appends.
     void PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail);
