@@ -1,5 +1,6 @@
 // Life cycle and store primitives of the drawing context.
 #include <leadernote/CadGaibu.h>
+#include "ContextInternals.h"
 #include "Store.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include "ContextInternals.h"
 #include "EntityRules.h"
 #include "PlatformInternal.h"
 #include "Store.h"
