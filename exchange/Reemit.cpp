@@ -98,23 +98,25 @@ void S_EntText(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t tcol, int
     g.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
+// Layer group, layer, point colour, width and z records of a point or a
+// point mark.
+void S_EntPointAttr(TJGdata& g, const TCadEntAttr& a, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
+    g.S_LGrp(Pick15(lg, a.LGrp));
+    g.S_Lay(Pick15(ly, a.Lay));
+    g.S_PCol(PickSet(col, a.Col), 0);
+    g.S_Wid(PickSet(wid, a.Wid));
+    g.S_Attr(a.Attr);
+}
+
 void S_EntPnt(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
     const TCadEntPnt& e = g.EntPnt[static_cast<std::size_t>(no)];
-    g.S_LGrp(Pick15(lg, e.att.LGrp));
-    g.S_Lay(Pick15(ly, e.att.Lay));
-    g.S_PCol(PickSet(col, e.att.Col), 0);
-    g.S_Wid(PickSet(wid, e.att.Wid));
-    g.S_Attr(e.att.Attr);
+    S_EntPointAttr(g, e.att, lg, ly, col, wid);
     g.S_Ten(e.px, e.py);
 }
 
 void S_EntMark(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
     const TCadEntMark& e = g.EntMark[static_cast<std::size_t>(no)];
-    g.S_LGrp(Pick15(lg, e.att.LGrp));
-    g.S_Lay(Pick15(ly, e.att.Lay));
-    g.S_PCol(PickSet(col, e.att.Col), 0);
-    g.S_Wid(PickSet(wid, e.att.Wid));
-    g.S_Attr(e.att.Attr);
+    S_EntPointAttr(g, e.att, lg, ly, col, wid);
     g.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
