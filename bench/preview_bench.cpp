@@ -1,10 +1,12 @@
 // The dialog's preview: the portable work of one redraw (the scratch records
 // that QueueLeader queues, read back from memory, turned into primitives,
 // fitted into the pane and drawn through the scene painter into a canvas
-// that only counts what it gets) for a 255-character text. Goal: well under
+// that only counts what it gets, with the magnified details where the ends
+// are too small) for a 255-character text. Goal: well under
 // 5 ms, a frame's share, so that typing never waits for it.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,8 +40,14 @@ std::u16string LongText() {
     return t;
 }
 
-void Redraw(benchmark::State& state, const TJGdata& host) {
+// `details`: the number of magnified details the pane is to show, checked
+// once before the loop (-1: as many as the host's sizes give).
+void Redraw(benchmark::State& state, const TJGdata& host, int details = -1) {
     const TLeaderValues v{1, 1.0, 0, 0, 0.5, LongText()};
+    const TPreview first = BuildPreview(host, v);
+    const std::size_t shown = LayOutPreview(first, kPreviewPaneWidth, kFormClientHeight).details.size();
+    if (details >= 0 && shown != static_cast<std::size_t>(details))
+        state.SkipWithError("the pane does not show the details this row is for");
     for (auto _ : state) {
         const TPreview p = BuildPreview(host, v);
         CountingCanvas canvas;
@@ -72,6 +80,25 @@ void BM_PreviewRedrawHostLines(benchmark::State& state) {
     Redraw(state, host);
 }
 BENCHMARK(BM_PreviewRedrawHostLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A 150 mm leader with a text style of 3 mm: the mark and the text are too
+// small in the whole picture, and the pane draws both details besides it,
+// the host's drawing under each; 1000 host lines.
+void BM_PreviewRedrawWithDetails(benchmark::State& state) {
+    TJGdata host;
+    host.ParseTempLine(u"hcw 3 3 3 3 3 3 3 3 3 3");
+    host.ParseTempLine(u"hch 3 3 3 3 3 3 3 3 3 3");
+    host.ParseTempLine(u"cn1");
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 220 140");
+    for (int i = 0; i < 1000; ++i) {
+        const double x = (i % 100) * 3.0, y = (i / 100) * 20.0;
+        host.A_Line(x, y, x + 2, y + 1);
+    }
+    host.S_Init();
+    Redraw(state, host, 2);
+}
+BENCHMARK(BM_PreviewRedrawWithDetails)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,9 +5,14 @@
 # host file (as JWC_TEMP.TXT) are copied into a fresh folder of the build tree,
 # the program is started there without arguments from another folder (through
 # CMAKE_CROSSCOMPILING_EMULATOR, such as Wine, when cross-compiling), and the
-# file it leaves must equal EXPECTED byte for byte. Relative paths are taken
+# file it leaves must equal EXPECTED byte for byte. When it does not, the test
+# says where, as the harness does: the first record that differs (its number,
+# the record got and the one wanted; in an answer without the UTF-8 mark the
+# bytes outside printable ASCII as \xNN), a record too many or missing, or,
+# with the same records, the first byte that differs. Relative paths are taken
 # from the current source folder. Under Wine the test gets the Japanese locale
-# (leadernote_set_test_locale). Part of the leadernote package.
+# (leadernote_set_test_locale) and Wine's own messages are turned off
+# (WINEDEBUG=-all). Part of the leadernote package.
 #
 # leadernote_set_test_locale(<test>...)
 #
@@ -41,4 +46,12 @@ function(leadernote_add_command_test)
     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
     -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/leadernoteRunCommand.cmake")
   leadernote_set_test_locale(${arg_NAME})
+  # Wine reports what it lacks ("err:" lines, a score a run) on the test's output.
+  foreach(part IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+    get_filename_component(name "${part}" NAME)
+    if(name MATCHES "^wine")
+      set_property(TEST ${arg_NAME} APPEND PROPERTY ENVIRONMENT WINEDEBUG=-all)
+      break()
+    endif()
+  endforeach()
 endfunction()

@@ -2,23 +2,250 @@
 #include "Preview.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 
 namespace {
 
-// The pane: the white area this far inside its edges, the reason's line
-// below it, the picture this far inside the white area.
-constexpr int32_t kPaneInset = 4;
-constexpr int32_t kReasonLine = 20;
-constexpr double kPictureMargin = 12.0;
+namespace sc = leadernote::scene;
+constexpr const sc::PanePixelSizes& kPx = sc::kPanePixels;
 
-// Room around the leader and its points, a share of the larger side.
-constexpr double kRoom = 0.25;
+// The leader's layer for the values v: what OK would write, queued by the
+// same code, read back as the host reads the answer and drawn in the host's
+// units.
+sc::Layer LeaderLayer(const TJGdata& host, const TLeaderValues& v) {
+    TJGdata scratch;
+    sc::TakeHostSettings(host, scratch);
+    scratch.Zusun = host.Zusun;  // the points' units, as OK takes them
+    scratch.S_Init();
+    QueueLeader(scratch, v);
+
+    // The answer's numbers carry the user's decimal separator, which the
+    // host reads in the same number settings; the library's reader takes "."
+    // only, so the separator is turned back in what comes before a record's
+    // text (its opening double quote).
+    TJGdata answer;
+    sc::TakeHostSettings(host, answer);
+    const char16_t sep = leadernote::platform::DecimalSeparator();
+    const std::size_t n = static_cast<std::size_t>(std::max(scratch.t_MemN, 0));
+    for (std::size_t i = 0; i < n; ++i) {
+        std::u16string line = scratch.t_Mem[i];
+        if (sep != u'.')
+            for (std::size_t k = 0; k < line.size() && line[k] != u'"'; ++k)
+                if (line[k] == sep) line[k] = u'.';
+        answer.ParseTempLine(line);
+    }
+    return sc::AnswerLayer(host, answer);
+}
+
+// Every value that OK would refuse put right, each on its own: what is drawn
+// is written with finite numbers only.
+TLeaderValues Drawable(const TJGdata& host, TLeaderValues v) {
+    if (!MarkScaleFits(host, v.markScale)) v.markScale = 1.0;
+    if (!DistanceFits(host, v)) v.distance = 0.0;
+    if (!TextStyleFits(host, v)) v.text.clear();
+    return v;
+}
+
+// Every refusal that holds, in OK's order: each checked with the values
+// before it put right, as OK would check it once they are.
+std::vector<std::u16string> Refusals(const TJGdata& host, const TLeaderValues& v) {
+    std::vector<std::u16string> out;
+    TLeaderValues w = v;
+    if (CheckLeaderValues(host, w) == TLeaderRefusal::Scale) {
+        out.push_back(RefusalReason(TLeaderRefusal::Scale));
+        w.markScale = 1.0;
+    }
+    if (!DistanceFits(host, w)) {
+        out.push_back(RefusalReason(TLeaderRefusal::Distance));
+        w.distance = 0.0;
+    }
+    if (StripSpaces(w.text).empty()) out.push_back(RefusalReason(TLeaderRefusal::Text));
+    if (!TextStyleFits(host, w)) out.push_back(RefusalReason(TLeaderRefusal::Style));
+    return out;
+}
+
+// ---- the pane's layout ----
+
+// The first mark and text of the leader's layer.
+struct Ends {
+    const sc::MarkGlyph* mark = nullptr;
+    const sc::TextRun* text = nullptr;
+    sc::Pt p2;
+};
+Ends FindEnds(const TPreview& p) {
+    Ends e;
+    for (const sc::Layer& l : p.scene.layers) {
+        if (l.role != sc::Role::Answer) continue;
+        for (const sc::Primitive& q : l.items) {
+            if (!e.mark) e.mark = std::get_if<sc::MarkGlyph>(&q.shape);
+            if (!e.text) e.text = std::get_if<sc::TextRun>(&q.shape);
+        }
+    }
+    for (const sc::IndicatedPoint& ip : p.scene.points)
+        if (ip.no == 2) e.p2 = ip.at;
+    return e;
+}
+
+// Width of a text of `size` pixels, estimated as the pane's gothic face sets
+// it: half-width characters half an em, the others a whole one.
+double TextWidthPx(std::u16string_view s, double size) {
+    double w = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= 0xDC00 && c < 0xE000) continue;  // the second half of a pair
+        w += (c < 0x0100 || (c >= 0xFF61 && c <= 0xFF9F)) ? 0.5 : 1.0;
+    }
+    return w * size;
+}
+
+// The reasons joined by an ideographic space, broken into lines of at most
+// `width` pixels between reasons, and inside a reason too long for a line.
+std::vector<std::u16string> ReasonLines(const std::vector<std::u16string>& reasons, double width) {
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    const auto fits = [&](std::u16string_view s) { return TextWidthPx(s, kPx.reasonText) <= width; };
+    for (const std::u16string& r : reasons) {
+        const std::u16string joined = line.empty() ? r : line + u"\u3000" + r;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        line.clear();
+        for (std::size_t i = 0; i < r.size();) {
+            const std::size_t n = (r[i] >= 0xD800 && r[i] < 0xDC00 && i + 1 < r.size()) ? 2 : 1;
+            const std::u16string next = line + r.substr(i, n);
+            if (!line.empty() && !fits(next)) {
+                lines.push_back(std::move(line));
+                line = r.substr(i, n);
+            } else {
+                line = next;
+            }
+            i += n;
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::u16string FactorLabel(double factor) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, factor);
+    std::u16string s = u"\u00D7";
+    s.append(buf, r.ptr);
+    return s;
+}
+
+// A fit of k pixels per drawing unit with the drawing's point `centre` in
+// the middle of the area.
+sc::Fit CentredFit(const TPaneRect& a, double k, sc::Pt centre) {
+    sc::Fit f;
+    f.k = k;
+    const double hw = a.width / 2.0 / k, hh = a.height / 2.0 / k;
+    f.box = sc::Box{centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh};
+    f.left = a.left;
+    f.top = a.top;
+    return f;
+}
+
+// The factor that makes a size drawn `shown` pixels at least `want` pixels
+// (the next whole factor up) where it then stays within `most` pixels, else
+// the largest that keeps it within them; at most maxFactor.
+double ChooseFactor(double shown, double want, double most) {
+    if (!(shown > 0.0)) return kPx.maxFactor;
+    double f = DetailFactor(want / shown);
+    if (f * shown < want) {
+        const double up = DetailFactorAbove(f);
+        if (up * shown <= most) f = up;
+    }
+    if (f * shown > most) f = DetailFactor(most / shown);
+    return std::min(f, kPx.maxFactor);
+}
+
+// The end mark with P1, the mark detailMark high where the ring around it
+// and its ticks fit.
+TPreviewDetail MarkDetail(const sc::MarkGlyph& m, const TPaneRect& area, double k) {
+    const double inner = std::min(area.width, area.height) - 2 * kPx.detailMargin;
+    const double ringFits = (inner / 2 - kPx.ringGap - (kPx.tick - kPx.ring)) / sc::kMarkReach;
+    const double shown = k * std::fabs(m.size);
+    TPreviewDetail d;
+    d.end = TPreviewDetail::End::Mark;
+    d.area = area;
+    d.factor = ChooseFactor(shown, kPx.detailMark, ringFits);
+    d.fit = CentredFit(area, k * d.factor, m.at);
+    return d;
+}
+
+// The text's near end (its first characters to the right, its last to the
+// left), with the shoulder line and P2 when they fit with the text at a
+// height that can be read: the distance shows between the line and the text.
+TPreviewDetail TextDetail(const sc::TextRun& t, sc::Pt p2, bool toLeft, const TPaneRect& area, double k) {
+    const double iw = area.width - 2 * kPx.detailMargin, ih = area.height - 2 * kPx.detailMargin;
+    // P2's ring and ticks around it, and its label below (pixels).
+    const double reach = kPx.tick + 2.0;
+    const double below = kPx.tick + kPx.labelDrop + 0.2 * kPx.label;
+    double ux = 1.0, uy = 0.0;
+    SinCosZ(t.angle * kPi / 180.0, uy, ux);
+    // The text's length shown: as much as the area holds along the text.
+    const double alongPx = std::max(std::fabs(ux) * iw + std::fabs(uy) * ih - 2 * reach, 0.0);
+    // What is to be seen at kd pixels per unit: its box in pixels from P2,
+    // y up, and the drawing point that is its middle.
+    struct Focus {
+        double x1, y1, x2, y2;
+    };
+    const auto focus = [&](double kd, bool withP2) {
+        const double len = alongPx / kd;
+        const double a = toLeft ? std::max(0.0, t.w - len) : 0.0, b = toLeft ? t.w : std::min(t.w, len);
+        Focus f{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (const sc::Pt q :
+             {t.FramePoint(a, 0), t.FramePoint(b, 0), t.FramePoint(a, t.h), t.FramePoint(b, t.h)}) {
+            const double x = (q.x - p2.x) * kd, y = (q.y - p2.y) * kd;
+            f = {std::min(f.x1, x), std::min(f.y1, y), std::max(f.x2, x), std::max(f.y2, y)};
+        }
+        if (withP2)
+            f = {std::min(f.x1, -reach), std::min(f.y1, -below), std::max(f.x2, reach),
+                 std::max(f.y2, reach)};
+        return f;
+    };
+    const double shown = k * t.height;
+    // The most pixels per unit at which the focus fits the area.
+    const auto fitted = [&](bool withP2) {
+        double kd = shown > 0.0 ? 2 * k * kPx.detailText / shown : k * kPx.maxFactor;
+        for (int i = 0; i < 8; ++i) {
+            const Focus f = focus(kd, withP2);
+            const double r = std::min(iw / (f.x2 - f.x1), ih / (f.y2 - f.y1));
+            if (!(r < 1.0)) break;
+            kd *= r * 0.999;
+        }
+        return kd;
+    };
+    double kd = fitted(true);
+    bool withP2 = true;
+    if (kd * t.height < kPx.legibleText) {
+        // Too far from its line to show both: the text alone.
+        kd = fitted(false);
+        withP2 = false;
+    }
+    TPreviewDetail d;
+    d.end = TPreviewDetail::End::Text;
+    d.area = area;
+    d.factor = ChooseFactor(shown, kPx.detailText, kd / k * shown);
+    kd = k * d.factor;
+    const Focus f = focus(kd, withP2);
+    d.fit = CentredFit(area, kd, {p2.x + (f.x1 + f.x2) / 2 / kd, p2.y + (f.y1 + f.y2) / 2 / kd});
+    return d;
+}
 
 }  // namespace
 
@@ -33,88 +260,147 @@ std::u16string RefusalReason(TLeaderRefusal r) {
     return {};
 }
 
-TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v) {
-    TPreview p;
-    p.reason = RefusalReason(CheckLeaderValues(host, v));
-    // Every value that OK would refuse put right, not only the first: what is
-    // drawn is written with finite numbers only.
-    TLeaderValues drawn = v;
-    if (!MarkScaleFits(host, drawn.markScale)) drawn.markScale = 1.0;
-    if (!DistanceFits(host, drawn)) drawn.distance = 0.0;
-    if (!TextStyleFits(host, drawn)) drawn.text.clear();
-
-    // What OK would write, queued by the same code.
-    TJGdata scratch;
-    leadernote::scene::TakeHostSettings(host, scratch);
-    scratch.Zusun = host.Zusun;  // the points' units, as OK takes them
-    scratch.S_Init();
-    QueueLeader(scratch, drawn);
-
-    // Read back as the host reads the answer. Its numbers carry the user's
-    // decimal separator, which the host reads in the same number settings;
-    // the library's reader takes "." only, so the separator is turned back
-    // in what comes before a record's text (its opening double quote).
-    TJGdata answer;
-    leadernote::scene::TakeHostSettings(host, answer);
-    const char16_t sep = leadernote::platform::DecimalSeparator();
-    const std::size_t n = static_cast<std::size_t>(std::max(scratch.t_MemN, 0));
-    for (std::size_t i = 0; i < n; ++i) {
-        std::u16string line = scratch.t_Mem[i];
-        if (sep != u'.')
-            for (std::size_t k = 0; k < line.size() && line[k] != u'"'; ++k)
-                if (line[k] == sep) line[k] = u'.';
-        answer.ParseTempLine(line);
+std::u16string PreviewNote(TPreviewNote n) {
+    switch (n) {
+    case TPreviewNote::TextUnderLine: return u"文字が水平線の下になります";
+    case TPreviewNote::NoExchangeFile: return u"CAD本体からの交換ファイルがありません";
     }
+    return {};
+}
 
-    // The leader and its points, with room around them; the host's entities
-    // drawn are those that meet that box.
-    leadernote::scene::Layer answerLayer = leadernote::scene::AnswerLayer(host, answer);
-    leadernote::scene::Box focus = answerLayer.extent;
-    for (const leadernote::scene::IndicatedPoint& ip : leadernote::scene::LeaderPoints(host))
-        focus.Add(ip.at);
-    focus = leadernote::scene::Widened(focus);
-    const double room = kRoom * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
-    p.box = leadernote::scene::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
-    p.scene = leadernote::scene::OverlayScene(host, std::move(answerLayer), &p.box);
+TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchangeFile) {
+    TPreview p;
+    p.reasons = Refusals(host, v);
+    if (v.distance < 0.0 && DistanceFits(host, v))
+        p.reasons.push_back(PreviewNote(TPreviewNote::TextUnderLine));
+    if (!exchangeFile) p.reasons.push_back(PreviewNote(TPreviewNote::NoExchangeFile));
+
+    const TLeaderValues drawn = Drawable(host, v);
+    p.toLeft = drawn.direction == 1;
+    sc::Layer answerLayer = LeaderLayer(host, drawn);
+
+    // The leader either way and its points, with room around them; the
+    // host's entities drawn are those that meet that box.
+    TLeaderValues other = v;
+    other.direction = drawn.direction == 1 ? 0 : 1;
+    sc::Box focus = answerLayer.extent;
+    const sc::Box otherWay = LeaderLayer(host, Drawable(host, other)).extent;
+    if (!otherWay.Empty()) {
+        focus.Add({otherWay.x1, otherWay.y1});
+        focus.Add({otherWay.x2, otherWay.y2});
+    }
+    for (const sc::IndicatedPoint& ip : sc::LeaderPoints(host)) focus.Add(ip.at);
+    focus = sc::Widened(focus);
+    const double room = kPx.room * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
+    p.box = sc::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
+    p.scene = sc::OverlayScene(host, std::move(answerLayer), &p.box);
     return p;
 }
 
 leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
-    return leadernote::scene::FitBox(p.box, width, height, margin);
+    return sc::FitBox(p.box, width, height, margin);
 }
 
-TPaneRect PreviewPictureArea(int32_t width, int32_t height) {
-    return {kPaneInset, kPaneInset, std::max(width - 2 * kPaneInset, 0),
-            std::max(height - 2 * kPaneInset - kReasonLine, 0)};
+double DetailFactorAbove(double f) {
+    if (!(f >= 1.0)) return 1.0;
+    if (!std::isfinite(f)) return f;
+    double power = 1.0;
+    while (power * 10.0 <= f) power *= 10.0;
+    for (const double m : {2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
+        if (m * power > f) return m * power;
+    return 10.0 * power;
 }
 
-TPaneRect PreviewReasonLine(int32_t width, int32_t height) {
-    const TPaneRect area = PreviewPictureArea(width, height);
-    return {area.left, area.top + area.height, area.width, kReasonLine};
+double DetailFactor(double x) {
+    if (!(x >= 1.0)) return 1.0;
+    if (!std::isfinite(x)) return kPx.maxFactor;
+    double power = 1.0;
+    while (power * 10.0 <= x) power *= 10.0;
+    double best = power;
+    for (const double m : {2.0, 3.0, 4.0, 5.0, 6.0, 8.0})
+        if (m * power <= x) best = m * power;
+    return best;
+}
+
+TPreviewLayout LayOutPreview(const TPreview& p, int32_t width, int32_t height) {
+    TPreviewLayout out;
+    const int32_t inset = static_cast<int32_t>(kPx.inset);
+    const int32_t inner = std::max(width - 2 * inset, 0);
+    out.reasonLines = ReasonLines(p.reasons, inner);
+    const int32_t lines = std::max(kPx.reasonLines, static_cast<int32_t>(out.reasonLines.size()));
+    const int32_t reasonH = static_cast<int32_t>(lines * kPx.reasonLine);
+    const int32_t stackH = std::max(height - 2 * inset - reasonH, 0);
+    out.reasonArea = {inset, inset + stackH, inner, reasonH};
+    out.picture = {inset, inset, inner, stackH};
+    const auto fit = [&] {
+        sc::Fit f = FitPreview(p, out.picture.width, out.picture.height, kPx.margin);
+        f.left += out.picture.left;
+        f.top += out.picture.top;
+        return f;
+    };
+    out.fit = fit();
+
+    // The ends drawn too small to read get their details, in a row below.
+    const Ends e = FindEnds(p);
+    const auto needs = [&](const sc::Fit& f) {
+        return std::pair{e.mark && f.k * std::fabs(e.mark->size) < kPx.legibleMark,
+                         e.text && f.k * e.text->height < kPx.legibleText};
+    };
+    auto [mark, text] = needs(out.fit);
+    const int32_t rowH = static_cast<int32_t>(kPx.detailHeight + kPx.factorLine);
+    if (!(mark || text) || stackH - rowH < rowH) return out;
+    out.picture.height = stackH - rowH;
+    out.fit = fit();
+    std::tie(mark, text) = needs(out.fit);
+    const int32_t top = out.picture.top + out.picture.height + static_cast<int32_t>(kPx.factorLine);
+    const int32_t markW = static_cast<int32_t>(kPx.detailMarkWidth),
+                  gap = static_cast<int32_t>(kPx.detailGap);
+    const int32_t dh = static_cast<int32_t>(kPx.detailHeight);
+    if (mark) out.details.push_back(MarkDetail(*e.mark, {inset, top, markW, dh}, out.fit.k));
+    if (text) {
+        const TPaneRect area = mark ? TPaneRect{inset + markW + gap, top, inner - markW - gap, dh}
+                                    : TPaneRect{inset, top, inner, dh};
+        out.details.push_back(TextDetail(*e.text, e.p2, p.toLeft, area, out.fit.k));
+    }
+    for (TPreviewDetail& d : out.details) {
+        d.label = FactorLabel(d.factor);
+        d.labelAt = {d.area.left + 2.0, d.area.top - 3.0};
+    }
+    return out;
 }
 
 leadernote::scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height) {
-    const TPaneRect area = PreviewPictureArea(width, height);
-    leadernote::scene::Fit f = FitPreview(p, area.width, area.height, kPictureMargin);
-    f.left += area.left;
-    f.top += area.top;
-    return f;
+    return LayOutPreview(p, width, height).fit;
 }
 
-void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas) {
-    const TPaneRect a = PreviewPictureArea(width, height);
+namespace {
+
+// A white framed area with the scene in it.
+void PaintArea(const TPreview& p, const TPaneRect& a, const sc::Fit& fit, sc::Canvas& canvas) {
     const double l = a.left, t = a.top, r = a.left + a.width, b = a.top + a.height;
-    const std::vector<leadernote::scene::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
+    const std::vector<sc::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
     canvas.Fill(area, kPreviewBackground);
-    const leadernote::scene::Box inside{l + 1, t + 1, r - 1, b - 1};
-    leadernote::scene::Paint(p.scene, FitPreviewPane(p, width, height), inside, canvas);
+    const sc::Box inside{l + 1, t + 1, r - 1, b - 1};
+    sc::Paint(p.scene, fit, inside, canvas);
     // The frame over the picture's edge, half a pixel in so that it covers whole pixels.
-    const leadernote::scene::Pt frame[] = {
+    const sc::Pt frame[] = {
         {l + 0.5, t + 0.5}, {r - 0.5, t + 0.5}, {r - 0.5, b - 0.5}, {l + 0.5, b - 0.5}, {l + 0.5, t + 0.5}};
     canvas.Line(frame, kPreviewFrame, 1.0);
-    if (!p.reason.empty()) {
-        const TPaneRect line = PreviewReasonLine(width, height);
-        canvas.Text(p.reason, {line.left + line.width / 2.0, line.top + line.height / 2.0}, 0.0,
-                    kPreviewReasonPx, 1.0, leadernote::scene::Anchor::Centre, kPreviewReason);
+}
+
+}  // namespace
+
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas) {
+    const TPreviewLayout lay = LayOutPreview(p, width, height);
+    PaintArea(p, lay.picture, lay.fit, canvas);
+    for (const TPreviewDetail& d : lay.details) {
+        PaintArea(p, d.area, d.fit, canvas);
+        canvas.Text(d.label, d.labelAt, 0.0, kPx.factorText, 1.0, sc::Anchor::BaseLeft, kPreviewFactor);
     }
+    const TPaneRect& a = lay.reasonArea;
+    // The lines centred in the area, as a block.
+    const double top = a.top + (a.height - kPx.reasonLine * static_cast<double>(lay.reasonLines.size())) / 2;
+    for (std::size_t i = 0; i < lay.reasonLines.size(); ++i)
+        canvas.Text(lay.reasonLines[i], {a.left + a.width / 2.0, top + kPx.reasonLine * (i + 0.5)}, 0.0,
+                    kPx.reasonText, 1.0, sc::Anchor::Centre, kPreviewReason);
 }

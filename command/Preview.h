@@ -8,7 +8,7 @@
 // settings file is not written.
 //
 // Where OK would refuse the values, the preview draws what it can and says
-// why in one line:
+// why in its reasons:
 // - a scale that OK refuses: the mark at scale 1, so that its kind, place and
 //   angle still show;
 // - a distance that OK refuses: the text on the shoulder line (distance 0);
@@ -17,11 +17,16 @@
 // - sizes of the chosen text style that OK refuses: the leader line and the
 //   mark, as for an empty text.
 // Each value is put right on its own, so that a picture under several
-// refusals draws no number that is infinite or not a number.
+// refusals draws no number that is infinite or not a number, and every
+// refusal that holds is named, in the order OK checks them. Two things that
+// OK does not refuse are said too: a negative distance (the text goes under
+// the shoulder line) and a missing exchange file (the program was started
+// without the host; OK then writes the leader of an empty drawing).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Scene.h>
@@ -32,20 +37,33 @@ struct TPreview {
     // The host's entities near the leader in grey (layer 0), the leader's
     // records in colour (layer 1), the host's points 1 and 2.
     leadernote::scene::Scene scene;
-    // The part of the drawing to show: the leader and P1, P2 with room
-    // around them. The host's entities drawn are those that meet it.
+    // The part of the drawing to show: the leader drawn either way (to the
+    // right and to the left of P2) and P1, P2, with room around them, so that
+    // changing the direction leaves the picture in place. The host's entities
+    // drawn are those that meet it.
     leadernote::scene::Box box;
-    // Why OK would refuse the values (「注釈文字が空です」...); empty when OK
-    // would write the leader.
-    std::u16string reason;
+    // What the drafter should know of the values, one text each: why OK would
+    // refuse them (「注釈文字が空です」...), in OK's order, then the notes of
+    // what OK accepts (PreviewNote). Empty when OK writes the leader as drawn.
+    std::vector<std::u16string> reasons;
+    // The shoulder line and the text run to the left of P2.
+    bool toLeft = false;
 };
 
-// The one-line reason for a refusal; empty for None.
+// The reason for a refusal; empty for None.
 std::u16string RefusalReason(TLeaderRefusal r);
 
+// What the preview says of values that OK writes all the same.
+enum class TPreviewNote {
+    TextUnderLine,   // a negative distance
+    NoExchangeFile,  // the program was started without the host's file
+};
+std::u16string PreviewNote(TPreviewNote n);
+
 // The preview of the values v over the host's context (as read, after
-// S_Init; it is not changed).
-TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v);
+// S_Init; it is not changed). exchangeFile: whether the host's exchange file
+// was there to be read.
+TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchangeFile = true);
 
 // The preview's box fitted into a pane of width × height pixels with a
 // margin of `margin` pixels, y up, the drawing's orientation kept.
@@ -54,28 +72,55 @@ leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height
 // ---- the pane that shows it ----
 //
 // Pixels from the pane's top left corner: on the window's colour, a white
-// framed area with the picture, and below it the line of the reason. The
-// picture is fitted into the white area with a margin.
+// framed area with the whole leader; below it, where the end mark or the text
+// would be drawn too small to read there, a row of magnified details of that
+// end, each in a white framed area with its factor above it (「×8」); at the
+// bottom the lines of the reasons. The sizes are kPanePixels'.
 
 struct TPaneRect {
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
-// The white area of a pane of width × height pixels.
-TPaneRect PreviewPictureArea(int32_t width, int32_t height);
-// The line below it that holds the reason.
-TPaneRect PreviewReasonLine(int32_t width, int32_t height);
-// The preview fitted into the white area of a pane of width × height
-// pixels: a drawing point's pixel in the pane.
+// A magnified detail of one end of the leader.
+struct TPreviewDetail {
+    enum class End {
+        Mark,  // the end mark with P1
+        Text,  // the text's near end with its shoulder line and P2 (the distance)
+    };
+    End end = End::Mark;
+    TPaneRect area;                 // its white area, framed
+    leadernote::scene::Fit fit;     // the drawing in it
+    double factor = 1.0;            // its pixels per drawing unit over the main picture's
+    std::u16string label;           // the factor as shown: 「×8」
+    leadernote::scene::Pt labelAt;  // the label's base line starts here
+};
+
+// Where everything of the pane goes.
+struct TPreviewLayout {
+    TPaneRect picture;                        // the whole leader's white area
+    leadernote::scene::Fit fit;               // the whole leader in it
+    std::vector<TPreviewDetail> details;      // below it: the mark's at the left, then the text's
+    TPaneRect reasonArea;                     // the reasons' lines, at the bottom
+    std::vector<std::u16string> reasonLines;  // the reasons joined and broken into lines
+};
+
+// The layout of the preview in a pane of width × height pixels.
+TPreviewLayout LayOutPreview(const TPreview& p, int32_t width, int32_t height);
+// The main picture's fit of LayOutPreview: a drawing point's pixel in the pane.
 leadernote::scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t height);
+
+// The factor of a detail, a whole number easy to read: the largest of 1, 2,
+// 3, 4, 5, 6 and 8 times a power of ten that is at most x, or 1 for less.
+double DetailFactor(double x);
+// The next factor after f of that row (f a factor of it).
+double DetailFactorAbove(double f);
 
 // Colours of the pane, RGB r + 256 g + 65536 b.
 inline constexpr int32_t kPreviewBackground = 0xFFFFFF;
 inline constexpr int32_t kPreviewFrame = 0x808080;
 inline constexpr int32_t kPreviewReason = 0x0000B0;  // dark red
-// Size of the reason's text, pixels.
-inline constexpr double kPreviewReasonPx = 12.0;
+inline constexpr int32_t kPreviewFactor = 0x202020;  // a detail's factor
 
-// Draws the pane's white area, the picture and the reason onto a canvas of
-// the pane's size that the window's colour fills already.
+// Draws the pane's white areas, the pictures, the factors and the reasons
+// onto a canvas of the pane's size that the window's colour fills already.
 void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas);

@@ -168,6 +168,7 @@ void TForm1::FormShow() {
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
+    exchangeFile_ = !AppPath.empty() && FileExistsZ(TJGdata::TempFilePath(exePath_));
     if (!AppPath.empty()) JG->OpenTempFile(TJGdata::TempFilePath(exePath_));
     JG->S_Init();
     FillComboBox1();
@@ -213,10 +214,9 @@ void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
     if (!ready_ || !PreviewShown || !JG) return;
     const TLeaderValues v = DialogValues();
-    TPreview p = BuildPreview(*JG, v);
+    TPreview p = BuildPreview(*JG, v, exchangeFile_);
     // What a paste left out is said until the text changes again; OK is not refused for it.
-    if (!pasteNote_.empty() && v.text == pastedText_)
-        p.reason = p.reason.empty() ? pasteNote_ : p.reason + u"\u3000" + pasteNote_;
+    if (!pasteNote_.empty() && v.text == pastedText_) p.reasons.push_back(pasteNote_);
     view_.Preview().SetPreview(std::move(p));
 }
 

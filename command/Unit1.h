@@ -200,6 +200,7 @@ private:
     std::u16string exePath_;
     bool ready_ = false;  // shown and not yet closed: the preview follows the controls
     bool closed_ = false;
+    bool exchangeFile_ = false;            // the host's exchange file was there at the show
     std::vector<std::u16string> history_;  // as loaded, most recent first
     bool historyRead_ = true;              // false: a file is there that could not be read
     std::u16string pasteNote_;             // what the last paste into Edit3 left out

@@ -3,7 +3,8 @@
 // 1. The input as UTF-16 text (two bytes per unit, little-endian) into
 //    StrToIntZ and StrToFloatZ: no crash, no undefined behaviour, never NaN;
 //    IntStr reads back as the same integer; a text that StrToIntZ takes as a
-//    decimal integer gives the same value through StrToFloatZ.
+//    decimal integer gives the same value through StrToFloatZ. The checked
+//    forms StrToIntChecked and StrToFloatChecked agree with them.
 // 2. The first eight bytes as a double x. For finite x, FloatStr(x) must read
 //    back as x to 15 significant digits, exactly in this sense: let D be x
 //    rounded to 15 significant decimal digits (to_chars, round half to even
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,14 @@ void CheckText(const std::u16string& s) {
     FUZZ_CHECK(!std::isnan(f));
     FUZZ_CHECK(StrToIntZ(IntStr(i)) == i);
     if (i != 0 && !HasHexPrefix(s)) FUZZ_CHECK(f == static_cast<double>(i));
+    // The checked forms: a number only where the never-failing form reads the
+    // same one; a text without leading spaces that it reads as non-zero is one.
+    const std::optional<int32_t> ci = StrToIntChecked(s);
+    if (ci) FUZZ_CHECK(*ci == i && !HasHexPrefix(s) && (s.empty() || s[0] != u' '));
+    else if (i != 0 && !HasHexPrefix(s) && s[0] != u' ') FUZZ_CHECK(false);
+    const std::optional<double> cf = StrToFloatChecked(s);
+    if (cf) FUZZ_CHECK(std::isfinite(*cf) && *cf == f && std::signbit(*cf) == std::signbit(f));
+    else if (f != 0 && std::isfinite(f) && s[0] != u' ') FUZZ_CHECK(false);
 }
 
 void CheckRoundTrip(double x) {

@@ -103,13 +103,26 @@ void ConfirmLeader() {
     view.edit3.text = typed;
     form.Button3Click();
     FUZZ_CHECK(view.preview.visible && view.preview.scenes == 1);
-    const double scale = StrToFloatZ(view.edit1.text);
-    const bool valid = std::isfinite(scale) && scale > 1e-10 && std::isfinite(StrToFloatZ(view.edit2.text)) &&
+    // What OK accepts: a scale whose written digits read back finite, a
+    // distance that keeps the text within the numbers that can be written
+    // (near that edge the axis angle decides: either answer is taken), a
+    // text that is not blank.
+    constexpr double kLargestWritten = 1.79769313486231e308;
+    const double scale = StrToFloatZ(view.edit1.text), distance = StrToFloatZ(view.edit2.text);
+    const bool valid = scale > 1e-10 && scale <= kLargestWritten && std::fabs(distance) <= 1e308 &&
         !StripSpaces(typed).empty();
-    FUZZ_CHECK(view.preview.last.reason.empty() == valid);
+    const bool edge = std::isfinite(distance) && std::fabs(distance) > 1e308;
+    // The preview names a refusal exactly when OK refuses; its notes refuse nothing.
+    std::size_t refusals = 0;
+    for (const std::u16string& r : view.preview.last.reasons)
+        refusals +=
+            r != PreviewNote(TPreviewNote::TextUnderLine) && r != PreviewNote(TPreviewNote::NoExchangeFile);
+    if (!edge) FUZZ_CHECK((refusals == 0) == valid);
     form.Button1Click();
-    FUZZ_CHECK((view.closeCalls == 1) == valid);
-    if (!valid) {
+    if (!edge) FUZZ_CHECK((view.closeCalls == 1) == valid);
+    FUZZ_CHECK((refusals == 0) == (view.closeCalls == 1));
+    const bool confirmed = view.closeCalls == 1;
+    if (!confirmed) {
         form.Button2Click();
         FUZZ_CHECK(ReadBytes(TempFile()) == kHostFile);
         return;

@@ -69,6 +69,9 @@ private:
     std::intptr_t handle_ = -1;
 };
 
+// The name of a new file beside `target` for the process `pid`, the n-th one
+// tried: "<target>.<pid>-<n>.tmp", both numbers in lower-case hexadecimal.
+std::u16string TempNameBeside(const std::u16string& target, std::uint64_t pid, std::uint64_t n);
 // The file a save of `path` replaces: where `path` is a symbolic link, the
 // file it leads to (so that the link stays); else `path` itself.
 std::u16string SaveTarget(const std::u16string& path);

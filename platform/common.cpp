@@ -819,4 +819,20 @@ bool EscapeKeyDown() {
 
 void SetEscapeKeyHook(std::function<bool()> hook) { EscapeHook() = std::move(hook); }
 
+namespace system {
+
+std::u16string TempNameBeside(const std::u16string& target, std::uint64_t pid, std::uint64_t n) {
+    auto hex = [](std::uint64_t v) {
+        std::u16string s;
+        do {
+            s.insert(s.begin(), u"0123456789abcdef"[v & 15]);
+            v >>= 4;
+        } while (v != 0);
+        return s;
+    };
+    return target + u"." + hex(pid) + u"-" + hex(n) + u".tmp";
+}
+
+}  // namespace system
+
 }  // namespace leadernote::platform

@@ -278,16 +278,6 @@ FileIdentity IdentityFrom(const struct stat& st) {
     return id;
 }
 
-// Lower-case hexadecimal digits of v.
-std::u16string Hex(std::uint64_t v) {
-    std::u16string s;
-    do {
-        s.insert(s.begin(), u"0123456789abcdef"[v & 15]);
-        v >>= 4;
-    } while (v != 0);
-    return s;
-}
-
 }  // namespace
 
 std::u16string SaveTarget(const std::u16string& path) {
@@ -387,11 +377,11 @@ bool FileWriter::CreateBeside(const std::u16string& target, std::u16string& name
     const bool old = stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const auto clock =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::u16string stem = target + u"." + Hex(static_cast<std::uint64_t>(getpid())) + u"-";
     if (!BeforeFileStep(FileStep::Create, target)) return false;
     // A name left by a process of the same id that was killed is passed over.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::u16string candidate = stem + Hex(clock + (made++ << 20)) + u".tmp";
+        const std::u16string candidate =
+            TempNameBeside(target, static_cast<std::uint64_t>(getpid()), clock + (made++ << 20));
         std::string p;
         if (!ToNativePath(candidate, p)) return false;
         const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -138,16 +138,6 @@ FileIdentity IdentityOfHandle(HANDLE h) {
     return id;
 }
 
-// Lower-case hexadecimal digits of v.
-std::u16string Hex(std::uint64_t v) {
-    std::u16string s;
-    do {
-        s.insert(s.begin(), u"0123456789abcdef"[v & 15]);
-        v >>= 4;
-    } while (v != 0);
-    return s;
-}
-
 }  // namespace
 
 // Links on Windows need a privilege and are rare beside an executable: a
@@ -238,12 +228,12 @@ bool FileWriter::Open(const std::u16string& path) {
 bool FileWriter::CreateBeside(const std::u16string& target, std::u16string& name) {
     static std::atomic<std::uint64_t> made{0};
     if (!ValidPath(target)) return false;
-    const std::u16string stem = target + u"." + Hex(GetCurrentProcessId()) + u"-";
     const auto ticks = static_cast<std::uint64_t>(GetTickCount64());
     if (!BeforeFileStep(FileStep::Create, target)) return false;
     // A name left by a process of the same id that was killed is passed over.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::u16string candidate = stem + Hex(ticks + (made++ << 24)) + u".tmp";
+        const std::u16string candidate =
+            TempNameBeside(target, GetCurrentProcessId(), ticks + (made++ << 24));
         const HANDLE h = CreateFileW(Wide(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -46,23 +47,20 @@ struct Look {
 
 // ---- geometry shared by the extent and the primitives ----
 
-// Where the base point code puts the text's box: the point (x1, y1) is, for
-// code c, at (c % 3) halves of the box's width and (c / 3) halves of its
-// height from its corner; codes outside 0..8 count as 0.
-Pt BasePointShare(int32_t cc) {
-    if (cc < 0 || cc > 8) cc = 0;
-    return {0.5 * (cc % 3), 0.5 * (cc / 3)};
-}
-
+// A text's run in the box the library gives it (TJGdata::TextBox): the
+// characters as written, each at its place along the line or down the column.
 bool LayOutText(const TJGdata& g, const TCadEntText& t, TextRun& lay) {
-    if (!Finite({t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md})) return false;
-    const double s = PaperScale(g, t.att.LGrp);
-    lay.angle = (t.x2 == 0.0 && t.y2 == 0.0) ? 0.0 : Atan2Z(t.y2, t.x2) * (180.0 / kPi);
-    lay.height = std::max(0.0, t.mh * s);  // no negative font sizes
+    const std::optional<TCadTextBox> box = g.TextBox(t);
+    if (!box) return false;
+    lay.angle = box->angle;
+    lay.height = std::max(0.0, t.mh * box->scale);  // no negative font sizes
     lay.sx = (t.mh > 0.0 && t.mw > 0.0) ? t.mw / t.mh : 1.0;
-    lay.vertical = t.no == 1;
+    lay.vertical = box->vertical;
     lay.textKind = t.no;
-    lay.text = t.st;
+    lay.text = TJGdata::OneLine(t.st);
+    lay.w = box->w;
+    lay.h = box->h;
+    lay.corner = {box->x[0], box->y[0]};
     const std::u16string& st = lay.text;
     lay.chars.clear();
     for (std::size_t i = 0; i < st.size();) {
@@ -71,30 +69,20 @@ bool LayOutText(const TJGdata& g, const TCadEntText& t, TextRun& lay) {
         lay.chars.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(n)});
         i += n;
     }
+    const double step = box->advance;
     if (lay.vertical) {
-        // One column, a character width wide; each character takes its height
-        // and the spacing, from the top down.
-        const double step = (t.mh + t.md) * s;
-        lay.w = std::max(0.0, t.mw * s);
-        lay.h = step * static_cast<double>(lay.chars.size());
+        // Centred in the column, from the top down.
         for (std::size_t i = 0; i < lay.chars.size(); ++i) {
             lay.chars[i].x = lay.w / 2;
             lay.chars[i].y = lay.h - step * static_cast<double>(i) - lay.height;
         }
     } else {
-        // One line: half-width characters take half the width and spacing.
-        const double full = (t.mw + t.md) * s;
         double pos = 0.0;
         for (TextChar& c : lay.chars) {
             c.x = pos;
-            pos += (c.len == 1 && IsHalfWidth(st[c.pos])) ? full / 2 : full;
+            pos += (c.len == 1 && IsHalfWidth(st[c.pos])) ? step / 2 : step;
         }
-        lay.w = pos;
-        lay.h = lay.height;
     }
-    const Pt share = BasePointShare(t.cc);
-    lay.corner = {t.x1, t.y1};
-    lay.corner = lay.FramePoint(-share.x * lay.w, -share.y * lay.h);
     return true;
 }
 

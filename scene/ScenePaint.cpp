@@ -14,7 +14,13 @@ namespace leadernote::scene {
 namespace {
 
 // What the pane draws at a fixed size.
-constexpr const PixelSizes& kPx = kPanePixels;
+constexpr const PanePixelSizes& kPx = kPanePixels;
+// A text's box is kept free this far around it, pixels, for the glyphs that
+// reach beyond the estimated box.
+constexpr double kTextKeepOutPx = 2.0;
+// The ring is drawn in this many pieces, the ticks in pieces of about a pixel,
+// so that the parts within what they keep out of can be left out.
+constexpr int kRingPieces = 64;
 // Lines are cut this far outside the clip box, so that their ends stay out of sight.
 constexpr double kCutMarginPx = 8.0;
 // A curve becomes pieces of about this length, in at least 8 and at most kMaxSteps pieces.
@@ -131,6 +137,8 @@ public:
                       fit.box.x1 + (cut_.x2 - fit.left) / fit.k, fit.box.y2 - (cut_.y1 - fit.top) / fit.k} {}
 
     void Draw(const Primitive& p, double strokePx);
+    // What the indicated points keep out of: the answer's marks and texts.
+    void KeepOutOf(const Layer& answer);
     void Indicated(const IndicatedPoint& ip);
 
 private:
@@ -139,6 +147,17 @@ private:
     Box cut_;
     Box cutDrawing_;  // the same box in drawing units
     std::vector<Pt> run_;
+    // The answer's marks (centre and reach, pixels) and texts (their boxes'
+    // corners, pixels, widened by kTextKeepOutPx), which the points keep out of.
+    struct MarkSpot {
+        Pt at;
+        double reach;
+    };
+    std::vector<MarkSpot> marks_;
+    std::vector<std::vector<Pt>> keepOut_;
+    bool KeptOut(Pt px) const;
+    bool KeptOut(const std::vector<Pt>& box) const;
+    void StrokeOutside(std::span<const Pt> pts, double width);
 
     Pt Px(Pt p) const { return fit_.ToPixel(p); }
     double Len(double d) const { return std::fabs(d) * fit_.k; }
@@ -355,24 +374,147 @@ void Painter::Draw(const Primitive& p, double strokePx) {
     }
 }
 
-// A ring with four ticks that leave the point itself free, and its label below.
+// Whether a convex polygon holds the point (either orientation; its edge counts).
+bool InConvex(const std::vector<Pt>& poly, Pt p) {
+    bool neg = false, pos = false;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Pt a = poly[i], b = poly[(i + 1) % poly.size()];
+        const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        neg = neg || c < 0.0;
+        pos = pos || c > 0.0;
+        if (neg && pos) return false;
+    }
+    return true;
+}
+
+// Whether two convex polygons meet: no edge of either separates them.
+bool ConvexMeet(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+    for (const std::vector<Pt>* poly : {&a, &b})
+        for (std::size_t i = 0; i < poly->size(); ++i) {
+            const Pt p = (*poly)[i], q = (*poly)[(i + 1) % poly->size()];
+            const Pt n{q.y - p.y, p.x - q.x};
+            double amin = HUGE_VAL, amax = -HUGE_VAL, bmin = HUGE_VAL, bmax = -HUGE_VAL;
+            for (Pt v : a)
+                amin = std::min(amin, n.x * v.x + n.y * v.y), amax = std::max(amax, n.x * v.x + n.y * v.y);
+            for (Pt v : b)
+                bmin = std::min(bmin, n.x * v.x + n.y * v.y), bmax = std::max(bmax, n.x * v.x + n.y * v.y);
+            if (amax < bmin || bmax < amin) return false;
+        }
+    return true;
+}
+
+void Painter::KeepOutOf(const Layer& answer) {
+    for (const Primitive& p : answer.items) {
+        if (const auto* m = std::get_if<MarkGlyph>(&p.shape)) {
+            const Pt at = Px(m->at);
+            const double reach = kMarkReach * Len(m->size);
+            if (Finite(at) && std::isfinite(reach)) marks_.push_back({at, reach});
+        } else if (const auto* t = std::get_if<TextRun>(&p.shape)) {
+            const double size = Len(t->height);
+            if (!(size >= kMinTextPx && size <= kMaxTextPx)) continue;  // not drawn
+            const double m = kTextKeepOutPx / fit_.k;
+            std::vector<Pt> box = {Px(t->FramePoint(-m, -m)), Px(t->FramePoint(t->w + m, -m)),
+                                   Px(t->FramePoint(t->w + m, t->h + m)), Px(t->FramePoint(-m, t->h + m))};
+            if (std::all_of(box.begin(), box.end(), Finite)) keepOut_.push_back(std::move(box));
+        }
+    }
+}
+
+bool Painter::KeptOut(Pt px) const {
+    for (const MarkSpot& m : marks_)
+        if (std::hypot(px.x - m.at.x, px.y - m.at.y) < m.reach) return true;
+    for (const std::vector<Pt>& box : keepOut_)
+        if (InConvex(box, px)) return true;
+    return false;
+}
+
+bool Painter::KeptOut(const std::vector<Pt>& box) const {
+    for (const std::vector<Pt>& k : keepOut_)
+        if (ConvexMeet(k, box)) return true;
+    for (const MarkSpot& m : marks_) {
+        // The mark as the square around its reach.
+        const std::vector<Pt> sq = {{m.at.x - m.reach, m.at.y - m.reach},
+                                    {m.at.x + m.reach, m.at.y - m.reach},
+                                    {m.at.x + m.reach, m.at.y + m.reach},
+                                    {m.at.x - m.reach, m.at.y + m.reach}};
+        if (ConvexMeet(sq, box)) return true;
+    }
+    return false;
+}
+
+// A line of pixel points, without the pieces whose middle lies in what the
+// points keep out of.
+void Painter::StrokeOutside(std::span<const Pt> pts, double width) {
+    std::vector<Pt> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) Stroke(run, Units::Pixels, kIndicatedRGB, width);
+        run.clear();
+    };
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        if (KeptOut(Along(pts[i - 1], pts[i], 0.5))) {
+            flush();
+            continue;
+        }
+        if (run.empty()) run.push_back(pts[i - 1]);
+        run.push_back(pts[i]);
+    }
+    flush();
+}
+
+// A ring with four ticks that leave the point itself free, and its label
+// below. Drawn under the answer, and kept out of it: a ring around a mark on
+// the point runs outside the mark, and what would lie on a text of the answer
+// is left out; the label goes below, right, left or above the ring, where it
+// first meets none of them.
 void Painter::Indicated(const IndicatedPoint& ip) {
     if (!Drawable(ip.at)) return;
     const Pt at = Px(ip.at);
-    if (!Near(at, kPx.tick + kPx.labelDrop + kPx.label)) return;
-    std::vector<Pt> ring = Disc(at, kPx.ring);
-    ring.push_back(ring.front());
-    Stroke(ring, Units::Pixels, kIndicatedRGB, kPx.ringLine);
+    double r = kPx.ring;
+    for (const MarkSpot& m : marks_) {
+        const double out = m.reach + kPx.ringGap;
+        if (std::hypot(at.x - m.at.x, at.y - m.at.y) < r && out > r && out <= kPx.ringMax) r = out;
+    }
+    const double tickEnd = r + (kPx.tick - kPx.ring);
+    if (!Near(at, tickEnd + kPx.labelDrop + kPx.label)) return;
+    std::vector<Pt> ring;
+    for (int i = 0; i <= kRingPieces; ++i) {
+        double s = 0.0, c = 1.0;
+        SinCosZ(2 * kPi * (i % kRingPieces) / kRingPieces, s, c);
+        ring.push_back({at.x + r * c, at.y + r * s});
+    }
+    StrokeOutside(ring, kPx.ringLine);
     for (Pt dir : {Pt{1, 0}, Pt{0, 1}, Pt{-1, 0}, Pt{0, -1}}) {
-        const Pt tick[2] = {{at.x + dir.x * kPx.ring, at.y + dir.y * kPx.ring},
-                            {at.x + dir.x * kPx.tick, at.y + dir.y * kPx.tick}};
-        Stroke(tick, Units::Pixels, kIndicatedRGB, kPx.tickLine);
+        std::vector<Pt> tick;
+        const int pieces = static_cast<int>(std::ceil(tickEnd - r));
+        for (int i = 0; i <= pieces; ++i) {
+            const double d = r + (tickEnd - r) * i / std::max(pieces, 1);
+            tick.push_back({at.x + dir.x * d, at.y + dir.y * d});
+        }
+        StrokeOutside(tick, kPx.tickLine);
     }
     const std::string no = std::to_string(ip.no);
     std::u16string label = u"P";
     label.append(no.begin(), no.end());
-    canvas_.Text(label, {at.x, at.y + kPx.tick + kPx.labelDrop}, 0.0, kPx.label, 1.0, Anchor::BaseCentre,
-                 kIndicatedRGB);
+    // The label's box: about half the height wide per character, its glyphs
+    // from 0.8 of its height above the base line to 0.2 below.
+    const double w = 0.6 * kPx.label * static_cast<double>(label.size()), up = 0.8 * kPx.label;
+    const double down = 0.2 * kPx.label, side = tickEnd + 2.0;
+    const Pt places[] = {{at.x, at.y + tickEnd + kPx.labelDrop},
+                         {at.x + side + w / 2, at.y + up / 2},
+                         {at.x - side - w / 2, at.y + up / 2},
+                         {at.x, at.y - side - down}};
+    Pt place = places[0];
+    for (const Pt q : places) {
+        const std::vector<Pt> box = {{q.x - w / 2, q.y - up},
+                                     {q.x + w / 2, q.y - up},
+                                     {q.x + w / 2, q.y + down},
+                                     {q.x - w / 2, q.y + down}};
+        if (!KeptOut(box)) {
+            place = q;
+            break;
+        }
+    }
+    canvas_.Text(label, place, 0.0, kPx.label, 1.0, Anchor::BaseCentre, kIndicatedRGB);
 }
 
 }  // namespace
@@ -380,6 +522,8 @@ void Painter::Indicated(const IndicatedPoint& ip) {
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas) {
     canvas.Clip(&clip);
     Painter painter(fit, clip, canvas);
+    for (const Layer& l : sc.layers)
+        if (l.role == Role::Answer) painter.KeepOutOf(l);
     const auto points = [&] {
         for (const IndicatedPoint& ip : sc.points) painter.Indicated(ip);
     };

@@ -227,13 +227,17 @@ TEST_F(FormTest, OkValidation) {
         view.edit2.text = c.distance;
         view.edit3.text = c.text;
         view.combo.SetItemIndex(4);
-        const std::string reason = U8(BuildPreview(*form.JG, form.DialogValues()).reason);
+        // The preview's first reason is the refusal whose box gets the focus;
+        // a negative distance that OK accepts is said all the same.
+        const std::vector<std::u16string> reasons = BuildPreview(*form.JG, form.DialogValues()).reasons;
+        const std::string reason = reasons.empty() ? "" : U8(reasons.front());
         const std::string focus = c.focus ? c.focus : "";
         EXPECT_EQ(reason,
-                  focus == "Edit1"       ? "端点倍率が正しくありません"
-                      : focus == "Edit2" ? "距離が正しくありません"
-                      : focus == "Edit3" ? "注釈文字が空です"
-                                         : "");
+                  focus == "Edit1"                   ? "端点倍率が正しくありません"
+                      : focus == "Edit2"             ? "距離が正しくありません"
+                      : focus == "Edit3"             ? "注釈文字が空です"
+                      : c.distance.starts_with(u"-") ? "文字が水平線の下になります"
+                                                     : "");
         form.Button1Click();
         if (c.focus) {
             EXPECT_EQ(view.focus, std::vector<std::string>{c.focus});
@@ -264,7 +268,8 @@ TEST_F(FormTest, OkRefusesAStyleTooLarge) {
     Show();
     view.edit3.text = u"注記";
     view.combo.SetItemIndex(0);
-    EXPECT_EQ(U8(BuildPreview(*form->JG, form->DialogValues()).reason), "文字種の大きさが正しくありません");
+    EXPECT_EQ(BuildPreview(*form->JG, form->DialogValues()).reasons,
+              std::vector<std::u16string>{u"文字種の大きさが正しくありません"});
     form->Button1Click();
     EXPECT_EQ(view.focus, std::vector<std::string>{"ComboBox1"});
     EXPECT_EQ(view.closeCalls, 0);

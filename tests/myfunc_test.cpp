@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <charconv>
 #include <cstring>
@@ -209,6 +210,102 @@ TEST(StrToFloatZ, LongText) {
     // Out of range either way, whatever the sign of the written exponent.
     VerifyFloat(u"0." + std::u16string(400, u'0') + u"1e10", 0);
     VerifyFloat(u"-1" + std::u16string(400, u'0') + u"e-10", -kInf);
+}
+
+// ------------------------------------------- checked forms: is the text a number?
+
+TEST(StrToIntChecked, Table) {
+    struct Case {
+        std::u16string text;
+        std::optional<int32_t> want;
+    };
+    const Case cases[] = {
+        {u"0", 0},
+        {u"42", 42},
+        {u"-42", -42},
+        {u"+7", 7},
+        {u"007", 7},
+        {u"-0", 0},
+        {u"2147483647", kMax},
+        {u"-2147483648", kMin},
+        {u"", {}},
+        {u"-", {}},
+        {u"+", {}},
+        {u"2147483648", {}},
+        {u"-2147483649", {}},
+        {u"99999999999999999999999", {}},
+        // What StrToIntZ reads but is no decimal number, and what it turns into 0.
+        {u" 42", {}},
+        {u"42 ", {}},
+        {u"$1F", {}},
+        {u"x1F", {}},
+        {u"0x1F", {}},
+        {u"A-3", {}},
+        {u"1.0", {}},
+        {u"1e3", {}},
+        {u"\uFF11", {}},
+        {u"1\u3000", {}},
+        {u"--1", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrToIntChecked(c.text), c.want) << "text \"" << A(c.text) << "\"";
+        // Where it gives a number, it is the one the never-failing form reads.
+        if (c.want) { EXPECT_EQ(StrToIntZ(c.text), *c.want) << A(c.text); }
+    }
+}
+
+TEST(StrToFloatChecked, Table) {
+    struct Case {
+        std::u16string text;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {u"0", 0.0},
+        {u"-0", -0.0},
+        {u"12", 12.0},
+        {u"2.5", 2.5},
+        {u".5", 0.5},
+        {u"5.", 5.0},
+        {u"+1.5", 1.5},
+        {u"-1.5", -1.5},
+        {u"1e3", 1000.0},
+        {u"1E-5", 1e-5},
+        {u"2.5e+2", 250.0},
+        {u"1e-400", 0.0},
+        {u"1.7976931348623157e308", DBL_MAX},
+        // Malformed: StrToFloatZ gives 0 for each.
+        {u"", {}},
+        {u".", {}},
+        {u"-", {}},
+        {u"+.", {}},
+        {u"e5", {}},
+        {u"1e", {}},
+        {u"1e+", {}},
+        {u"A-3", {}},
+        {u"3A", {}},
+        {u"1,5", {}},
+        {u"1.2.3", {}},
+        {u" 1", {}},
+        {u"1 ", {}},
+        {u"0x10", {}},
+        {u"--1", {}},
+        {u"\uFF11", {}},
+        {u"inf", {}},
+        {u"nan", {}},
+        // Beyond a double.
+        {u"1e999", {}},
+        {u"-1e999", {}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> got = StrToFloatChecked(c.text);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << "text \"" << A(c.text) << "\"";
+        if (!got) continue;
+        EXPECT_TRUE(Same(*got, *c.want)) << A(c.text) << ": " << *got;
+        EXPECT_TRUE(Same(*got, StrToFloatZ(c.text))) << A(c.text);
+    }
+    // A long text is still one number.
+    EXPECT_EQ(StrToFloatChecked(u"1" + std::u16string(300, u'0')), 1e300);
+    EXPECT_FALSE(StrToFloatChecked(u"1" + std::u16string(300, u'0') + u"x"));
 }
 
 // ----------------------------------------------------------------- FloatStr

@@ -50,7 +50,7 @@ std::vector<std::u16string> AnswerTexts(const TPreview& p) {
 void ExpectCurrent(Dialog& d) {
     const TPreview want = BuildPreview(*d.form.JG, d.form.DialogValues());
     const TPreview& got = d.view.preview.last;
-    EXPECT_EQ(U8(got.reason), U8(want.reason));
+    EXPECT_EQ(got.reasons, want.reasons);
     EXPECT_EQ(got.box.x1, want.box.x1);
     EXPECT_EQ(got.box.y1, want.box.y1);
     EXPECT_EQ(got.box.x2, want.box.x2);
@@ -69,7 +69,7 @@ TEST_F(PaneTest, ShownByDefaultAndToggled) {
     EXPECT_TRUE(d.form.PreviewShown);
     EXPECT_TRUE(d.view.preview.visible);
     ASSERT_EQ(d.view.preview.scenes, 1);
-    EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(TLeaderRefusal::Text)));  // no text yet
+    EXPECT_EQ(d.view.preview.last.reasons, std::vector{RefusalReason(TLeaderRefusal::Text)});  // no text yet
     ExpectCurrent(d);
 
     d.form.Button3Click();
@@ -116,13 +116,36 @@ TEST_F(PaneTest, PictureFollowsEveryChange) {
         c.apply(d.view);
         d.form.ControlsChanged();
         EXPECT_EQ(d.view.preview.scenes, ++scenes);
-        EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(c.reason)));
+        const std::u16string reason = RefusalReason(c.reason);
+        EXPECT_EQ(d.view.preview.last.reasons,
+                  reason.empty() ? std::vector<std::u16string>{} : std::vector{reason});
         ExpectCurrent(d);
     }
     // After the close nothing more is handed over.
     d.form.Button2Click();
     d.form.ControlsChanged();
     EXPECT_EQ(d.view.preview.scenes, scenes);
+}
+
+// Started without the host (no exchange file beside the program), the pane
+// says so under the picture, after any refusal, and OK is not refused for
+// it; with the file there, it is not said.
+TEST_F(PaneTest, MissingExchangeFileIsSaid) {
+    const std::u16string noFile = PreviewNote(TPreviewNote::NoExchangeFile);
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "with the file" : "without it");
+        TempDir dir;
+        if (there) { ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost)); }
+        Dialog d(dir);
+        std::vector<std::u16string> want = {RefusalReason(TLeaderRefusal::Text)};
+        if (!there) want.push_back(noFile);
+        EXPECT_EQ(d.view.preview.last.reasons, want);
+        d.view.edit3.text = u"C1";
+        d.form.ControlsChanged();
+        EXPECT_EQ(d.view.preview.last.reasons, there ? std::vector<std::u16string>{} : std::vector{noFile});
+        d.form.Button1Click();
+        EXPECT_TRUE(d.form.OKflag);
+    }
 }
 
 // The state file: written at every close, shown or hidden as the pane was;
@@ -310,21 +333,27 @@ TEST_F(PaneTest, CutPasteIsSaidUntilTheTextChanges) {
     const std::string note = "貼り付けた文字の2行目以降を省きました";
     d.view.edit3.text = u"R5";
     d.form.Edit3Pasted({true, false});
-    EXPECT_EQ(U8(d.view.preview.last.reason), note);
+    EXPECT_EQ(d.view.preview.last.reasons,
+              std::vector<std::u16string>{leadernote::platform::Utf8ToUtf16(note)});
     d.view.edit1.text = u"0";  // a scale OK refuses: both are said
     d.form.ControlsChanged();
-    EXPECT_EQ(U8(d.view.preview.last.reason), U8(RefusalReason(TLeaderRefusal::Scale)) + "\u3000" + note);
+    EXPECT_EQ(d.view.preview.last.reasons,
+              (std::vector<std::u16string>{RefusalReason(TLeaderRefusal::Scale),
+                                           leadernote::platform::Utf8ToUtf16(note)}));
     d.view.edit1.text = u"1";
     d.form.ControlsChanged();
-    EXPECT_EQ(U8(d.view.preview.last.reason), note);
+    EXPECT_EQ(d.view.preview.last.reasons,
+              std::vector<std::u16string>{leadernote::platform::Utf8ToUtf16(note)});
     d.view.edit3.text = u"R5a";  // typed on: the note is gone
     d.form.ControlsChanged();
-    EXPECT_EQ(U8(d.view.preview.last.reason), "");
+    EXPECT_TRUE(d.view.preview.last.reasons.empty());
     d.view.edit3.text = u"R5";
     d.form.ControlsChanged();
-    EXPECT_EQ(U8(d.view.preview.last.reason), note);  // the same text as the paste left
+    EXPECT_EQ(d.view.preview.last.reasons,
+              std::vector<std::u16string>{
+                  leadernote::platform::Utf8ToUtf16(note)});  // the same text as the paste left
     d.form.Edit3Pasted({});                           // a paste that left nothing out
-    EXPECT_EQ(U8(d.view.preview.last.reason), "");
+    EXPECT_TRUE(d.view.preview.last.reasons.empty());
     d.form.Edit3Pasted({false, true});
     d.form.Button1Click();
     EXPECT_TRUE(d.form.OKflag);

@@ -183,7 +183,7 @@ TEST_F(PreviewTest, PrimitivesAreTheRecordsOkWrites) {
         TJGdata host;
         Read(dir, host);
         const TPreview p = BuildPreview(host, c.v);
-        EXPECT_EQ(U8(p.reason), "");
+        EXPECT_EQ(p.reasons, std::vector<std::u16string>{});
         const Records rec = ReadAnswer(OkAnswer(dir, c.v));
         ASSERT_EQ(rec.unknown, 0);
         ASSERT_EQ(p.scene.layers.size(), 2u);
@@ -296,30 +296,32 @@ TEST_F(PreviewTest, HostInDrawingUnitsSeesTheLeaderOnItsPoints) {
 TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
     struct Case {
         TLeaderValues v;
-        const char* reason;
+        std::vector<std::u16string> reasons;
         TLeaderValues drawnAs;  // what OK would write once corrected so
         std::size_t lines, marks, texts;
     };
+    const std::u16string scale = u"端点倍率が正しくありません", distance = u"距離が正しくありません",
+                         text = u"注釈文字が空です";
     // clang-format off
     const Case cases[] = {
-        {{3, 0.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
-        {{3, -2.0, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
-        {{3, HUGE_VAL, 0, 0, 0.5, u"C1"}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
-        {{3, 1.0, 0, 0, HUGE_VAL, u"C1"}, "距離が正しくありません", {3, 1.0, 0, 0, 0.0, u"C1"}, 2, 1, 1},
-        {{3, 1.0, 0, 1, -HUGE_VAL, u"C1"}, "距離が正しくありません", {3, 1.0, 0, 1, 0.0, u"C1"}, 2, 1, 1},
-        {{3, 1.0, 0, 0, 0.5, u""}, "注釈文字が空です", {3, 1.0, 0, 0, 0.5, u""}, 1, 1, 0},
-        {{3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, "注釈文字が空です", {3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, 2, 1, 0},
-        {{3, 0.0, 0, 0, HUGE_VAL, u""}, "端点倍率が正しくありません", {3, 1.0, 0, 0, 0.0, u""}, 1, 1, 0},
+        {{3, 0.0, 0, 0, 0.5, u"C1"}, {scale}, {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, -2.0, 0, 0, 0.5, u"C1"}, {scale}, {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, HUGE_VAL, 0, 0, 0.5, u"C1"}, {scale}, {3, 1.0, 0, 0, 0.5, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 0, HUGE_VAL, u"C1"}, {distance}, {3, 1.0, 0, 0, 0.0, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 1, -HUGE_VAL, u"C1"}, {distance}, {3, 1.0, 0, 1, 0.0, u"C1"}, 2, 1, 1},
+        {{3, 1.0, 0, 0, 0.5, u""}, {text}, {3, 1.0, 0, 0, 0.5, u""}, 1, 1, 0},
+        {{3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, {text}, {3, 1.0, 0, 1, 0.5, u"  \u3000\t"}, 2, 1, 0},
+        {{3, 0.0, 0, 0, HUGE_VAL, u""}, {scale, distance, text}, {3, 1.0, 0, 0, 0.0, u""}, 1, 1, 0},
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reason);
+        SCOPED_TRACE(U8(c.reasons.front()));
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), HostFile(0, 3)));
         TJGdata host;
         Read(dir, host);
         const TPreview p = BuildPreview(host, c.v);
-        EXPECT_EQ(U8(p.reason), c.reason);
+        EXPECT_EQ(p.reasons, c.reasons);
         const Records rec = ReadAnswer(OkAnswer(dir, c.drawnAs));
         const leadernote::scene::Layer& leader = p.scene.layers.at(1);
         const auto segs = Shapes<leadernote::scene::Segment>(leader);
@@ -339,36 +341,54 @@ TEST_F(PreviewTest, RefusedValuesDrawWhatTheyCan) {
     }
 }
 
-// The reason follows OK's order (scale, distance, text) and OK's rule.
-TEST(PreviewReason, OneLineForWhatOkRefuses) {
+// The reasons name every refusal that holds, in OK's order (scale,
+// distance, text), the first being the one OK gives; then what OK accepts
+// but the drafter should know: the text under the line for a negative
+// distance, and no exchange file from the host.
+TEST(PreviewReason, EveryReasonThatHolds) {
+    const std::u16string scale = u"端点倍率が正しくありません", distance = u"距離が正しくありません",
+                         text = u"注釈文字が空です", under = u"文字が水平線の下になります",
+                         noFile = u"CAD本体からの交換ファイルがありません";
     struct Case {
         double scale, distance;
         std::u16string text;
-        const char* reason;
+        bool exchangeFile;
+        std::vector<std::u16string> reasons;
     };
     // clang-format off
     const Case cases[] = {
-        {1, 0.5, u"A", ""},
-        {1.1e-10, -1e308, u" a ", ""},
-        {1e-10, 0.5, u"A", "端点倍率が正しくありません"},
-        {0, 0.5, u"A", "端点倍率が正しくありません"},
-        {-1, 0.5, u"A", "端点倍率が正しくありません"},
-        {NAN, 0.5, u"A", "端点倍率が正しくありません"},
-        {HUGE_VAL, 0.5, u"A", "端点倍率が正しくありません"},
-        {1, NAN, u"A", "距離が正しくありません"},
-        {1, -HUGE_VAL, u"", "距離が正しくありません"},
-        {1, 0.5, u"", "注釈文字が空です"},
-        {1, 0.5, u"\u3000 \r\n\x01", "注釈文字が空です"},
-        {0, HUGE_VAL, u"", "端点倍率が正しくありません"},
+        {1, 0.5, u"A", true, {}},
+        {1, 0, u"A", true, {}},
+        {1.1e-10, -1e308, u" a ", true, {under}},
+        {1, -0.5, u"A", true, {under}},
+        {1e-10, 0.5, u"A", true, {scale}},
+        {0, 0.5, u"A", true, {scale}},
+        {-1, 0.5, u"A", true, {scale}},
+        {NAN, 0.5, u"A", true, {scale}},
+        {HUGE_VAL, 0.5, u"A", true, {scale}},
+        {1, NAN, u"A", true, {distance}},
+        {1, -HUGE_VAL, u"", true, {distance, text}},
+        {1, 0.5, u"", true, {text}},
+        {1, 0.5, u"\u3000 \r\n\x01", true, {text}},
+        {0, HUGE_VAL, u"", true, {scale, distance, text}},
+        {0, -1, u"", true, {scale, text, under}},
+        {1, 0.5, u"A", false, {noFile}},
+        {0, -1, u"A", false, {scale, under, noFile}},
     };
     // clang-format on
     TJGdata host;
     host.S_Init();
     for (const Case& c : cases) {
         const TLeaderValues v{1, c.scale, 0, 0, c.distance, c.text};
-        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]");
-        EXPECT_EQ(U8(BuildPreview(host, v).reason), c.reason);
-        EXPECT_EQ(CheckLeaderValues(host, v) == TLeaderRefusal::None, *c.reason == 0);
+        SCOPED_TRACE(D(c.scale) + " " + D(c.distance) + " [" + U8(c.text) + "]" +
+                     (c.exchangeFile ? "" : " no file"));
+        const TPreview p = BuildPreview(host, v, c.exchangeFile);
+        EXPECT_EQ(p.reasons, c.reasons);
+        const TLeaderRefusal first = CheckLeaderValues(host, v);
+        if (first != TLeaderRefusal::None) {
+            ASSERT_FALSE(p.reasons.empty());
+            EXPECT_EQ(U8(p.reasons.front()), U8(RefusalReason(first)));
+        }
     }
 }
 
@@ -458,7 +478,10 @@ TEST_F(PreviewTest, SizesThatOverflowAreRefused) {
         const TLeaderValues v{1, c.scale, 0, c.direction, c.distance, c.text};
         EXPECT_EQ(CheckLeaderValues(host, v), c.refusal);
         const TPreview p = BuildPreview(host, v);
-        EXPECT_EQ(U8(p.reason), reasons[static_cast<int>(c.refusal)]);
+        const std::string first = p.reasons.empty() ? "" : U8(p.reasons.front());
+        EXPECT_EQ(first,
+                  c.refusal == TLeaderRefusal::None && c.distance < 0 ? "文字が水平線の下になります"
+                                                                      : reasons[static_cast<int>(c.refusal)]);
         const leadernote::scene::Layer& leader = p.scene.layers.at(1);
         if (c.refusal == TLeaderRefusal::None) {
             // (A host's own point beyond the written range is written as it came.)
@@ -637,6 +660,126 @@ TEST_F(PreviewTest, FitKeepsTheLeaderInThePane) {
             }
         }
     }
+}
+
+// The factor of a detail: a whole number of 1, 2, 3, 4, 5, 6 or 8 times a
+// power of ten, the largest at most the factor wanted.
+TEST(PreviewLayout, DetailFactor) {
+    const double cases[][2] = {{0.5, 1}, {1, 1},   {1.9, 1}, {2, 2},   {2.9, 2}, {3.99, 3},  {7.9, 6},
+                               {8, 8},   {9.9, 8}, {10, 10}, {17, 10}, {25, 20}, {999, 800}, {NAN, 1}};
+    for (const auto& c : cases) EXPECT_EQ(DetailFactor(c[0]), c[1]) << c[0];
+    const double above[][2] = {{1, 2}, {2, 3}, {6, 8}, {8, 10}, {10, 20}, {80, 100}, {0, 1}};
+    for (const auto& c : above) EXPECT_EQ(DetailFactorAbove(c[0]), c[1]) << c[0];
+}
+
+// The main picture keeps the whole leader, framed for both directions; an end
+// drawn there too small to read gets a detail in which it can be read, with
+// P1 or P2 (and the shoulder line, so that the distance shows) inside it.
+TEST_F(PreviewTest, DetailsWhereTheLeaderIsTooSmall) {
+    struct Case {
+        const char* name;
+        double p2x, p2y, scale, h;  // P2, the mark's scale, the style's height
+        bool mark, text;            // the details wanted
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"36 mm, scale 1, 3 mm text", 130, 70, 1, 3, true, true},
+        {"36 mm, scale 3, 3 mm text", 130, 70, 3, 3, false, false},
+        {"150 mm, scale 0.5", 220, 140, 0.5, 3, true, true},
+        {"8 mm, scale 3, 3 mm text", 106, 55, 3, 3, false, false},
+        {"8 mm, scale 0.3, 3 mm text", 106, 55, 0.3, 3, true, false},
+        {"a tall text, long leader, large scale", 150, 80, 10, 10, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), StyleHost(0, c.h, c.h, 0, c.p2x)));
+        std::string host = ReadBytes(dir.TempFile());
+        host.replace(host.find("hp2 " + D(c.p2x) + " 70"), std::string("hp2 " + D(c.p2x) + " 70").size(),
+                     "hp2 " + D(c.p2x) + " " + D(c.p2y));
+        ASSERT_TRUE(WriteBytes(dir.TempFile(), host));
+        TJGdata g;
+        Read(dir, g);
+        TPreview byDirection[2];
+        for (const int32_t direction : {0, 1}) {
+            const TPreview p = BuildPreview(g, {5, c.scale, 0, direction, 0.5, u"C1"});
+            byDirection[direction] = p;
+            const TPreviewLayout lay = LayOutPreview(p, kPreviewPaneWidth, kFormClientHeight);
+            const auto marks = Shapes<leadernote::scene::MarkGlyph>(p.scene.layers.at(1));
+            const auto texts = Shapes<leadernote::scene::TextRun>(p.scene.layers.at(1));
+            ASSERT_EQ(marks.size(), 1u);
+            ASSERT_EQ(texts.size(), 1u);
+            bool mark = false, text = false;
+            for (const TPreviewDetail& d : lay.details) {
+                // Below the picture, inside the pane, above the reasons.
+                EXPECT_GE(d.area.top, lay.picture.top + lay.picture.height);
+                EXPECT_LE(d.area.left + d.area.width, kPreviewPaneWidth);
+                EXPECT_LE(d.area.top + d.area.height, lay.reasonArea.top);
+                EXPECT_GE(d.factor, 2);
+                EXPECT_NEAR(d.fit.k, lay.fit.k * d.factor, 1e-9 * d.fit.k);
+                const auto inside = [&](leadernote::scene::Pt q) {
+                    const leadernote::scene::Pt px = d.fit.ToPixel(q);
+                    return px.x > d.area.left && px.x < d.area.left + d.area.width && px.y > d.area.top &&
+                        px.y < d.area.top + d.area.height;
+                };
+                if (d.end == TPreviewDetail::End::Mark) {
+                    mark = true;
+                    EXPECT_GE(d.fit.k * marks[0]->size, 16);
+                    EXPECT_TRUE(inside({100, 50}));
+                } else {
+                    text = true;
+                    EXPECT_GE(d.fit.k * texts[0]->height, 11);
+                    EXPECT_TRUE(inside({c.p2x, c.p2y}));
+                    const double nearEnd = direction == 1 ? texts[0]->w : 0;
+                    EXPECT_TRUE(inside(texts[0]->FramePoint(nearEnd, texts[0]->h)));
+                    EXPECT_TRUE(inside(texts[0]->FramePoint(nearEnd, 0)));
+                }
+            }
+            EXPECT_EQ(mark, c.mark);
+            EXPECT_EQ(text, c.text);
+            // Without details, the picture takes them room.
+            if (!c.mark && !c.text) { EXPECT_EQ(lay.picture.top + lay.picture.height, lay.reasonArea.top); }
+            // Where there are none, the ends are legible in the picture itself.
+            if (!mark) { EXPECT_GE(lay.fit.k * marks[0]->size, 16); }
+            if (!text) { EXPECT_GE(lay.fit.k * texts[0]->height, 11); }
+        }
+        // The other direction: the same picture.
+        EXPECT_EQ(byDirection[0].box.x1, byDirection[1].box.x1);
+        EXPECT_EQ(byDirection[0].box.x2, byDirection[1].box.x2);
+        EXPECT_EQ(byDirection[0].box.y1, byDirection[1].box.y1);
+        EXPECT_EQ(byDirection[0].box.y2, byDirection[1].box.y2);
+    }
+}
+
+// The reasons broken into lines that the pane's width holds, whole reasons
+// to a line where they fit, at least two lines kept free below the picture.
+TEST(PreviewLayout, ReasonLines) {
+    TJGdata host;
+    host.S_Init();
+    const TPreview p = BuildPreview(host, {1, 0, 0, 0, -1, u""}, false);
+    ASSERT_EQ(p.reasons.size(), 4u);
+    const TPreviewLayout lay = LayOutPreview(p, kPreviewPaneWidth, kFormClientHeight);
+    // Ems of the pane's gothic face: half-width characters half of one.
+    const auto ems = [](const std::u16string& l) {
+        double n = 0;
+        for (const char16_t c : l) n += c < 0x100 ? 0.5 : 1.0;
+        return n;
+    };
+    std::u16string all;
+    for (const std::u16string& l : lay.reasonLines) {
+        EXPECT_LE(ems(l) * 12, lay.reasonArea.width) << U8(l);
+        all += l + u"\u3000";
+    }
+    EXPECT_GE(lay.reasonLines.size(), 2u);
+    for (const std::u16string& r : p.reasons) EXPECT_NE(all.find(r), std::u16string::npos) << U8(r);
+    EXPECT_GE(lay.reasonArea.height, static_cast<int32_t>(lay.reasonLines.size()) * 15);
+    EXPECT_EQ(lay.reasonArea.top + lay.reasonArea.height, kFormClientHeight - 4);
+    // A narrow pane breaks a reason inside.
+    const TPreviewLayout narrow = LayOutPreview(p, 100, kFormClientHeight);
+    for (const std::u16string& l : narrow.reasonLines)
+        EXPECT_LE(ems(l) * 12, narrow.reasonArea.width) << U8(l);
+    EXPECT_GT(narrow.reasonLines.size(), p.reasons.size());
 }
 
 }  // namespace

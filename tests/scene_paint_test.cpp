@@ -294,9 +294,11 @@ TEST(ScenePaint, LayersAndPointsInOrder) {
         EXPECT_EQ(r.lines.front().rgb, 1);
         EXPECT_EQ(r.lines[1].rgb, leadernote::scene::kIndicatedRGB);
         // The ring round the whole point: half way round it lies left of the point.
-        ASSERT_EQ(r.lines[1].pts.size(), 17u);
-        EXPECT_NEAR(r.lines[1].pts[8].x, 40 - leadernote::scene::kPanePixels.ring, 1e-9);
-        EXPECT_NEAR(r.lines[1].pts[8].y, 60, 1e-9);
+        const std::vector<leadernote::scene::Pt>& ring = r.lines[1].pts;
+        ASSERT_EQ(ring.size() % 2, 1u);
+        ASSERT_GE(ring.size(), 9u);
+        EXPECT_NEAR(ring[ring.size() / 2].x, 40 - leadernote::scene::kPanePixels.ring, 1e-9);
+        EXPECT_NEAR(ring[ring.size() / 2].y, 60, 1e-9);
         ASSERT_EQ(r.texts.size(), 1u);
         EXPECT_EQ(r.texts[0].text, u"P1");
         EXPECT_EQ(r.texts[0].anchor, leadernote::scene::Anchor::BaseCentre);
@@ -329,6 +331,58 @@ TEST(ScenePaint, ArcSolids) {
     EXPECT_EQ(r.fills[4].contours[0].size(), 3u);
     for (const auto& f : r.fills)
         for (const auto& c : f.contours) EXPECT_TRUE(Within(c, 29.999, 70.001));
+}
+
+// The indicated points never cover the answer: P1's ring runs outside a mark
+// on it, every piece of P2's ring and ticks that would lie on the answer's
+// text is left out, and P2's label goes where it meets neither (here not
+// below, where the text lies under the line). Thin lines, under the answer.
+TEST(ScenePaint, PointsKeepOutOfTheAnswer) {
+    leadernote::scene::MarkGlyph mark;
+    mark.at = {20, 50};
+    mark.size = 20;  // pixels: the ring grows to 0.71 of it and 2 pixels more
+    mark.glyph = u"\u25A0";
+    leadernote::scene::TextRun text;  // a box 30 wide and 10 high from P2 to the right, 2 below its line
+    text.text = u"AB";
+    text.chars = {{0, 1, 0, 0}, {1, 1, 15, 0}};
+    text.corner = {70, 48};
+    text.height = 10;
+    text.w = 30;
+    text.h = 10;
+    leadernote::scene::Scene sc;
+    sc.layers.push_back({});
+    sc.layers.back().role = leadernote::scene::Role::Answer;
+    sc.layers.back().items = {Prim(mark), Prim(text)};
+    sc.points = {{1, {20, 50}}, {2, {70, 50}}};
+    const leadernote::scene::Fit fit = UnitFit();
+    Recorder r;
+    leadernote::scene::Paint(sc, fit, kPane, r);
+    const Pt p1 = fit.ToPixel({20, 50});
+    const Pt corner = fit.ToPixel(text.corner);  // the text's box in pixels: right and up from here
+    const double ring = 0.71 * 20 + leadernote::scene::kPanePixels.ringGap;
+    int ringPieces = 0;
+    for (const auto& l : r.lines) {
+        ASSERT_EQ(l.rgb, leadernote::scene::kIndicatedRGB);  // the answer's mark and text are texts
+        EXPECT_LE(l.width, 1.0);
+        for (std::size_t i = 1; i < l.pts.size(); ++i) {
+            const Pt m{(l.pts[i - 1].x + l.pts[i].x) / 2, (l.pts[i - 1].y + l.pts[i].y) / 2};
+            EXPECT_GE(std::hypot(m.x - p1.x, m.y - p1.y), ring - 0.5);
+            const bool onText =
+                m.x >= corner.x - 1 && m.x <= corner.x + 31 && m.y <= corner.y + 1 && m.y >= corner.y - 11;
+            EXPECT_FALSE(onText) << m.x << " " << m.y;
+        }
+        ringPieces += l.pts.size() > 8;
+    }
+    EXPECT_GE(ringPieces, 2);       // both rings, P2's in part
+    ASSERT_EQ(r.texts.size(), 5u);  // the labels, then the mark and the text's two characters
+    EXPECT_EQ(r.texts[0].text, u"P1");
+    EXPECT_EQ(r.texts[1].text, u"P2");
+    EXPECT_GT(r.texts[0].at.y, p1.y + ring);  // below its larger ring
+    const Pt label = r.texts[1].at;           // not on the text's box: beside or above P2
+    EXPECT_FALSE(label.x + 7 > corner.x - 2 && label.x - 7 < corner.x + 32 && label.y + 2 > corner.y - 12 &&
+                 label.y - 9 < corner.y + 2)
+        << label.x << " " << label.y;
+    EXPECT_EQ(r.order.back(), 't');
 }
 
 }  // namespace

@@ -101,6 +101,25 @@ int32_t StrToIntZ(std::u16string_view s) {
     return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
 
+std::optional<int32_t> StrToIntChecked(std::u16string_view s) {
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    bool neg = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        neg = *p == u'-';
+        ++p;
+    }
+    if (p == end) return std::nullopt;  // empty, or a sign alone
+    const uint64_t limit = neg ? 2147483648ull : 2147483647ull;
+    uint64_t v = 0;
+    for (; p != end; ++p) {
+        if (!IsDigit(*p)) return std::nullopt;
+        v = v * 10 + static_cast<uint64_t>(*p - u'0');
+        if (v > limit) return std::nullopt;
+    }
+    return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
+}
+
 std::u16string IntStr(int32_t v) {
     char buf[16];
     const char* const end = std::to_chars(buf, buf + sizeof buf, v).ptr;
@@ -206,6 +225,33 @@ double StrToFloatZ(std::u16string_view s) {
         return 0;  // not reached for text that passed the grammar
     }
     return neg ? -v : v;
+}
+
+std::optional<double> StrToFloatChecked(std::u16string_view s) {
+    // The grammar of StrToFloatZ without its leading spaces; its value.
+    const char16_t* p = s.data();
+    const char16_t* const end = p + s.size();
+    if (p != end && (*p == u'+' || *p == u'-')) ++p;
+    const char16_t* const digits = p;
+    while (p != end && IsDigit(*p)) ++p;
+    bool any = p != digits;
+    if (p != end && *p == u'.') {
+        const char16_t* const frac = ++p;
+        while (p != end && IsDigit(*p)) ++p;
+        any = any || p != frac;
+    }
+    if (!any) return std::nullopt;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        ++p;
+        if (p != end && (*p == u'+' || *p == u'-')) ++p;
+        const char16_t* const expDigits = p;
+        while (p != end && IsDigit(*p)) ++p;
+        if (p == expDigits) return std::nullopt;
+    }
+    if (p != end) return std::nullopt;
+    const double v = StrToFloatZ(s);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 namespace {

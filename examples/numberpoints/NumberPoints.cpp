@@ -22,9 +22,10 @@ void NumberPointsRun(const std::u16string& tempFile) {
     g.A_Mbs(0);
 
     // The number sits up and to the right of its point, half a character
-    // height away in drawing units (the style's height is in paper mm).
+    // height away in drawing units (the style's height is in paper mm; a
+    // scale the host sent as 0 or negative counts as 1).
     const double height = style.H;
-    const double scale = g.LGrpScale[static_cast<std::size_t>(g.CurLGrp & 15)];
+    const double scale = g.LGrpPaperScale(g.CurLGrp);
     const auto [dx, dy] = RotatePoint(height * scale / 2, height * scale / 2, 0, 0, g.Jikukaku);
     const auto [ux, uy] = RotatePoint(10, 0, 0, 0, g.Jikukaku);  // the text's direction
 

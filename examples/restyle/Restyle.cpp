@@ -1,13 +1,11 @@
 #include "Restyle.h"
 
-#include <cstddef>
-
 #include <leadernote/CadGaibu.h>
 
 void RestyleRun(const std::u16string& tempFile) {
     TJGdata g;
     g.OpenTempFile(tempFile);
-    if (g.EntTextN == 0) return;  // no text: nothing to change
+    if (g.Texts().empty()) return;  // no text: nothing to change
     g.S_Init();
 
     // The store is edited in place before it is written back. A numbered
@@ -15,8 +13,7 @@ void RestyleRun(const std::u16string& tempFile) {
     // style's sizes and colour; the text gets those values too, so that the
     // store says what the host will draw. The free size goes out with them.
     const TCadTextStyle style = g.CurTextStyle();
-    for (int32_t i = 0; i < g.EntTextN; ++i) {
-        TCadEntText& t = g.EntText[static_cast<std::size_t>(i)];
+    for (TCadEntText& t : g.Texts()) {  // the texts read, without the spare elements
         t.cn = style.cn;
         t.mw = style.W;
         t.mh = style.H;

@@ -10,10 +10,12 @@
 #include <leadernote/Platform.h>
 
 bool OldNamesStillBuild();
+bool KitAdditionsWork();
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     if (!OldNamesStillBuild()) return 6;
+    if (!KitAdditionsWork()) return 7;
     const std::u16string file = leadernote::platform::Utf8ToUtf16(std::string(argv[1]) + "/JWC_TEMP.TXT");
     if (!leadernote::platform::WriteWholeFile(file, "hk 0\r\nlg2\r\nly3\r\nlc5\r\nci 10 20 5\r\n")) return 3;
 

@@ -112,6 +112,63 @@ bool Drawn(const QImage& img, double x, double y) {
     return false;
 }
 
+// Hosts with text styles of 3 mm: a leader of 36 mm and one of 150 mm.
+QByteArray StyleHost(const char* p2) {
+    return kBom + "hcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\nhcd 0 0 0 0 0 0 0 0 0 0\r\ncn1\r\n" +
+        "hp1 100 50\r\nhp2 " + p2 + "\r\n";
+}
+const char* const kLeader36 = "130 70";
+const char* const kLeader150 = "220 140";
+
+// The preview of the values over a host file, as the dialog builds it.
+TPreview PreviewOf(const QByteArray& hostBytes, const TLeaderValues& v) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("JWC_TEMP.TXT"));
+    WriteAll(file, hostBytes);
+    TJGdata host;
+    host.OpenTempFile(FromQString(file));
+    host.S_Init();
+    return BuildPreview(host, v);
+}
+
+// The picture's pixels: the points' red, and ink: what is clearly darker
+// than white (not the faint edge of an antialiased line) and not red.
+bool Red(QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 60; }
+bool Ink(QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 200 && !Red(c); }
+
+// The pixels of a box of the image as a string of ink or not, to compare two pictures.
+QByteArray InkOf(const QImage& img, const QRect& box) {
+    QByteArray bits;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) bits += Ink(img.pixel(x, y)) ? '#' : '.';
+    return bits;
+}
+
+// The white rows between the shoulder line and the glyphs over it in a text
+// detail (axis 0): up from the line's top row, across the part of the text
+// the detail shows; -1 where the line or the glyphs are not found.
+int GapAboveLine(const QImage& img, const TPreviewDetail& d, const leadernote::scene::TextRun& t) {
+    const leadernote::scene::Pt a = d.fit.ToPixel(t.FramePoint(0, 0)),
+                                b = d.fit.ToPixel(t.FramePoint(t.w, 0));
+    const int x1 = std::max(qRound(a.x), d.area.left + 2),
+              x2 = std::min(qRound(b.x), d.area.left + d.area.width - 3);
+    const int xm = (x1 + x2) / 2;
+    // The line: the first row of ink across the text's part, down from its base line.
+    int lineTop = -1;
+    for (int y = qRound(a.y) - 3; y < qRound(a.y) + 40 && y < d.area.top + d.area.height; ++y)
+        if (Ink(img.pixel(xm, y)) && Ink(img.pixel(x1 + 1, y)) && Ink(img.pixel(x2 - 1, y))) {
+            lineTop = y;
+            break;
+        }
+    if (lineTop < 0) return -1;
+    // Up over the line's rows: those with ink at the middle column.
+    while (lineTop > d.area.top && Ink(img.pixel(xm, lineTop - 1))) --lineTop;
+    for (int y = lineTop - 1; y > d.area.top; --y)
+        for (int x = x1; x <= x2; ++x)
+            if (Ink(img.pixel(x, y))) return lineTop - 1 - y;
+    return -1;
+}
+
 QString CaptionOf(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
@@ -629,7 +686,9 @@ private slots:
         QGuiApplication::clipboard()->setText(clip);
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(e->text(), kept);
-        QCOMPARE(ToQString(r.Pane()->Picture().reason), ToQString(PasteCutNote({lines, length})));
+        const std::vector<std::u16string>& reasons = r.Pane()->Picture().reasons;
+        QCOMPARE(ToQString(reasons.empty() ? std::u16string() : reasons.back()),
+                 ToQString(PasteCutNote({lines, length})));
     }
 
     // Typing in the box works as in an edit: nothing is completed from the
@@ -688,7 +747,7 @@ private slots:
             QCOMPARE(r.FocusControl(), QStringLiteral("Edit3"));  // the text's focus stays
         }
         if (shown) {  // brought up to date with what was typed while hidden
-            QCOMPARE(r.Pane()->Picture().reason, std::u16string());
+            QVERIFY(r.Pane()->Picture().reasons.empty());
         }
         r.Key(Qt::Key_Escape);
         QVERIFY(!r.view.isVisible());
@@ -719,9 +778,10 @@ private slots:
         Run r(settings);
         TQtPreviewPane* pane = r.Pane();
         QVERIFY(pane->isVisible());
-        QCOMPARE(pane->Picture().reason.empty(), !reason);
+        QCOMPARE(pane->Picture().reasons.empty(), !reason);
         const QImage img = PaneImage(r);
-        const leadernote::scene::Fit fit = FitPreviewPane(pane->Picture(), pane->width(), pane->height());
+        const TPreviewLayout lay = LayOutPreview(pane->Picture(), pane->width(), pane->height());
+        const leadernote::scene::Fit& fit = lay.fit;
         const leadernote::scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p1.x, p1.y)));
         QVERIFY(QRectF(pane->rect()).contains(QPointF(p2.x, p2.y)));
@@ -730,16 +790,137 @@ private slots:
             QVERIFY2(Drawn(img, p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y)),
                      qPrintable(QString::number(t)));
         }
-        const TPaneRect area = PreviewPictureArea(pane->width(), pane->height());
+        const TPaneRect& area = lay.picture;
         QCOMPARE(img.pixel(area.left + 3, area.top + 3), qRgb(255, 255, 255));
         QCOMPARE(img.pixel(area.left + area.width - 4, area.top + 3), qRgb(255, 255, 255));
         QCOMPARE(img.pixel(0, 0), kMoneyGreenRgb);
-        const TPaneRect line = PreviewReasonLine(pane->width(), pane->height());
+        const TPaneRect& line = lay.reasonArea;
         int reasonPixels = 0;
         for (int y = line.top; y < line.top + line.height; ++y)
             for (int x = line.left; x < line.left + line.width; ++x)
                 reasonPixels += img.pixel(x, y) != kMoneyGreenRgb;
         QCOMPARE(reasonPixels > 20, reason);
+    }
+
+    // Where the mark or the text is drawn too small to read, the pane shows a
+    // detail of that end: the mark there at least 16 pixels, the ring of P1
+    // outside it, the text at least 11 pixels high and the distance between
+    // it and the shoulder line a white gap, none for a distance of 0.
+    void previewDetails_data() {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("direction");
+        for (const char* leader : {kLeader36, kLeader150})
+            for (const double scale : {0.5, 1.0, 3.0})
+                for (const int direction : {0, 1})
+                    QTest::addRow("%s mm, scale %g, %s", leader == kLeader36 ? "36" : "150", scale,
+                                  direction ? "left" : "right")
+                        << StyleHost(leader) << scale << direction;
+    }
+
+    void previewDetails() {
+        QFETCH(QByteArray, host);
+        QFETCH(double, scale);
+        QFETCH(int, direction);
+        Run r;
+        TQtPreviewPane* pane = r.Pane();
+        std::vector<int> gaps;  // for 0.5 and 0
+        for (const double distance : {0.5, 0.0}) {
+            const TPreview p = PreviewOf(host, {5, scale, 0, direction, distance, u"H1"});  // ■
+            pane->SetPreview(p);
+            const QImage img = PaneImage(r);
+            const TPreviewLayout lay = LayOutPreview(p, pane->width(), pane->height());
+            const leadernote::scene::MarkGlyph* mark = nullptr;
+            const leadernote::scene::TextRun* text = nullptr;
+            for (const leadernote::scene::Primitive& q : p.scene.layers.back().items) {
+                if (!mark) mark = std::get_if<leadernote::scene::MarkGlyph>(&q.shape);
+                if (!text) text = std::get_if<leadernote::scene::TextRun>(&q.shape);
+            }
+            QVERIFY(mark && text);
+            const bool markDetail = lay.fit.k * mark->size < 16, textDetail = lay.fit.k * text->height < 11;
+            QCOMPARE(static_cast<int>(lay.details.size()), int{markDetail} + int{textDetail});
+            for (const TPreviewDetail& d : lay.details) {
+                QVERIFY(d.factor >= 2);
+                QCOMPARE(d.label, u"\u00D7" + FromQString(QString::number(d.factor)));
+                // Framed on the window's colour, the factor above it.
+                QVERIFY(Ink(img.pixel(d.area.left, d.area.top + d.area.height / 2)));
+                int factorInk = 0;
+                for (int y = d.area.top - 14; y < d.area.top; ++y)
+                    for (int x = d.area.left; x < d.area.left + 20; ++x)
+                        factorInk += img.pixel(x, y) != kMoneyGreenRgb;
+                QVERIFY(factorInk > 10);
+                if (d.end == TPreviewDetail::End::Mark) {
+                    const double size = d.fit.k * mark->size;
+                    QVERIFY(size >= 16);
+                    const leadernote::scene::Pt at = d.fit.ToPixel(mark->at);
+                    QVERIFY(Ink(img.pixel(qRound(at.x), qRound(at.y))));  // the filled square
+                    // The ring of P1 runs outside the square, below it (away from the leader line).
+                    int red = 0, redInside = 0;
+                    for (int y = qRound(at.y); y < qRound(at.y + size); ++y) {
+                        red += Red(img.pixel(qRound(at.x), y));
+                        redInside += Red(img.pixel(qRound(at.x), y)) && y < at.y + size * 0.45;
+                    }
+                    QVERIFY(red > 0);
+                    QCOMPARE(redInside, 0);
+                } else {
+                    QVERIFY(d.fit.k * text->height >= 11);
+                    gaps.push_back(GapAboveLine(img, d, *text));
+                    QVERIFY2(gaps.back() >= 0, "no shoulder line or no text over it");
+                }
+            }
+        }
+        // The distance of 0.5 mm shows as white rows between the line and the
+        // text; a distance of 0 as none, or one.
+        if (gaps.size() == 2)
+            QVERIFY2(gaps[0] >= 3 && gaps[1] <= 1,
+                     qPrintable(QStringLiteral("%1 %2").arg(gaps[0]).arg(gaps[1])));
+    }
+
+    // The eleven marks at the scales 0.5, 1 and 3 on a short and a long
+    // leader: each one's picture (its detail, or the picture where it needs
+    // none) differs from every other's but for the first and the last item,
+    // which are the same character. With LEADERNOTE_ARTIFACTS set, the
+    // pictures are kept there as preview-<leader>-<scale>-<item>.png.
+    void previewMarksToldApart() {
+        Run r;
+        TQtPreviewPane* pane = r.Pane();
+        const QString keep = qEnvironmentVariable("LEADERNOTE_ARTIFACTS");
+        for (const char* leader : {kLeader36, kLeader150})
+            for (const double scale : {0.5, 1.0, 3.0}) {
+                std::vector<QByteArray> marks;
+                for (int item = 0; item < 11; ++item) {
+                    const TPreview p =
+                        PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
+                    pane->SetPreview(p);
+                    const QImage img = PaneImage(r);
+                    if (!keep.isEmpty())
+                        img.save(QStringLiteral("%1/preview-%2-%3-%4.png")
+                                     .arg(keep, leader == kLeader36 ? "36" : "150", QString::number(scale))
+                                     .arg(item, 2, 10, QLatin1Char('0')));
+                    const TPreviewLayout lay = LayOutPreview(p, pane->width(), pane->height());
+                    leadernote::scene::Fit fit = lay.fit;
+                    for (const TPreviewDetail& d : lay.details)
+                        if (d.end == TPreviewDetail::End::Mark) fit = d.fit;
+                    const leadernote::scene::Pt at = fit.ToPixel({100, 50});
+                    const double half = std::max(8.0, fit.k * 2 * scale * 0.71);
+                    QVERIFY2(fit.k * 2 * scale >= 16, qPrintable(QStringLiteral("item %1").arg(item)));
+                    marks.push_back(
+                        InkOf(img, QRectF(at.x - half, at.y - half, 2 * half, 2 * half).toRect()));
+                }
+                for (int i = 0; i < 11; ++i)
+                    for (int j = i + 1; j < 11; ++j) {
+                        if (i == 0 && j == 10) continue;
+                        int differ = 0;
+                        for (qsizetype k = 0; k < std::min(marks[i].size(), marks[j].size()); ++k)
+                            differ += marks[i][k] != marks[j][k];
+                        QVERIFY2(differ >= 12,
+                                 qPrintable(QStringLiteral("%1 mm, scale %2: items %3 and %4")
+                                                .arg(leader == kLeader36 ? "36" : "150")
+                                                .arg(scale)
+                                                .arg(i)
+                                                .arg(j)));
+                    }
+            }
     }
 
     // Each keystroke in the text and each choice redraws the pane.
@@ -755,12 +936,18 @@ private slots:
             r.TypeText("Edit3", text);
             QCOMPARE(answerText(), text);
         }
-        // To the left, the shoulder line and the text move from the right of P2 to its left.
-        const double right = r.Pane()->Picture().box.x2;
+        // To the left, the shoulder line and the text move from the right of P2
+        // to its left, in a picture that stays where it was.
+        const TPreview right = r.Pane()->Picture();
         r.W<QRadioButton>("RadioGroup2.1")->click();
-        QVERIFY(r.Pane()->Picture().box.x2 < right);
+        const TPreview& left = r.Pane()->Picture();
+        QCOMPARE(left.box.x1, right.box.x1);
+        QCOMPARE(left.box.y1, right.box.y1);
+        QCOMPARE(left.box.x2, right.box.x2);
+        QCOMPARE(left.box.y2, right.box.y2);
+        QVERIFY(left.toLeft && !right.toLeft);
         r.TypeText("Edit1", QStringLiteral("0"));
-        QCOMPARE(r.Pane()->Picture().reason, RefusalReason(TLeaderRefusal::Scale));
+        QCOMPARE(r.Pane()->Picture().reasons, std::vector{RefusalReason(TLeaderRefusal::Scale)});
     }
 
     // The window goes where the settings put it, and its position at close

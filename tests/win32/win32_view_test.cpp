@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,70 @@ Pixels Print(HWND hwnd) {
     return p;
 }
 
+// The picture's pixels: the points' red, and ink: what is clearly darker
+// than white (not the faint edge of a smoothed glyph) and not red.
+bool Red(COLORREF c) { return GetRValue(c) - std::max(GetGValue(c), GetBValue(c)) > 60; }
+bool Ink(COLORREF c) { return std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) < 200 && !Red(c); }
+
+// The pixels as a 24-bit BMP file, for people to look at.
+void SaveBmp(const Pixels& p, const std::filesystem::path& file) {
+    const int row = (p.w * 3 + 3) / 4 * 4;
+    std::string b(54 + static_cast<size_t>(row) * p.h, '\0');
+    const auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, static_cast<uint32_t>(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(p.w), 4);
+    put(22, static_cast<uint32_t>(p.h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const COLORREF c = p.At(x, p.h - 1 - y);
+            const size_t at = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+            b[at] = static_cast<char>(GetBValue(c)), b[at + 1] = static_cast<char>(GetGValue(c));
+            b[at + 2] = static_cast<char>(GetRValue(c));
+        }
+    std::ofstream(file, std::ios::binary) << b;
+}
+
+// The white rows between the shoulder line and the glyphs over it in a text
+// detail (axis 0): up from the line's top row, across the part of the text
+// the detail shows; -1 where the line or the glyphs are not found.
+int GapAboveLine(const Pixels& px, const TPreviewDetail& d, const leadernote::scene::TextRun& t) {
+    const leadernote::scene::Pt a = d.fit.ToPixel(t.FramePoint(0, 0)),
+                                b = d.fit.ToPixel(t.FramePoint(t.w, 0));
+    const int x1 = std::max(static_cast<int>(std::lround(a.x)), d.area.left + 2);
+    const int x2 = std::min(static_cast<int>(std::lround(b.x)), d.area.left + d.area.width - 3);
+    const int xm = (x1 + x2) / 2, base = static_cast<int>(std::lround(a.y));
+    // The line: the first row of ink across the text's part, down from its base line.
+    int lineTop = -1;
+    for (int y = base - 3; y < base + 40 && y < d.area.top + d.area.height; ++y)
+        if (Ink(px.At(xm, y)) && Ink(px.At(x1 + 1, y)) && Ink(px.At(x2 - 1, y))) {
+            lineTop = y;
+            break;
+        }
+    if (lineTop < 0) return -1;
+    while (lineTop > d.area.top && Ink(px.At(xm, lineTop - 1))) --lineTop;
+    for (int y = lineTop - 1; y > d.area.top; --y)
+        for (int x = x1; x <= x2; ++x)
+            if (Ink(px.At(x, y))) return lineTop - 1 - y;
+    return -1;
+}
+
+// Hosts with text styles of 3 mm: a leader of 36 mm and one of 150 mm.
+std::string StyleHost(const char* p2) {
+    return std::string(
+               "\xEF\xBB\xBFhcw 3 3 3 3 3 3 3 3 3 3\r\nhch 3 3 3 3 3 3 3 3 3 3\r\nhcd 0 0 0 0 0 0 0 0 0 "
+               "0\r\n") +
+        "cn1\r\nhp1 100 50\r\nhp2 " + p2 + "\r\n";
+}
+const char* const kLeader36 = "130 70";
+const char* const kLeader150 = "220 140";
+
 int ClientWidth(HWND hwnd) {
     RECT rc = {};
     GetClientRect(hwnd, &rc);
@@ -163,6 +228,23 @@ protected:
         if (!target) target = dlg_;
         PostMessageW(target, msg, wp, lp);
         view_->PumpPending();
+    }
+
+    // The preview of the values over a host file, as the dialog builds it.
+    TPreview PreviewOf(const std::string& hostBytes, const TLeaderValues& v) {
+        const std::wstring file = dir_ + L"style-host.txt";
+        std::ofstream(std::filesystem::path(file), std::ios::binary) << hostBytes;
+        TJGdata host;
+        host.OpenTempFile(std::u16string(file.begin(), file.end()));
+        host.S_Init();
+        DeleteFileW(file.c_str());
+        return BuildPreview(host, v);
+    }
+    // The pane's pixels with the preview drawn.
+    Pixels Shown(const TPreview& p) {
+        view_->PreviewWin().SetPreview(p);
+        view_->PumpPending();
+        return Print(view_->ControlHandle("Preview"));
     }
 
     static constexpr const wchar_t* kHistory = L"leadernote.history.txt";
@@ -611,7 +693,8 @@ TEST_F(Win32ViewTest, CutPasteIsSaid) {
         SendMessageW(view_->Edit3Win().hwnd, WM_PASTE, 0, 0);
         view_->PumpPending();
         EXPECT_EQ(view_->Edit3().Text(), c.kept);
-        EXPECT_EQ(view_->PreviewWin().Picture().reason, c.note);
+        const std::vector<std::u16string>& reasons = view_->PreviewWin().Picture().reasons;
+        EXPECT_EQ(reasons.empty() ? std::u16string() : reasons.back(), c.note);
     }
 }
 
@@ -768,22 +851,23 @@ TEST_F(Win32ViewTest, PreviewPanePixels) {
         form_->ControlsChanged();  // as the controls report a change by the user
         view_->PumpPending();
         const TPreview& picture = view_->PreviewWin().Picture();
-        EXPECT_EQ(picture.reason.empty(), !c.text.empty());
+        EXPECT_EQ(picture.reasons.empty(), !c.text.empty());
         HWND pane = view_->ControlHandle("Preview");
         const Pixels px = Print(pane);
         ASSERT_EQ(px.w, kPreviewPaneWidth);
         ASSERT_EQ(px.h, kFormClientHeight);
-        const leadernote::scene::Fit fit = FitPreviewPane(picture, px.w, px.h);
+        const TPreviewLayout lay = LayOutPreview(picture, px.w, px.h);
+        const leadernote::scene::Fit& fit = lay.fit;
         const leadernote::scene::Pt p1 = fit.ToPixel({100, 50}), p2 = fit.ToPixel({130, 70});
         for (int i = 2; i <= 8; ++i) {
             const double t = i / 10.0;
             EXPECT_TRUE(px.Drawn(p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y))) << t;
         }
-        const TPaneRect area = PreviewPictureArea(px.w, px.h);
+        const TPaneRect& area = lay.picture;
         EXPECT_EQ(px.At(area.left + 3, area.top + 3), RGB(255, 255, 255));
         EXPECT_EQ(px.At(area.left + area.width - 4, area.top + 3), RGB(255, 255, 255));
         EXPECT_EQ(px.At(0, 0), win32view::kFormColor);
-        const TPaneRect line = PreviewReasonLine(px.w, px.h);
+        const TPaneRect& line = lay.reasonArea;
         int reasonPixels = 0;
         for (int y = line.top; y < line.top + line.height; ++y)
             for (int x = line.left; x < line.left + line.width; ++x)
@@ -807,7 +891,7 @@ TEST_F(Win32ViewTest, PreviewFollowsChanges) {
     view_->PumpPending();
     for (const wchar_t c : {L'C', L'1'}) Key(WM_CHAR, c);
     EXPECT_EQ(answerText(), u"C1");
-    EXPECT_TRUE(view_->PreviewWin().Picture().reason.empty());
+    EXPECT_TRUE(view_->PreviewWin().Picture().reasons.empty());
 
     Key(WM_KEYDOWN, VK_F4);
     for (int i = 0; i < 3 && SendMessageW(view_->Edit3Win().combo, CB_GETCURSEL, 0, 0) != 1; ++i)
@@ -817,15 +901,132 @@ TEST_F(Win32ViewTest, PreviewFollowsChanges) {
     EXPECT_EQ(view_->Edit3().Text(), u"\u6CE8\u8A18");
     EXPECT_EQ(answerText(), u"\u6CE8\u8A18");
 
-    const double right = view_->PreviewWin().Picture().box.x2;
+    // To the left of P2 now, in a picture that stays where it was.
+    const TPreview right = view_->PreviewWin().Picture();
     SendMessageW(view_->RadioGroup2Win().items[1], BM_CLICK, 0, 0);
     view_->PumpPending();
-    EXPECT_LT(view_->PreviewWin().Picture().box.x2, right);  // the text now left of P2
+    const TPreview& left = view_->PreviewWin().Picture();
+    EXPECT_TRUE(left.toLeft && !right.toLeft);
+    EXPECT_EQ(left.box.x1, right.box.x1);
+    EXPECT_EQ(left.box.y1, right.box.y1);
+    EXPECT_EQ(left.box.x2, right.box.x2);
+    EXPECT_EQ(left.box.y2, right.box.y2);
 
     view_->Edit1().SetFocus();
     view_->PumpPending();
     Key(WM_CHAR, L'0');  // the scale's text selected by the focus: now "0"
-    EXPECT_EQ(view_->PreviewWin().Picture().reason, RefusalReason(TLeaderRefusal::Scale));
+    EXPECT_EQ(view_->PreviewWin().Picture().reasons, std::vector{RefusalReason(TLeaderRefusal::Scale)});
+}
+
+// Where the mark or the text is drawn too small to read, the pane shows a
+// detail of that end: the mark there at least 16 pixels, the ring of P1
+// outside it, the text at least 11 pixels high and the distance between it
+// and the shoulder line a white gap, none for a distance of 0.
+TEST_F(Win32ViewTest, PreviewDetails) {
+    for (const char* leader : {kLeader36, kLeader150})
+        for (const double scale : {0.5, 1.0, 3.0})
+            for (const int direction : {0, 1}) {
+                std::vector<int> gaps;  // for 0.5 and 0
+                for (const double distance : {0.5, 0.0}) {
+                    SCOPED_TRACE(std::string(leader) + " scale " + std::to_string(scale) + " direction " +
+                                 std::to_string(direction) + " distance " + std::to_string(distance));
+                    const TPreview p =
+                        PreviewOf(StyleHost(leader), {5, scale, 0, direction, distance, u"H1"});
+                    const Pixels px = Shown(p);
+                    const TPreviewLayout lay = LayOutPreview(p, px.w, px.h);
+                    const leadernote::scene::MarkGlyph* mark = nullptr;
+                    const leadernote::scene::TextRun* text = nullptr;
+                    for (const leadernote::scene::Primitive& q : p.scene.layers.back().items) {
+                        if (!mark) mark = std::get_if<leadernote::scene::MarkGlyph>(&q.shape);
+                        if (!text) text = std::get_if<leadernote::scene::TextRun>(&q.shape);
+                    }
+                    ASSERT_TRUE(mark && text);
+                    const bool markDetail = lay.fit.k * mark->size < 16,
+                               textDetail = lay.fit.k * text->height < 11;
+                    ASSERT_EQ(lay.details.size(), size_t{markDetail} + size_t{textDetail});
+                    for (const TPreviewDetail& d : lay.details) {
+                        EXPECT_TRUE(Ink(px.At(d.area.left, d.area.top + d.area.height / 2)));  // the frame
+                        int factorInk = 0;
+                        for (int y = d.area.top - 14; y < d.area.top; ++y)
+                            for (int x = d.area.left; x < d.area.left + 20; ++x)
+                                factorInk += px.At(x, y) != win32view::kFormColor;
+                        EXPECT_GT(factorInk, 10);
+                        if (d.end == TPreviewDetail::End::Mark) {
+                            const double size = d.fit.k * mark->size;
+                            EXPECT_GE(size, 16);
+                            const leadernote::scene::Pt at = d.fit.ToPixel(mark->at);
+                            const int x = static_cast<int>(std::lround(at.x));
+                            EXPECT_TRUE(
+                                Ink(px.At(x, static_cast<int>(std::lround(at.y)))));  // the filled square
+                            int red = 0, redInside = 0;  // the ring below it, outside it
+                            for (int y = static_cast<int>(std::lround(at.y)); y < at.y + size; ++y) {
+                                red += Red(px.At(x, y));
+                                redInside += Red(px.At(x, y)) && y < at.y + size * 0.45;
+                            }
+                            EXPECT_GT(red, 0);
+                            EXPECT_EQ(redInside, 0);
+                        } else {
+                            EXPECT_GE(d.fit.k * text->height, 11);
+                            gaps.push_back(GapAboveLine(px, d, *text));
+                            EXPECT_GE(gaps.back(), 0) << "no shoulder line or no text over it";
+                        }
+                    }
+                }
+                // The distance of 0.5 mm shows as white rows between the line and
+                // the text; a distance of 0 as none, or one.
+                if (gaps.size() == 2) {
+                    EXPECT_GE(gaps[0], 3) << leader << " " << scale << " " << direction;
+                    EXPECT_LE(gaps[1], 1) << leader << " " << scale << " " << direction;
+                }
+            }
+}
+
+// The eleven marks at the scales 0.5, 1 and 3 on a short and a long leader:
+// each one's picture (its detail, or the picture where it needs none) differs
+// from every other's but for the first and the last item, which are the same
+// character. With LEADERNOTE_ARTIFACTS set, the pictures are kept there as
+// preview-<leader>-<scale>-<item>.bmp.
+TEST_F(Win32ViewTest, PreviewMarksToldApart) {
+    const char* keep = std::getenv("LEADERNOTE_ARTIFACTS");
+    for (const char* leader : {kLeader36, kLeader150})
+        for (const double scale : {0.5, 1.0, 3.0}) {
+            const std::string name = std::string(leader == kLeader36 ? "36" : "150") + "-" +
+                (scale == 0.5       ? "0.5"
+                     : scale == 1.0 ? "1"
+                                    : "3");
+            std::vector<std::string> marks;
+            for (int item = 0; item < 11; ++item) {
+                SCOPED_TRACE(name + " item " + std::to_string(item));
+                const TPreview p =
+                    PreviewOf(StyleHost(leader), {item + 1, scale, 0, 0, 0.5, u"4-\u03C66\u30AD\u30EA"});
+                const Pixels px = Shown(p);
+                if (keep && *keep)
+                    SaveBmp(px,
+                            std::filesystem::path(keep) /
+                                ("preview-" + name + "-" + (item < 10 ? "0" : "") + std::to_string(item) +
+                                 ".bmp"));
+                const TPreviewLayout lay = LayOutPreview(p, px.w, px.h);
+                leadernote::scene::Fit fit = lay.fit;
+                for (const TPreviewDetail& d : lay.details)
+                    if (d.end == TPreviewDetail::End::Mark) fit = d.fit;
+                EXPECT_GE(fit.k * 2 * scale, 16);
+                const leadernote::scene::Pt at = fit.ToPixel({100, 50});
+                const int half = static_cast<int>(std::max(8.0, fit.k * 2 * scale * 0.71));
+                std::string bits;
+                for (int y = static_cast<int>(at.y) - half; y <= static_cast<int>(at.y) + half; ++y)
+                    for (int x = static_cast<int>(at.x) - half; x <= static_cast<int>(at.x) + half; ++x)
+                        bits += x >= 0 && y >= 0 && x < px.w && y < px.h && Ink(px.At(x, y)) ? '#' : '.';
+                marks.push_back(bits);
+            }
+            for (int i = 0; i < 11; ++i)
+                for (int j = i + 1; j < 11; ++j) {
+                    if (i == 0 && j == 10) continue;
+                    int differ = 0;
+                    for (size_t k = 0; k < std::min(marks[i].size(), marks[j].size()); ++k)
+                        differ += marks[i][k] != marks[j][k];
+                    EXPECT_GE(differ, 12) << name << ": items " << i << " and " << j;
+                }
+        }
 }
 
 }  // namespace

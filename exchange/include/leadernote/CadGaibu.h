@@ -13,7 +13,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,7 +49,10 @@ struct TCadEntAttr {
     /// Layer within the group, 0 to 15.
     int32_t Lay = 0;
     /// Colour number: the pen colour of lines, circles, arcs and solids (10: the solid's RGB
-    /// colour), the text colour of texts, the point colour of points and point marks.
+    /// colour), the text colour of texts, the point colour of points and point marks. All of
+    /// them are numbers of the host's pen colours (1 to 9, 101 to 116 the extended ones;
+    /// TJGdata::ColRGB()), so a text's or a point's colour can be given to a line or a circle as
+    /// it is (TJGdata::AdderAttr()).
     int32_t Col = 0;
     /// Line type number.
     int32_t Ltp = 0;
@@ -94,17 +100,54 @@ struct TCadEntArc {
     ///@}
 };
 
-/// A text (kind 4); also the text part of a dimension.
+/// A text (kind 4), an element of TJGdata::EntText. A dimension's text is not one of these: it
+/// is the part TCadEntDim::txt of the dimension, EntDim[i].txt, and never in EntText.
+///
+/// Where a text stands (TJGdata::TextBox() gives its box in drawing units; the scene and its
+/// pictures draw from that same box):
+/// - It runs along the direction vector (x2, y2). Only the vector's direction counts, not its
+///   length; a zero vector (which S_Text() never writes) counts as +x. The text's frame has its
+///   x axis along that direction and its y axis a quarter turn counterclockwise from it.
+/// - The sizes mw, mh, md are paper millimetres: in drawing units they are times
+///   TJGdata::LGrpPaperScale(att.LGrp), or times 1 in a file that carries "bz"
+///   (TJGdata::Zusun), whose coordinates are paper millimetres already.
+/// - One line (every kind but 1): a half-width character (IsHalfWidth(): printable ASCII and
+///   half-width katakana) takes (mw + md) / 2 along the line, any other character (a surrogate
+///   pair is one) mw + md. The box is the sum wide, so its width counts the spacing after the
+///   last character too (TextWidthEst() of the text), and mh high.
+/// - Vertical writing (kind 1, "cv"): one column mw wide, the characters upright and centred in
+///   it from the top down, each taking mh + md; the box is (mh + md) times the number of
+///   characters high, the spacing after the last one included.
+/// - The base point code cc places the box: (x1, y1) lies (cc % 3) halves of the box's width and
+///   (cc / 3) halves of its height from the box's lower left corner, along the frame's axes. So
+///   0, 1, 2 are the left end, the middle and the right end of the bottom side (for one line:
+///   its base line), 3, 4, 5 the same at half height and 6, 7, 8 on the top side; vertical
+///   writing is placed the same way (cc 6: the column's top left corner). A code outside 0..8
+///   counts as 0.
+/// - What is measured is the text as S_Text() writes it: st without its control characters
+///   (OneLine()).
 struct TCadEntText {
-    /// Attributes; att.Col is the text colour (of the numbered style, or the free size's).
+    /// Attributes; att.Col is the text colour (of the numbered style, or the free size's), a
+    /// pen colour number like any other entity's (TCadEntAttr::Col).
     TCadEntAttr att;
     /// Text kind 0 to 9, the record key: "ch" 0, "cv" 1, "cs" 2, "cr" 3, "co" 4, "cp" 5,
     /// "ct" 6, "ck" 7, "cz" 8, "c2" 9.
     int32_t no = 0;
-    /// Text base point code 0 to 8 ("cc").
+    /// Text base point code 0 to 8 ("cc"); see the placing of the box above.
     int32_t cc = 0;
-    /// Text style: 1 to 10 a numbered style of TJGdata::Mojisyu, 0 (or any other value) a free
-    /// size.
+    /// Text style: 1 to 10 a numbered style of TJGdata::Mojisyu, 0 the free size mw, mh, md with
+    /// the colour att.Col.
+    ///
+    /// A style number outside 0..10 (a "cn12" in the host's file) names no style the drawing
+    /// context knows. The reader keeps the number, and the text keeps the free size and colour
+    /// that were current when it was read (2, 2, 0 and colour 1 when the file gave none). Take those stored
+    /// mw, mh, md as the text's sizes: TextBox(), the scene and its pictures do. On writing
+    /// back, S_Mjs() replaces a number outside 0..10 by the host's current style CurMjs (with
+    /// the current free size when that is 0), so such a text goes back as "cn" and CurMjs (a
+    /// "cn12" again when the host's current style is 12 itself); to write it in its stored sizes,
+    /// set cn to 0 before S_EntAll() / S_EntAllp(). A_Mjs() replaces such a number as S_Mjs()
+    /// does. CurTextStyle() is the host's current style and counts a current number outside
+    /// 0..10 as style 1.
     int32_t cn = 0;
     /// Character width mw, height mh and spacing md, paper millimetres.
     ///@{
@@ -148,11 +191,17 @@ struct TCadEntDim {
     TCadEntAttr att;
     /// The dimension line; its att gives colour, line type and width.
     TCadEntLine lin;
-    /// The dimension text, a text of kind 2 ("cs").
+    /// The dimension text, a text of kind 2 ("cs"). Dimension texts are here only, in
+    /// EntDim[i].txt: EntText holds none of them. TJGdata::TextBox() takes it as any text.
     TCadEntText txt;
 };
 
 /// A block insertion (kind 8). Read from the host's file only; never written back.
+///
+/// The host writes it as the record "BL x y name": the insertion point and the block's name,
+/// which, when it holds spaces, follows a double quote (BL 10 20 "部品 A). S_EntAll() and
+/// S_EntAllp() write no block insertion and there is no command that writes one, so an answer
+/// never holds one: what becomes of a block insertion the host handed over is up to the host.
 struct TCadEntBlk {
     /// Attributes.
     TCadEntAttr att;
@@ -261,6 +310,40 @@ struct TCadTextStyle {
     int32_t C = 0;
 };
 
+/// A text's box in drawing units (TJGdata::TextBox()): where the text stands, as TCadEntText
+/// describes it. The corners are in the text's frame: x along its direction, y a quarter turn
+/// counterclockwise from it.
+struct TCadTextBox {
+    /// The corners: 0 lower left (the frame's origin), 1 lower right (the bottom side's far end
+    /// along the direction), 2 upper right, 3 upper left.
+    ///@{
+    std::array<double, 4> x{}, y{};
+    ///@}
+    /// The centre.
+    ///@{
+    double cx = 0.0, cy = 0.0;
+    ///@}
+    /// Width w along the direction and height h across it, drawing units. For one line h is the
+    /// character height, not negative; for vertical writing w is the character width, not
+    /// negative.
+    ///@{
+    double w = 0.0, h = 0.0;
+    ///@}
+    /// The direction, degrees counterclockwise from +x, above -180 up to 180.
+    double angle = 0.0;
+    /// Drawing units per paper millimetre the sizes were taken with: 1 in a file with "bz", else
+    /// TJGdata::LGrpPaperScale() of the text's layer group.
+    double scale = 1.0;
+    /// Drawing units a character takes: along the line a full-width one (a half-width one half
+    /// of it), down the column each one.
+    double advance = 0.0;
+    /// Characters measured (a surrogate pair is one; control characters are not written and
+    /// not counted).
+    int32_t chars = 0;
+    /// Vertical writing (kind 1).
+    bool vertical = false;
+};
+
 /// Entity kind codes (TCadEntNo::yn): line, circle, arc, text, point, point mark,
 /// dimension, block, solids of 2, 3 and 4 points, the arc solids "sc", "se", "so", "sg".
 enum : int32_t {
@@ -365,6 +448,67 @@ private:
     std::size_t length_ = 0;
 };
 
+/// A counted view of the first lines of an output buffer (TJGdata::Queued()): a range over
+/// them, oldest first, without the spare length behind them. Lines are read only; a command
+/// queues them through the S_ commands and SendMem().
+class TLineView {
+public:
+    /// The lines buf[0 .. n) (n at most buf.count()).
+    TLineView(const TLineBuffer& buf, std::size_t n) : buf_(&buf), n_(n) {}
+    /// Goes through the lines; each step gives a line as queued.
+    class iterator {
+    public:
+        /// The iterator's traits: it gives each line as a new string.
+        ///@{
+        using iterator_concept = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::u16string;
+        using difference_type = std::ptrdiff_t;
+        ///@}
+        /// An iterator that points nowhere.
+        iterator() = default;
+        /// Line i of `buf`.
+        iterator(const TLineBuffer* buf, std::size_t i) : buf_(buf), i_(i) {}
+        /// The line it is at.
+        std::u16string operator*() const { return (*buf_)[i_]; }
+        /// On to the next line.
+        ///@{
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++i_;
+            return was;
+        }
+        ///@}
+        /// The same line of the same buffer.
+        bool operator==(const iterator& o) const { return buf_ == o.buf_ && i_ == o.i_; }
+
+    private:
+        const TLineBuffer* buf_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    /// The first line and one past the last.
+    ///@{
+    iterator begin() const { return {buf_, 0}; }
+    iterator end() const { return {buf_, n_}; }
+    ///@}
+    /// Number of lines.
+    std::size_t size() const { return n_; }
+    /// No line.
+    bool empty() const { return n_ == 0; }
+    /// Line i as queued (i below size()).
+    std::u16string operator[](std::size_t i) const { return (*buf_)[i]; }
+    /// Line i as it is written in UTF-8, without its CR LF (TLineBuffer::Utf8()).
+    std::string_view Utf8(std::size_t i) const { return buf_->Utf8(i); }
+
+private:
+    const TLineBuffer* buf_;
+    std::size_t n_;
+};
+
 /// The drawing context of one run: what the host sent, and the records going back.
 ///
 /// A run: construct it, OpenTempFile() the exchange file, S_Init(), then queue
@@ -430,7 +574,9 @@ public:
     double Jikukaku = 0.0;
     /// Name of the drawing file ("file=").
     std::u16string ZumenFile;
-    /// Scale of each layer group 0 to 15 ("hs"); 1 when the host sent none.
+    /// Scale of each layer group 0 to 15 ("hs"); 1 when the host sent none. Kept as sent: a
+    /// missing or malformed value of the record is 0, and a negative one stays negative. For
+    /// drawing units per paper millimetre take LGrpPaperScale(), which gives 1 for those.
     std::array<double, 16> LGrpScale{};
     /// Paper width, millimetres ("hzs").
     double ZumenXsize = 1189.0;
@@ -899,6 +1045,64 @@ public:
     /// (which would mirror the drawing) or one that is not finite, and a group outside 0 to 15,
     /// give 1: paper millimetres and drawing units are then taken as the same.
     double LGrpPaperScale(int32_t lgrp) const;
+
+    // ---- for command authors: a text's box, counted views, adders' attributes (Kit.cpp) ----
+    /// The box of the text `t` in drawing units: its corners and centre, as TCadEntText
+    /// describes it (direction, sizes times the layer group's scale, one line or vertical
+    /// writing, base point code). Works alike for a text of EntText and a dimension's text
+    /// EntDim[i].txt. The sizes are the text's own mw, mh, md whatever its style number (see
+    /// TCadEntText::cn); a blank text has a box of no width (one line) or no height (vertical).
+    /// @return nothing when a coordinate, the direction or a size is not a finite number.
+    std::optional<TCadTextBox> TextBox(const TCadEntText& t) const;
+
+    /// Counted views of the entity arrays: their used elements [0, N) (EntLine[0 .. EntLineN)
+    /// ...), without the spare elements that the growth rule keeps behind them, for a
+    /// range-for over what was read and appended. The mutable ones let a command edit the
+    /// stored entities in place (see TJGdata on what may change). A view holds while no entity
+    /// of its kind is appended (an adder may move the array).
+    ///@{
+    std::span<TCadEntLine> Lines();
+    std::span<const TCadEntLine> Lines() const;
+    std::span<TCadEntCircle> Circles();
+    std::span<const TCadEntCircle> Circles() const;
+    std::span<TCadEntArc> Arcs();
+    std::span<const TCadEntArc> Arcs() const;
+    std::span<TCadEntText> Texts();
+    std::span<const TCadEntText> Texts() const;
+    std::span<TCadEntPnt> Points();
+    std::span<const TCadEntPnt> Points() const;
+    std::span<TCadEntMark> Marks();
+    std::span<const TCadEntMark> Marks() const;
+    std::span<TCadEntDim> Dims();
+    std::span<const TCadEntDim> Dims() const;
+    std::span<TCadEntBlk> Blocks();
+    std::span<const TCadEntBlk> Blocks() const;
+    std::span<TCadEntSld2> Solids2();
+    std::span<const TCadEntSld2> Solids2() const;
+    std::span<TCadEntSld3> Solids3();
+    std::span<const TCadEntSld3> Solids3() const;
+    std::span<TCadEntSld4> Solids4();
+    std::span<const TCadEntSld4> Solids4() const;
+    std::span<TCadEntSldC> SolidsC();
+    std::span<const TCadEntSldC> SolidsC() const;
+    std::span<TCadEntSldC> SolidsE();
+    std::span<const TCadEntSldC> SolidsE() const;
+    std::span<TCadEntSldD> SolidsO();
+    std::span<const TCadEntSldD> SolidsO() const;
+    std::span<TCadEntSldD> SolidsG();
+    std::span<const TCadEntSldD> SolidsG() const;
+    ///@}
+    /// The entity index EntNo[0 .. EntN), in the order of writing; read only (see TJGdata).
+    std::span<const TCadEntNo> Index() const;
+    /// The output buffer's queued lines t_Mem[0 .. t_MemN), oldest first.
+    TLineView Queued() const;
+
+    /// The attributes for an adder that takes `at` (A_Circle(at, ...) and the others): the layer
+    /// group, layer and colour of `like` (an entity's att), and the rest (line type, width,
+    /// attribute bits, indicated point) the current ones that the A_ setters set. "In this
+    /// entity's layer group, layer and colour": g.A_Circle(g.AdderAttr(t.att), cx, cy, r). The
+    /// colour is taken as a pen colour number, which a text's and a point's colour are too.
+    TCadEntAttr AdderAttr(const TCadEntAttr& like) const;
 };
 
 /// The former name of TJGdata::ColRGB().

@@ -1,64 +1,62 @@
-// Scene: what a drawing context looks like, as primitives that any picture
-// draws: SVG (exview), a QPainter or a GDI device context (the dialog's
-// preview). This is the one description of how the records are drawn; the
-// pictures only put it into their own terms.
-//
-// The scene holds drawing coordinates, y up; a picture maps them to its
-// pixels (FitBox), strokes them with the layer's width in pixels and draws the
-// few things of a fixed size in pixels at that size (PixelSizes).
-//
-// How the records become primitives:
-// - Colours are RGB values r + 256 g + 65536 b, resolved per primitive: lines,
-//   texts, points and marks their pen colour through the library's pen colour
-//   table (TJGdata::ColRGB: 1..9 and 101..116; other numbers black), solids their
-//   stored RGB value when their pen colour is 10, else their pen colour.
-//   Anything else in colour 10 gets one brown (kColour10), since the store
-//   keeps the RGB value of colour 10 only with solids. A grey layer (the
-//   host's drawing under an answer) is all kGreyStroke, its solids kGreyFill.
-// - Line types 2..9 are dashes of a few pixels (DashPattern), the others
-//   solid. Line widths are not drawn: a layer has one stroke width in pixels
-//   (Layer::strokePx), by its role.
-// - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
-//   ea (degrees; equal angles give the whole curve), then flattened by he along
-//   its own y axis and tilted by ka about the centre. So the point of the angle
-//   t is centre + rotate(ka) (cr cos t, he cr sin t): sa and ea are the
-//   ellipse's parameter angles, measured from its tilted major axis.
-// - Arc solids, with sa and da as start and end angle like an arc: "sc" a
-//   sector (to the centre), "se" a segment (closed by the chord), "so" and "sg"
-//   a ring sector between the inner radius ri and cr, filled even-odd. Solids
-//   of three and four corners are filled polygons; one of two points has no
-//   area and is a line PixelSizes::solidLine wide.
-// - Texts turn with their direction (x2, y2); 0 degrees is upright on the
-//   page, and each character is placed on its own. Kind 1 ("cv") is vertical
-//   writing: upright characters centred down a column one character width
-//   wide, each taking the character height plus the spacing. Every other kind
-//   (0 "ch", 2..9) is one line of text, half-width characters taking half the
-//   width and spacing. The text's box (the line's estimated width, or the
-//   column's, by its height) is placed by the base-point code cc: the point
-//   (x1, y1) lies (cc % 3) halves of the box's width and (cc / 3) halves of
-//   its height from the box's lower left corner (0, 1, 2 the left end, middle
-//   and right end of the base line; 3, 4, 5 the same at half height; 6, 7, 8
-//   at the top); codes outside 0..8 count as 0. Character width mw, height mh
-//   and spacing md are paper millimetres.
-// - Point marks: the mark characters of the codes 1..11 (kMarkGlyphs), others
-//   a small cross, 2 paper mm high times |bai|, centred on the point and
-//   pointing along ang: the triangles (1, 6, 11) with their tip, the others
-//   (the > of code 9 with its point) turned by ang.
-// - Points are dots, block insertions a small diamond with the block's name
-//   beside it, at the fixed sizes of PixelSizes.
-// - Lines of one polyline that follow each other in the store become one
-//   polyline primitive.
-// - Entities that cannot be drawn, with coordinates that are not finite or
-//   lie beyond +-1e307 (where a picture's sizes would overflow), are left out
-//   of the primitives and the extent, and counted.
-// - Paper millimetres become drawing units through the layer group's scale,
-//   except in a file that carries "bz", whose coordinates are paper
-//   millimetres already. An answer over its host is drawn in the host's units
-//   (AnswerLayer).
-// - The host's indicated points (P1, P2 in an overlay) are a ring with four
-//   ticks that leave the point itself free and the label "P1", "P2" below, in
-//   kIndicatedRGB at the fixed sizes of PixelSizes, drawn over the host's
-//   drawing and under an answer.
+/// @file
+/// Scene: what a drawing context looks like, as primitives that any picture
+/// draws: SVG (exview), a QPainter or a GDI device context (the dialog's
+/// preview). This is the one description of how the records are drawn; the
+/// pictures only put it into their own terms.
+///
+/// The scene holds drawing coordinates, y up; a picture maps them to its
+/// pixels (FitBox), strokes them with the layer's width in pixels and draws the
+/// few things of a fixed size in pixels at that size (PixelSizes).
+///
+/// How the records become primitives:
+/// - Colours are RGB values r + 256 g + 65536 b, resolved per primitive: lines,
+///   texts, points and marks their pen colour through the library's pen colour
+///   table (TJGdata::ColRGB: 1..9 and 101..116; other numbers black), solids their
+///   stored RGB value when their pen colour is 10, else their pen colour.
+///   Anything else in colour 10 gets one brown (kColour10), since the store
+///   keeps the RGB value of colour 10 only with solids. A grey layer (the
+///   host's drawing under an answer) is all kGreyStroke, its solids kGreyFill.
+/// - Line types 2..9 are dashes of a few pixels (DashPattern), the others
+///   solid. Line widths are not drawn: a layer has one stroke width in pixels
+///   (Layer::strokePx), by its role.
+/// - Arcs: the circle of radius cr is run counterclockwise from the angle sa to
+///   ea (degrees; equal angles give the whole curve), then flattened by he along
+///   its own y axis and tilted by ka about the centre. So the point of the angle
+///   t is centre + rotate(ka) (cr cos t, he cr sin t): sa and ea are the
+///   ellipse's parameter angles, measured from its tilted major axis.
+/// - Arc solids, with sa and da as start and end angle like an arc: "sc" a
+///   sector (to the centre), "se" a segment (closed by the chord), "so" and "sg"
+///   a ring sector between the inner radius ri and cr, filled even-odd. Solids
+///   of three and four corners are filled polygons; one of two points has no
+///   area and is a line PixelSizes::solidLine wide.
+/// - Texts stand in the box that the library gives them (TJGdata::TextBox(),
+///   whose geometry TCadEntText describes: direction, base-point codes,
+///   vertical writing, sizes in paper millimetres), turned with their
+///   direction; 0 degrees is upright on the page. Each character is placed on
+///   its own: in one line (kinds 0, 2..9) at its advance along the base line,
+///   half-width characters taking half; in vertical writing (kind 1, "cv")
+///   upright and centred down the column. The text drawn is the one written
+///   (TJGdata::OneLine()).
+/// - Point marks: the mark characters of the codes 1..11 (kMarkGlyphs), others
+///   a small cross, 2 paper mm high times |bai|, centred on the point and
+///   pointing along ang: the triangles (1, 6, 11) with their tip, the others
+///   (the > of code 9 with its point) turned by ang.
+/// - Points are dots, block insertions a small diamond with the block's name
+///   beside it, at the fixed sizes of PixelSizes.
+/// - Lines of one polyline that follow each other in the store become one
+///   polyline primitive.
+/// - Entities that cannot be drawn, with coordinates that are not finite or
+///   lie beyond +-1e307 (where a picture's sizes would overflow), are left out
+///   of the primitives and the extent, and counted.
+/// - Paper millimetres become drawing units through the layer group's scale,
+///   except in a file that carries "bz", whose coordinates are paper
+///   millimetres already. An answer over its host is drawn in the host's units
+///   (AnswerLayer).
+/// - The host's indicated points (P1, P2 in an overlay) are a ring with four
+///   ticks that leave the point itself free and the label "P1", "P2" below, in
+///   kIndicatedRGB at the fixed sizes of PixelSizes, drawn over the host's
+///   drawing and under an answer. In the pane they also keep out of the
+///   answer's marks and texts (ScenePaint.h).
 #pragma once
 
 #include <cstdint>
@@ -71,12 +69,14 @@
 
 #include <leadernote/CadGaibu.h>
 
+/// A drawing context as primitives that any picture draws (Scene.h), and their painting
+/// through a small canvas (ScenePaint.h).
 namespace leadernote::scene {
 
 /// A point of the drawing.
 struct Pt {
-    double x = 0.0;
-    double y = 0.0;
+    double x = 0.0;  ///< x, drawing units (pixels in a canvas)
+    double y = 0.0;  ///< y, drawing units, up (pixels in a canvas, down)
 };
 
 /// Coordinates beyond this (in drawing units) cannot be drawn: the sizes and
@@ -106,14 +106,59 @@ struct PixelSizes {
     double label;        ///< height of the point's label "P1", "P2"
     double labelDrop;    ///< the label's base line this far below the lower tick's end
 };
-/// The two pictures' sizes: the dialog's preview pane, a small picture seen
-/// pixel for pixel, and exview's pictures, a thousand pixels and more, which a
-/// browser mostly shows scaled down to its window, so that their indicated
-/// points are larger to stand out there.
+/// Exview's pictures, a thousand pixels and more, which a browser mostly shows
+/// scaled down to its window, so that their indicated points are larger than
+/// the pane's (kPanePixels) to stand out there.
 /// In the order of the fields: dot, blockMark, blockName, blockNameAt,
 /// solidLine, ring, ringLine, tick, tickLine, label, labelDrop.
-inline constexpr PixelSizes kPanePixels{2.5, 5.0, 11.0, 7.0, 3.0, 6.0, 1.5, 10.0, 1.0, 11.0, 11.0};
 inline constexpr PixelSizes kPicturePixels{2.5, 5.0, 11.0, 7.0, 3.0, 9.0, 1.5, 15.0, 1.0, 15.0, 13.0};
+
+/// The preview pane's sizes: those of any picture, and the layout of the pane
+/// around its picture, with its magnified details of the leader's ends.
+struct PanePixelSizes : PixelSizes {
+    double ringGap;          ///< an indicated point's ring runs this far outside a mark on the point
+    double ringMax;          ///< rings grow around marks up to this radius; larger marks cover the ring
+    double inset;            ///< the picture's white area this far inside the pane's edges
+    double margin;           ///< the picture fitted this far inside its white area
+    double room;             ///< room around the leader and its points, a share of the larger side
+    double reasonText;       ///< height of the reasons' text
+    double reasonLine;       ///< height of one line of the reasons
+    int32_t reasonLines;     ///< lines kept for the reasons at least, so that the picture stays put
+    double legibleMark;      ///< a mark drawn smaller than this gets a detail
+    double legibleText;      ///< a text drawn lower than this gets a detail
+    double detailMark;       ///< the mark's height aimed at in its detail
+    double detailText;       ///< the text's height aimed at in its detail
+    double detailHeight;     ///< height of the details' row
+    double detailMarkWidth;  ///< width of the mark's detail, at the row's left
+    double detailGap;        ///< between the mark's detail and the text's
+    double detailMargin;     ///< what a detail shows stays this far inside it
+    double factorText;       ///< height of a detail's factor 「×8」
+    double factorLine;       ///< the line of the factors, above the details' row
+    double maxFactor;        ///< a detail magnifies this much at most
+};
+/// The dialog's preview pane, a small picture seen pixel for pixel. In the
+/// order of the fields: dot, blockMark, blockName, blockNameAt, solidLine,
+/// ring, ringLine, tick, tickLine, label, labelDrop; then ringGap ... maxFactor.
+inline constexpr PanePixelSizes kPanePixels{{2.5, 5.0, 11.0, 7.0, 3.0, 6.0, 1.0, 10.0, 1.0, 11.0, 11.0},
+                                            2.0,
+                                            40.0,
+                                            4.0,
+                                            12.0,
+                                            0.25,
+                                            12.0,
+                                            15.0,
+                                            2,
+                                            16.0,
+                                            11.0,
+                                            32.0,
+                                            30.0,
+                                            92.0,
+                                            92.0,
+                                            4.0,
+                                            4.0,
+                                            11.0,
+                                            14.0,
+                                            1000.0};
 
 /// Colours of what has no colour of its own, RGB r + 256 g + 65536 b.
 ///@{
@@ -128,12 +173,17 @@ bool Drawable(Pt p);
 
 /// A box of the drawing; empty until a point is added.
 struct Box {
+    /// The lower left corner (x1, y1) and the upper right one (x2, y2).
+    ///@{
     double x1 = std::numeric_limits<double>::infinity();
     double y1 = std::numeric_limits<double>::infinity();
     double x2 = -std::numeric_limits<double>::infinity();
     double y2 = -std::numeric_limits<double>::infinity();
+    ///@}
     bool bad = false;  ///< a point was not Drawable (and was not added)
+    /// Widens the box to hold p; a point that is not Drawable sets `bad` instead.
     void Add(Pt p);
+    /// Nothing was added.
     bool Empty() const { return !(x1 <= x2 && y1 <= y2); }
 };
 
@@ -147,43 +197,56 @@ Box Widened(Box b);
 
 /// A straight line from a to b: a line, a dimension's line.
 struct Segment {
-    Pt a, b;
+    Pt a;  ///< from
+    Pt b;  ///< to
 };
 /// The lines of one polyline, as runs of connected points (a run starts
 /// where a line does not begin at the end of the one before).
 struct Polyline {
-    std::vector<std::vector<Pt>> runs;
+    std::vector<std::vector<Pt>> runs;  ///< each run's points in order
 };
 /// A whole circle.
 struct Circle {
-    Pt centre;
+    Pt centre;       ///< the centre
     double r = 0.0;  ///< radius, not negative
 };
 /// An arc of an ellipse (see the arcs above): from the parameter angle
 /// `from` counterclockwise over `span` degrees (0 < span <= 360).
 struct EllipseArc {
-    Pt centre;
+    Pt centre;  ///< the centre
+    /// Radius r, flatness he, tilt ka (degrees), start angle `from` and `span` (degrees).
+    ///@{
     double r = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
+    ///@}
 };
 /// One character of a text run: its code units text[pos .. pos + len) and
 /// its place in the run's frame (x along the text's direction, y across it,
 /// drawing units, from the box's corner): the left end of its base line, or
 /// in vertical writing the middle of its base line.
 struct TextChar {
+    /// Its first code unit and how many it has (2 for a surrogate pair).
+    ///@{
     uint32_t pos = 0, len = 0;
+    ///@}
+    /// Its place in the run's frame.
+    ///@{
     double x = 0.0, y = 0.0;
+    ///@}
 };
 /// A text laid out in its box.
 struct TextRun {
-    std::u16string text;
-    std::vector<TextChar> chars;
-    Pt corner;                ///< the box's lower left corner: x = y = 0 of the text's frame
-    double angle = 0.0;       ///< the frame's x axis, degrees counterclockwise from +x
-    double height = 0.0;      ///< character height, drawing units (not negative)
-    double sx = 1.0;          ///< horizontal glyph scale: character width / height
-    double w = 0.0, h = 0.0;  ///< the box, drawing units
-    bool vertical = false;    ///< vertical writing (kind 1), else one line
-    int32_t textKind = 0;     ///< the record's text kind 0..9
+    std::u16string text;          ///< the text as written (TJGdata::OneLine())
+    std::vector<TextChar> chars;  ///< its characters in order
+    Pt corner;                    ///< the box's lower left corner: x = y = 0 of the text's frame
+    double angle = 0.0;           ///< the frame's x axis, degrees counterclockwise from +x
+    double height = 0.0;          ///< character height, drawing units (not negative)
+    double sx = 1.0;              ///< horizontal glyph scale: character width / height
+    /// The box's width and height, drawing units (TCadTextBox::w, TCadTextBox::h).
+    ///@{
+    double w = 0.0, h = 0.0;
+    ///@}
+    bool vertical = false;  ///< vertical writing (kind 1), else one line
+    int32_t textKind = 0;   ///< the record's text kind 0..9
     /// The drawing point of (x, y) in the text's frame.
     Pt FramePoint(double x, double y) const;
     /// The code units of one character.
@@ -195,43 +258,54 @@ struct TextRun {
 /// centred on `at`. `angle` is the mark's angle; the upright character turned
 /// by `glyphAngle` points along it.
 struct MarkGlyph {
-    Pt at;
+    Pt at;              ///< the point
     double size = 0.0;  ///< drawing units
+    /// The mark's angle and the character's turn, degrees.
+    ///@{
     double angle = 0.0, glyphAngle = 0.0;
-    int32_t code = 0;
-    std::u16string glyph;
+    ///@}
+    int32_t code = 0;      ///< the mark's kind code
+    std::u16string glyph;  ///< its character (MarkChar()); empty for a cross
 };
 /// A point, drawn a few pixels wide.
 struct Dot {
-    Pt at;
+    Pt at;  ///< the point
 };
 /// A block insertion: a small diamond a few pixels wide at its point and the
 /// block's name beside it.
 struct BlockInsert {
-    Pt at;
-    std::u16string name;
+    Pt at;                ///< the insertion point
+    std::u16string name;  ///< the block's name
 };
 /// A solid of two points: no area, drawn as a thick line.
 struct SolidLine {
-    Pt a, b;
+    Pt a;  ///< one point
+    Pt b;  ///< the other
 };
 /// A solid of three or four corners.
 struct Polygon {
-    std::vector<Pt> pts;
+    std::vector<Pt> pts;  ///< the corners in order
 };
 /// An arc solid "sc" (to the centre) or "se" (chord true: closed by its chord).
 struct Sector {
-    Pt centre;
+    Pt centre;  ///< the centre
+    /// Radius, flatness, tilt, start angle and span, as EllipseArc.
+    ///@{
     double r = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
-    bool chord = false;
+    ///@}
+    bool chord = false;  ///< closed by its chord ("se"), else to the centre ("sc")
 };
 /// An arc solid "so" or "sg": the ring sector between ri and r (a whole
 /// ring when span is 360), filled even-odd.
 struct Ring {
-    Pt centre;
+    Pt centre;  ///< the centre
+    /// Outer radius r, inner radius ri, flatness, tilt, start angle and span, as EllipseArc.
+    ///@{
     double r = 0.0, ri = 0.0, he = 1.0, ka = 0.0, from = 0.0, span = 360.0;
+    ///@}
 };
 
+/// What one primitive draws: one of the shapes above.
 using Shape = std::variant<Segment, Polyline, Circle, EllipseArc, TextRun, MarkGlyph, Dot, BlockInsert,
                            SolidLine, Polygon, Sector, Ring>;
 
@@ -245,7 +319,7 @@ struct Primitive {
     /// The entity's line type (DashPattern) for segments, polylines, circles, arcs and block
     /// diamonds; 1 (solid) for the rest.
     int32_t lineType = 1;
-    Shape shape;
+    Shape shape;  ///< what is drawn
 };
 
 /// Dash pattern of a line type, in pixels (approximate patterns; 1 and
@@ -261,7 +335,7 @@ enum class Role {
 
 /// The primitives of one drawing context.
 struct Layer {
-    Role role = Role::File;
+    Role role = Role::File;        ///< which part of the picture
     bool grey = false;             ///< drawn in kGreyStroke and kGreyFill
     double strokePx = 1.2;         ///< suggested stroke width, pixels
     std::vector<Primitive> items;  ///< in the store's order
@@ -274,16 +348,16 @@ struct Layer {
 /// An indicated point of the host, marked with its number; drawn only where
 /// it is Drawable.
 struct IndicatedPoint {
-    int32_t no = 0;
-    Pt at;
+    int32_t no = 0;  ///< its number, 1 to 99
+    Pt at;           ///< where it lies
 };
 
 /// Layers from the bottom up, and the indicated points (drawn over a host
 /// layer and under an answer).
 struct Scene {
-    std::vector<Layer> layers;
-    std::vector<IndicatedPoint> points;
-    Box extent;  ///< of every layer and the points
+    std::vector<Layer> layers;           ///< bottom up
+    std::vector<IndicatedPoint> points;  ///< the indicated points shown
+    Box extent;                          ///< of every layer and the points
 };
 
 /// The layer of g's stored entities in EntNo order. With `within`, only the
@@ -329,9 +403,12 @@ void TakeHostSettings(const TJGdata& host, TJGdata& g);
 /// A box shown in a pane: k pixels per drawing unit, the box's top left
 /// corner at the pixel (left, top), y up (pixels count down).
 struct Fit {
-    Box box;
-    double k = 1.0;
+    Box box;         ///< the box shown (Widened)
+    double k = 1.0;  ///< pixels per drawing unit
+    /// The pixel of the box's top left corner.
+    ///@{
     double left = 0.0, top = 0.0;
+    ///@}
     /// The pixel of a drawing point.
     Pt ToPixel(Pt p) const { return {left + k * (p.x - box.x1), top + k * (box.y2 - p.y)}; }
 };

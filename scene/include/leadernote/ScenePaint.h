@@ -1,12 +1,13 @@
-// ScenePaint: a scene drawn in pixels through a small canvas interface, so
-// that every pixel picture (the dialog's preview on a QPainter and on a GDI
-// device context) draws the same shapes and only the canvas differs.
-//
-// What is drawn, and how, is the scene's (Scene.h); the painter draws it at
-// the pane's fixed sizes (kPanePixels). Curves are handed over as polylines,
-// dashes as pieces of line, and what lies outside the clip box is left out or
-// cut off, so that a canvas sees only coordinates near its picture, whatever
-// the drawing's size.
+/// @file
+/// ScenePaint: a scene drawn in pixels through a small canvas interface, so
+/// that every pixel picture (the dialog's preview on a QPainter and on a GDI
+/// device context) draws the same shapes and only the canvas differs.
+///
+/// What is drawn, and how, is the scene's (Scene.h); the painter draws it at
+/// the pane's fixed sizes (kPanePixels). Curves are handed over as polylines,
+/// dashes as pieces of line, and what lies outside the clip box is left out or
+/// cut off, so that a canvas sees only coordinates near its picture, whatever
+/// the drawing's size.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@
 #include <leadernote/Scene.h>
 
 namespace leadernote::scene {
+
+/// A mark's character reaches this far from its centre, a share of its size
+/// (the corners of its em square).
+inline constexpr double kMarkReach = 0.71;
 
 /// Where a text's origin lies on it.
 enum class Anchor {
@@ -43,8 +48,12 @@ struct Canvas {
 
 /// Draws the scene as `fit` places it, at the sizes of kPanePixels: the
 /// layers bottom up, the indicated points over the host's layer and under an
-/// answer. Only what meets `clip`
-/// (pixels) reaches the canvas; the canvas is clipped to it too.
+/// answer. The points keep out of the answer's marks and texts, so that they
+/// never hide what the answer shows: a ring around a mark on its point runs
+/// outside the mark (up to PanePixelSizes::ringMax), the parts of rings and
+/// ticks on a text are left out, and a label goes where it meets neither.
+/// Only what meets `clip` (pixels) reaches the canvas; the canvas is clipped
+/// to it too.
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas);
 
 }  // namespace leadernote::scene

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,11 +13,23 @@
 /// Whole text as one 32-bit integer (decimal, or "$"/"x"/"0x" hexadecimal);
 /// anything malformed gives 0. Leading spaces are allowed, trailing ones are not.
 int32_t StrToIntZ(std::u16string_view s);
+/// The whole text as one decimal integer, or nothing when it is not one: an optional "+" or
+/// "-" and decimal digits, within -2147483648 .. 2147483647, nothing else (no spaces, no
+/// hexadecimal forms). Unlike StrToIntZ(), which reads "$1F", "x1F", "0x1F" and leading spaces
+/// and gives 0 for anything malformed, it tells "0" from "A-3".
+std::optional<int32_t> StrToIntChecked(std::u16string_view s);
 /// Decimal digits of `v`, "-" before a negative value: the form of every written integer.
 std::u16string IntStr(int32_t v);
 
 /// Whole text as one real with "." as decimal point; anything malformed gives 0.
 double StrToFloatZ(std::u16string_view s);
+/// The whole text as one real, or nothing when it is not one: an optional "+" or "-", digits
+/// with an optional "." (at least one digit: "5", "2.5", ".5", "5."), and an optional exponent
+/// "E" or "e" with an optional sign and digits; "." is the decimal point whatever the user's
+/// settings, and nothing else may be in the text (no spaces, no group separators). A number
+/// beyond the range of a double ("1E999") gives nothing too. The value is StrToFloatZ()'s.
+/// Unlike StrToFloatZ(), which gives 0 for anything malformed, it tells "0" from "A-3".
+std::optional<double> StrToFloatChecked(std::u16string_view s);
 /// General format, 15 significant digits, the user's decimal separator: the form of
 /// every written real ("0.5", "12", "1E-5", "1.23456789012346E15").
 std::u16string FloatStr(double v);
