@@ -3,10 +3,12 @@
 // pen colour table.
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "EntityRules.h"
 #include "Store.h"
 
 namespace rules = cadgaibu;
+using Internals = TJGdataInternals;
 
 int32_t TJGdata::ColRGB(int32_t col) {
     struct Rgb {
@@ -46,20 +48,20 @@ void TJGdata::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
 void TJGdata::A_Lay(int32_t lay) { w_Lay = lay; }
 
 void TJGdata::A_Col(int32_t col, int32_t mode) {
-    if (mode == 1) col = PenColNo(col);
+    if (mode == 1) col = Internals::PenColNo(*this, col);
     w_Col = col;
     aCol = ColRGB(col);
 }
 
 void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
-    if (mode == 1) ltp = LtpNo(ltp);
+    if (mode == 1) ltp = Internals::LtpNo(*this, ltp);
     w_Ltp = ltp;
 }
 
-void TJGdata::A_Wid(int32_t wid) { w_Wid = WidNo(wid); }
+void TJGdata::A_Wid(int32_t wid) { w_Wid = Internals::WidNo(*this, wid); }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-    MjsNo(mjs, mw, mh, md, col, mode);
+    Internals::MjsNo(*this, mjs, mw, mh, md, col, mode);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -68,25 +70,25 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     aCol = ColRGB(col);
 }
 
-void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = MbsNo(mbs); }
+void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = Internals::MbsNo(mbs); }
 
 void TJGdata::A_Font(const std::u16string& fnt) { w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt; }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
-    if (mode == 1) col = PenColNo(col);
+    if (mode == 1) col = Internals::PenColNo(*this, col);
     w_PtCol = col;
     aCol = ColRGB(col);
 }
 
 void TJGdata::A_SCol(int32_t col) {
-    col = RGBNo(col);
+    col = Internals::RGBNo(col);
     w_SlCol = col;
     // The solid colour is already an RGB value; it is its own RGB result.
     aSCol = col;
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-    const int32_t v = PackRGB(r, g, b);
+    const int32_t v = Internals::PackRGB(r, g, b);
     w_SlCol = v;
     aSCol = v;
 }
@@ -103,7 +105,7 @@ void TJGdata::A_Attr(int32_t att) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (!rules::LineValid(ax1, ay1, ax2, ay2)) return;
-    TCadEntLine& e = AppendEnt(kEntLine, EntLine, EntLineN);
+    TCadEntLine& e = Internals::AppendEnt(*this, kEntLine, EntLine, EntLineN);
     e.CrvNo = 0;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -112,14 +114,14 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    TCadEntPnt& e = AppendEnt(kEntPnt, EntPnt, EntPntN);
+    TCadEntPnt& e = Internals::AppendEnt(*this, kEntPnt, EntPnt, EntPntN);
     e.px = ax;
     e.py = ay;
     e.att.Col = w_PtCol;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-    TCadEntMark& e = AppendEnt(kEntMark, EntMark, EntMarkN);
+    TCadEntMark& e = Internals::AppendEnt(*this, kEntMark, EntMark, EntMarkN);
     e.px = ax;
     e.py = ay;
     e.bai = rules::MarkScale(abai);
@@ -130,7 +132,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (!rules::CircleValid(ar)) return;
-    TCadEntCircle& e = AppendEnt(kEntCirc, EntCirc, EntCircN);
+    TCadEntCircle& e = Internals::AppendEnt(*this, kEntCirc, EntCirc, EntCircN);
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
@@ -138,7 +140,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
     if (!rules::CircleValid(ar)) return;
-    TCadEntArc& e = AppendEnt(kEntArc, EntArc, EntArcN);
+    TCadEntArc& e = Internals::AppendEnt(*this, kEntArc, EntArc, EntArcN);
     e.cx = ax;
     e.cy = ay;
     e.cr = ar;
@@ -152,9 +154,9 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     if (!rules::TextValid(ax2, ay2, am)) return;
     // Copy the text first: am may be a text of the store, which the append moves.
     std::u16string st = am;
-    TCadEntText& e = AppendEnt(kEntText, EntText, EntTextN);
+    TCadEntText& e = Internals::AppendEnt(*this, kEntText, EntText, EntTextN);
     e.no = rules::TextKind(ano);
-    FillTextStyle(e);
+    Internals::FillTextStyle(*this, e);
     e.x1 = ax1;
     e.y1 = ay1;
     e.x2 = ax2;
@@ -167,16 +169,16 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (!rules::DimensionValid(lx1, ly1, lx2, ly2, tx2, ty2)) return;
     // Made first: m may be a text of the store, which the append moves.
     std::u16string st = rules::DimensionText(m, lx1, ly1, lx2, ly2);
-    TCadEntDim& e = AppendEnt(kEntDim, EntDim, EntDimN);
-    GetEntAttr(e.lin.att);
+    TCadEntDim& e = Internals::AppendEnt(*this, kEntDim, EntDim, EntDimN);
+    Internals::GetEntAttr(*this, e.lin.att);
     e.lin.CrvNo = 0;
     e.lin.x1 = lx1;
     e.lin.y1 = ly1;
     e.lin.x2 = lx2;
     e.lin.y2 = ly2;
-    GetEntAttr(e.txt.att);
+    Internals::GetEntAttr(*this, e.txt.att);
     e.txt.no = rules::kDimTextKind;
-    FillTextStyle(e.txt);
+    Internals::FillTextStyle(*this, e.txt);
     e.txt.x1 = tx1;
     e.txt.y1 = ty1;
     e.txt.x2 = tx2;
@@ -186,7 +188,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (!rules::Solid2Valid(ax1, ay1, ax2, ay2)) return;
-    TCadEntSld2& e = AppendEnt(kEntSld2, EntSld2, EntSld2N);
+    TCadEntSld2& e = Internals::AppendEnt(*this, kEntSld2, EntSld2, EntSld2N);
     e.Color = w_SlCol;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -196,7 +198,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
     if (!rules::Solid3Valid(ax1, ay1, ax2, ay2, ax3, ay3)) return;
-    TCadEntSld3& e = AppendEnt(kEntSld3, EntSld3, EntSld3N);
+    TCadEntSld3& e = Internals::AppendEnt(*this, kEntSld3, EntSld3, EntSld3N);
     e.Color = w_SlCol;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -211,7 +213,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     const rules::Solid4Shape s = rules::ReduceSolid4({{ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4}});
     if (s.count == 3) return A_Solid3(s.c[0].x, s.c[0].y, s.c[1].x, s.c[1].y, s.c[2].x, s.c[2].y);
     if (s.count != 4) return;  // opposite corners meet: no area
-    TCadEntSld4& e = AppendEnt(kEntSld4, EntSld4, EntSld4N);
+    TCadEntSld4& e = Internals::AppendEnt(*this, kEntSld4, EntSld4, EntSld4N);
     e.Color = w_SlCol;
     e.x1 = ax1;
     e.y1 = ay1;
@@ -241,7 +243,7 @@ void FillArcSolid(T& e, int32_t color, double ax, double ay, double ar, double a
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     if (!rules::SolidCValid(ar, ah, acod)) return;
-    TCadEntSldC& e = AppendEnt(kEntSldC, EntSldC, EntSldCN);
+    TCadEntSldC& e = Internals::AppendEnt(*this, kEntSldC, EntSldC, EntSldCN);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
@@ -249,7 +251,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     if (!rules::SolidDValid(ar, ah, acod)) return;
-    TCadEntSldC& e = AppendEnt(kEntSldE, EntSldE, EntSldEN);
+    TCadEntSldC& e = Internals::AppendEnt(*this, kEntSldE, EntSldE, EntSldEN);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.fl = acod;
 }
@@ -257,7 +259,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     if (!rules::RingSolidStorable(ar, ah, ari)) return;
-    TCadEntSldD& e = AppendEnt(kEntSldO, EntSldO, EntSldON);
+    TCadEntSldD& e = Internals::AppendEnt(*this, kEntSldO, EntSldO, EntSldON);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
 }
@@ -265,7 +267,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     if (!rules::RingSolidStorable(ar, ah, ari)) return;
-    TCadEntSldD& e = AppendEnt(kEntSldG, EntSldG, EntSldGN);
+    TCadEntSldD& e = Internals::AppendEnt(*this, kEntSldG, EntSldG, EntSldGN);
     FillArcSolid(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     e.ri = ari;
 }
@@ -275,13 +277,15 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
 // it is copied before anything else. When the plain form stored an element,
 // that element's whole att is replaced by the copy.
 
+namespace {
 template <typename T, typename F>
-void TJGdata::AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain) {
+void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain) {
     const TCadEntAttr a = at;
     const int32_t before = count;
     plain();
     if (count > before) arr[static_cast<std::size_t>(count) - 1].att = a;
 }
+}  // namespace
 
 void TJGdata::A_Line(const TCadEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
     AppendWithAttr(at, EntLine, EntLineN, [&] { A_Line(ax1, ay1, ax2, ay2); });

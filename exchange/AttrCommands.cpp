@@ -2,6 +2,7 @@
 // value changes or its forced-write flag is set (S_Init sets them all).
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 
 #include <limits>
 
@@ -28,47 +29,50 @@ int32_t AddUpToMax(int32_t v, int32_t d) {
 }
 }  // namespace
 
-int32_t TJGdata::PenColNo(int32_t col) const {
-    if (col <= 0) return CurCol;
+using Internals = TJGdataInternals;
+
+int32_t Internals::PenColNo(const TJGdata& g, int32_t col) {
+    if (col <= 0) return g.CurCol;
     if (col <= 9) return col;
     return AddUpToMax(col, 91);
 }
 
-int32_t TJGdata::LtpNo(int32_t ltp) const {
-    if (ltp <= 0) return CurLtp;
+int32_t Internals::LtpNo(const TJGdata& g, int32_t ltp) {
+    if (ltp <= 0) return g.CurLtp;
     if (ltp <= 9) return ltp;
     if (ltp <= 18) return ltp + 1;
     return AddUpToMax(ltp, 12);
 }
 
-int32_t TJGdata::WidNo(int32_t wid) const {
-    if (wid == -1) wid = CurWid;
+int32_t Internals::WidNo(const TJGdata& g, int32_t wid) {
+    if (wid == -1) wid = g.CurWid;
     return wid < 0 || wid > 30000 ? 0 : wid;
 }
 
-void TJGdata::MjsNo(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col, int32_t mode) const {
-    if (mode == 1) col = PenColNo(col);
+void Internals::MjsNo(const TJGdata& g, int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+                      int32_t mode) {
+    if (mode == 1) col = PenColNo(g, col);
     if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
+        mjs = g.CurMjs;
         if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
+            mw = g.CurMjsW;
+            mh = g.CurMjsH;
+            md = g.CurMjsD;
+            col = g.CurMjsC;
         }
     }
 }
 
-int32_t TJGdata::MbsNo(int32_t mbs) { return mbs < 0 || mbs > 8 ? 0 : mbs; }
+int32_t Internals::MbsNo(int32_t mbs) { return mbs < 0 || mbs > 8 ? 0 : mbs; }
 
-int32_t TJGdata::RGBNo(int32_t col) { return col < 0 || col > 0xFFFFFF ? 0 : col; }
+int32_t Internals::RGBNo(int32_t col) { return col < 0 || col > 0xFFFFFF ? 0 : col; }
 
-int32_t TJGdata::PackRGB(int32_t r, int32_t g, int32_t b) {
+int32_t Internals::PackRGB(int32_t r, int32_t g, int32_t b) {
     auto part = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
     return part(r) + part(g) * 256 + part(b) * 65536;
 }
 
-void TJGdata::S_Area() { SendMem(NumRec(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2})); }
+void TJGdata::S_Area() { SendMem(Internals::NumRec(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2})); }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
     if (!w_FlgLGrp && lgrp == w_LGrp) return;
@@ -86,7 +90,7 @@ void TJGdata::S_Lay(int32_t lay) {
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) {
-    if (mode == 1) col = PenColNo(col);
+    if (mode == 1) col = Internals::PenColNo(*this, col);
     if (!w_FlgCol && col == w_Col) return;
     SendMem(u"lc" + IntStr(col));
     w_Col = col;
@@ -95,7 +99,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
-    if (mode == 1) ltp = LtpNo(ltp);
+    if (mode == 1) ltp = Internals::LtpNo(*this, ltp);
     if (!w_FlgLtp && ltp == w_Ltp) return;
     SendMem(u"lt" + IntStr(ltp));
     w_Ltp = ltp;
@@ -104,7 +108,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
 
 void TJGdata::S_Wid(int32_t wid) {
     if (!WidF) return;  // the host did not send a width: it does not use one
-    wid = WidNo(wid);
+    wid = Internals::WidNo(*this, wid);
     if (!w_FlgWid && wid == w_Wid) return;
     SendMem(u"lw" + IntStr(wid));
     w_Wid = wid;
@@ -112,13 +116,13 @@ void TJGdata::S_Wid(int32_t wid) {
 }
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-    MjsNo(mjs, mw, mh, md, col, mode);
+    Internals::MjsNo(*this, mjs, mw, mh, md, col, mode);
     const bool freeChanged = mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !freeChanged) return;
     if (mjs != 0) {
         SendMem(u"cn" + IntStr(mjs));
     } else {
-        SendMem(NumRec(u"cn0", {mw, mh, md, static_cast<double>(col)}));
+        SendMem(Internals::NumRec(u"cn0", {mw, mh, md, static_cast<double>(col)}));
         w_MjsW = mw;
         w_MjsH = mh;
         w_MjsD = md;
@@ -129,7 +133,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-    mbs = MbsNo(mbs);
+    mbs = Internals::MbsNo(mbs);
     if (!w_FlgMbs && mbs == w_Mbs) return;
     SendMem(u"cc" + IntStr(mbs));
     w_Mbs = mbs;
@@ -147,7 +151,7 @@ void TJGdata::S_Font(const std::u16string& fnt) {
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
-    if (mode == 1) col = PenColNo(col);
+    if (mode == 1) col = Internals::PenColNo(*this, col);
     if (!w_FlgPCol && col == w_PtCol) return;
     SendMem(u"pn" + IntStr(col));
     w_PtCol = col;
@@ -155,7 +159,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_SCol(int32_t col) {
-    col = RGBNo(col);
+    col = Internals::RGBNo(col);
     // The record also makes 10 the line colour, so it is due whenever the
     // line colour is not already 10.
     if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
@@ -167,7 +171,7 @@ void TJGdata::S_SCol(int32_t col) {
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-    const int32_t col = PackRGB(r, g, b);
+    const int32_t col = Internals::PackRGB(r, g, b);
     if (!w_FlgSCol && col == w_SlCol) return;
     SendMem(u"lc10 " + IntStr(col));
     w_SlCol = col;

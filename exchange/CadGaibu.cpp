@@ -1,5 +1,6 @@
 // Life cycle and store primitives of the drawing context.
 #include <leadernote/CadGaibu.h>
+#include "ContextInternals.h"
 #include "Store.h"
 
 namespace {
@@ -99,36 +100,36 @@ void TJGdata::DataFree() {
     ClearGrowables(*this);
 }
 
-void TJGdata::AddEntNo(int32_t yn, int32_t no) {
-    TCadEntNo& e = GrowAppend(EntNo, EntN);
+void TJGdataInternals::AddEntNo(TJGdata& g, int32_t yn, int32_t no) {
+    TCadEntNo& e = GrowAppend(g.EntNo, g.EntN);
     e.yn = yn;
     e.no = no;
 }
 
-void TJGdata::GetEntAttr(TCadEntAttr& at) const {
-    at.IPNo = w_IPNo;
-    at.LGrp = w_LGrp;
-    at.Lay = w_Lay;
-    at.Col = w_Col;
-    at.Ltp = w_Ltp;
-    at.Wid = w_Wid;
-    at.Attr = w_Attr;
+void TJGdataInternals::GetEntAttr(const TJGdata& g, TCadEntAttr& at) {
+    at.IPNo = g.w_IPNo;
+    at.LGrp = g.w_LGrp;
+    at.Lay = g.w_Lay;
+    at.Col = g.w_Col;
+    at.Ltp = g.w_Ltp;
+    at.Wid = g.w_Wid;
+    at.Attr = g.w_Attr;
 }
 
-void TJGdata::FillTextStyle(TCadEntText& t) const {
-    t.cc = w_Mbs;
-    t.cn = w_Mjs;
-    if (w_Mjs >= 1 && w_Mjs <= 10) {
-        const TCadMojisyu& s = Mojisyu[static_cast<std::size_t>(w_Mjs)];
+void TJGdataInternals::FillTextStyle(const TJGdata& g, TCadEntText& t) {
+    t.cc = g.w_Mbs;
+    t.cn = g.w_Mjs;
+    if (g.w_Mjs >= 1 && g.w_Mjs <= 10) {
+        const TCadMojisyu& s = g.Mojisyu[static_cast<std::size_t>(g.w_Mjs)];
         t.mw = s.W;
         t.mh = s.H;
         t.md = s.D;
         t.att.Col = s.C;
     } else {
-        t.mw = w_MjsW;
-        t.mh = w_MjsH;
-        t.md = w_MjsD;
-        t.att.Col = w_MjsC;
+        t.mw = g.w_MjsW;
+        t.mh = g.w_MjsH;
+        t.md = g.w_MjsD;
+        t.att.Col = g.w_MjsC;
     }
-    t.fo = w_Font;
+    t.fo = g.w_Font;
 }

@@ -4,6 +4,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "EntityRules.h"
 #include "OutputQueue.h"
 
@@ -22,19 +23,21 @@ char16_t* PutNumRec(char16_t* o, const char16_t* key, std::initializer_list<doub
     return o;
 }
 constexpr std::size_t kMaxNums = 8;  // the most numbers a record has (4-point solid)
-}  // namespace
 
-std::u16string TJGdata::NumRec(const char16_t* key, std::initializer_list<double> nums) {
-    char16_t buf[4 + 33 * kMaxNums];
-    assert(nums.size() <= kMaxNums);
-    return std::u16string(buf, PutNumRec(buf, key, nums));
-}
-
-void TJGdata::SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail) {
+// Queues NumRec(key, nums) followed by tail, made in place (one string per line).
+void SendRec(TJGdata& g, const char16_t* key, std::initializer_list<double> nums,
+             std::u16string_view tail = {}) {
     char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
-    QueueAtCount(t_Mem, t_MemN, std::u16string_view(buf, len), tail);
+    QueueAtCount(g.t_Mem, g.t_MemN, std::u16string_view(buf, len), tail);
+}
+}  // namespace
+
+std::u16string TJGdataInternals::NumRec(const char16_t* key, std::initializer_list<double> nums) {
+    char16_t buf[4 + 33 * kMaxNums];
+    assert(nums.size() <= kMaxNums);
+    return std::u16string(buf, PutNumRec(buf, key, nums));
 }
 
 std::u16string TJGdata::OneLine(const std::u16string& s) {
@@ -49,7 +52,7 @@ void TJGdata::S_Comment(const std::u16string& s) { SendMem(u"h#" + OneLine(s)); 
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (!rules::LineValid(x1, y1, x2, y2)) return;
-    SendRec(u"", {x1, y1, x2, y2});
+    SendRec(*this, u"", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_PLineStart() { SendMem(u"pl"); }
@@ -77,25 +80,25 @@ void TJGdata::S_PLine() {
     if (group) S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) { SendRec(u"pt", {x, y}); }
+void TJGdata::S_Ten(double x, double y) { SendRec(*this, u"pt", {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    SendRec(u"pt", {x, y, rules::MarkScale(bai), ang}, u' ' + IntStr(rules::MarkCode(cod)));
+    SendRec(*this, u"pt", {x, y, rules::MarkScale(bai), ang}, u' ' + IntStr(rules::MarkCode(cod)));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (!rules::CircleValid(r)) return;
-    SendRec(u"ci", {x, y, r});
+    SendRec(*this, u"ci", {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (!rules::ArcValid(r, h)) return;
-    SendRec(u"ci", {x, y, r, sa, ea, h, ka});
+    SendRec(*this, u"ci", {x, y, r, sa, ea, h, ka});
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m) {
     if (!rules::TextValid(x2, y2, m)) return;
-    SendRec(rules::TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
+    SendRec(*this, rules::TextKey(no), {x1, y1, x2, y2}, u" \"" + OneLine(m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
@@ -103,25 +106,25 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (!rules::DimensionValid(lx1, ly1, lx2, ly2, tx2, ty2)) return;
     const std::u16string txt = OneLine(rules::DimensionText(m, lx1, ly1, lx2, ly2));
     SendMem(u"msg");
-    SendRec(u"", {lx1, ly1, lx2, ly2});
-    SendRec(rules::TextKey(rules::kDimTextKind), {tx1, ty1, tx2, ty2}, u" \"" + txt);
+    SendRec(*this, u"", {lx1, ly1, lx2, ly2});
+    SendRec(*this, rules::TextKey(rules::kDimTextKind), {tx1, ty1, tx2, ty2}, u" \"" + txt);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (!rules::Solid2Valid(x1, y1, x2, y2)) return;
-    SendRec(u"sl", {x1, y1, x2, y2});
+    SendRec(*this, u"sl", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (!rules::Solid3Valid(x1, y1, x2, y2, x3, y3)) return;
-    SendRec(u"sl", {x1, y1, x2, y2, x3, y3});
+    SendRec(*this, u"sl", {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
     const rules::Solid4Shape s = rules::ReduceSolid4({{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
     switch (s.count) {
-    case 4: SendRec(u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}); break;
+    case 4: SendRec(*this, u"sl", {x1, y1, x2, y2, x3, y3, x4, y4}); break;
     case 3: S_Solid3(s.c[0].x, s.c[0].y, s.c[1].x, s.c[1].y, s.c[2].x, s.c[2].y); break;
     default: break;  // opposite corners meet: no area
     }
@@ -129,20 +132,20 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (!rules::SolidCValid(r, h, cod)) return;
-    SendRec(u"sc", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
+    SendRec(*this, u"sc", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (!rules::SolidDValid(r, h, cod)) return;
-    SendRec(u"se", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
+    SendRec(*this, u"se", {x, y, r, h, ka, sa, da}, u' ' + IntStr(cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (!rules::RingSolidValid(r, h, ri)) return;
-    SendRec(u"so", {x, y, r, h, ka, sa, da, ri});
+    SendRec(*this, u"so", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (!rules::RingSolidValid(r, h, ri)) return;
-    SendRec(u"sg", {x, y, r, h, ka, sa, da, ri});
+    SendRec(*this, u"sg", {x, y, r, h, ka, sa, da, ri});
 }

@@ -9,6 +9,7 @@
 
 #include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
+#include "ContextInternals.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TLineView TJGdata::Queued() const {
 
 TCadEntAttr TJGdata::AdderAttr(const TCadEntAttr& like) const {
     TCadEntAttr at;
-    GetEntAttr(at);
+    TJGdataInternals::GetEntAttr(*this, at);
     at.LGrp = like.LGrp;
     at.Lay = like.Lay;
     at.Col = like.Col;

@@ -24,6 +24,15 @@ bool HasLoneSurrogate(std::u16string_view s) {
     }
     return false;
 }
+
+// The index of the block of `blocks` (in ascending order of base) that holds
+// the byte at position `pos`.
+template <typename Blocks>
+std::size_t BlockOf(const Blocks& blocks, std::uint64_t pos) {
+    const auto it = std::upper_bound(blocks.begin(), blocks.end(), pos,
+                                     [](std::uint64_t p, const auto& b) { return p < b.base; });
+    return static_cast<std::size_t>(it - blocks.begin()) - 1;
+}
 }  // namespace
 
 void TLineBuffer::Clear() {
@@ -40,7 +49,7 @@ void TLineBuffer::PutElsewhere(std::size_t at, std::u16string_view head, std::u1
         // The line `at` and everything after it go: its block ends where it
         // began, and the blocks after that one are released.
         const std::uint64_t cut = starts_[at];
-        const std::size_t k = BlockOf(cut);
+        const std::size_t k = BlockOf(blocks_, cut);
         blocks_[k].used = static_cast<std::size_t>(cut - blocks_[k].base);
         blocks_.resize(k + 1);
         starts_.resize(at);
@@ -49,16 +58,10 @@ void TLineBuffer::PutElsewhere(std::size_t at, std::u16string_view head, std::u1
     Append(head, tail);
 }
 
-std::size_t TLineBuffer::BlockOf(std::uint64_t pos) const {
-    const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), pos,
-                                     [](std::uint64_t p, const Block& b) { return p < b.base; });
-    return static_cast<std::size_t>(it - blocks_.begin()) - 1;
-}
-
 std::string_view TLineBuffer::Utf8(std::size_t i) const {
     if (i >= starts_.size()) return {};
     const std::uint64_t start = starts_[i];
-    const Block& b = blocks_[BlockOf(start)];
+    const Block& b = blocks_[BlockOf(blocks_, start)];
     const std::uint64_t blockEnd = b.base + b.used;
     const std::uint64_t end = i + 1 < starts_.size() && starts_[i + 1] < blockEnd ? starts_[i + 1] : blockEnd;
     return {b.data.get() + (start - b.base), static_cast<std::size_t>(end - start - 2)};  // without CR LF
@@ -73,8 +76,19 @@ std::u16string TLineBuffer::operator[](std::size_t i) const {
     return leadernote::platform::Utf8ToUtf16(Utf8(i));
 }
 
-char* TLineBuffer::Room(std::size_t most) {
-    most += 2;  // CR LF
+void TLineBuffer::Append(std::u16string_view line) { Append(line, {}); }
+
+void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
+    if (!head.empty() && !tail.empty() && head.back() >= 0xD800 && head.back() <= 0xDBFF) {
+        // The parts may meet inside a character: encode them as one text.
+        std::u16string line(head);
+        line += tail;
+        Append(line, {});
+        return;
+    }
+    // Room for the line at its longest (three bytes per unit) and CR LF, at
+    // the end of the last block or in a new one.
+    const std::size_t most = 3 * (head.size() + tail.size()) + 2;
     if (blocks_.empty() || blocks_.back().cap - blocks_.back().used < most) {
         const std::size_t next =
             blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().cap, kLargestBlock);
@@ -86,13 +100,9 @@ char* TLineBuffer::Room(std::size_t most) {
         leadernote::platform::AdviseLargeBlock(b.data.get(), b.cap);
         blocks_.push_back(std::move(b));
     }
-    Block& b = blocks_.back();
-    return b.data.get() + b.used;
-}
-
-void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view tail) {
     Block& blk = blocks_.back();
     char* const start = blk.data.get() + blk.used;
+    char* const end = leadernote::platform::EncodeUtf8(leadernote::platform::EncodeUtf8(start, head), tail);
     end[0] = '\r';
     end[1] = '\n';
     const std::size_t index = starts_.size();
@@ -111,18 +121,4 @@ void TLineBuffer::Close(char* end, std::u16string_view head, std::u16string_view
         exact += tail;
         exact_.emplace_back(index, std::move(exact));
     }
-}
-
-void TLineBuffer::Append(std::u16string_view line) { Append(line, {}); }
-
-void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
-    if (!head.empty() && !tail.empty() && head.back() >= 0xD800 && head.back() <= 0xDBFF) {
-        // The parts may meet inside a character: encode them as one text.
-        std::u16string line(head);
-        line += tail;
-        Append(line, {});
-        return;
-    }
-    char* const o = Room(3 * (head.size() + tail.size()));
-    Close(leadernote::platform::EncodeUtf8(leadernote::platform::EncodeUtf8(o, head), tail), head, tail);
 }

@@ -22,6 +22,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include "ContextInternals.h"
 #include "EntityRules.h"
 #include "PlatformInternal.h"
 #include "Store.h"
@@ -29,7 +30,7 @@
 using cadgaibu::kDimTextKind;
 using cadgaibu::kTextKeys;
 
-struct TJGdata::TempReader {
+struct TJGdataInternals::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.
     static constexpr int kMaxTokens = 400;
 
@@ -359,14 +360,14 @@ struct TJGdata::TempReader {
 
     // ---- entities ----
     static void Circle(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntCircle& e = g.AppendEnt(kEntCirc, g.EntCirc, g.EntCircN);
+        TCadEntCircle& e = AppendEnt(g, kEntCirc, g.EntCirc, g.EntCircN);
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
         e.cr = tk.Num(3);
         EntityDone(g);
     }
     static void Arc(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntArc& e = g.AppendEnt(kEntArc, g.EntArc, g.EntArcN);
+        TCadEntArc& e = AppendEnt(g, kEntArc, g.EntArc, g.EntArcN);
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
         e.cr = tk.Num(3);
@@ -378,9 +379,9 @@ struct TJGdata::TempReader {
     }
     // A text record's fields; the style's colour replaces the pen colour.
     static void FillText(TJGdata& g, Tokens& tk, int32_t code, TCadEntText& t) {
-        g.GetEntAttr(t.att);
+        GetEntAttr(g, t.att);
         t.no = code;
-        g.FillTextStyle(t);
+        FillTextStyle(g, t);
         t.x1 = tk.Num(1);
         t.y1 = tk.Num(2);
         t.x2 = tk.Num(3);
@@ -390,25 +391,25 @@ struct TJGdata::TempReader {
     // arg: the text kind code of the key. "cs" inside a dimension completes it.
     static void Text(TJGdata& g, Tokens& tk, int32_t code) {
         if (code == kDimTextKind && g.w_DimFl) {
-            TCadEntDim& d = g.AppendEnt(kEntDim, g.EntDim, g.EntDimN);
+            TCadEntDim& d = AppendEnt(g, kEntDim, g.EntDim, g.EntDimN);
             d.lin = g.EntSunLine;
             d.lin.CrvNo = 0;
             FillText(g, tk, kDimTextKind, d.txt);
         } else {
-            TCadEntText& t = g.AppendEnt(kEntText, g.EntText, g.EntTextN);
+            TCadEntText& t = AppendEnt(g, kEntText, g.EntText, g.EntTextN);
             FillText(g, tk, code, t);
         }
         EntityDone(g);
     }
     static void Point(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntPnt& e = g.AppendEnt(kEntPnt, g.EntPnt, g.EntPntN);
+        TCadEntPnt& e = AppendEnt(g, kEntPnt, g.EntPnt, g.EntPntN);
         e.att.Col = g.w_PtCol;
         e.px = tk.Num(1);
         e.py = tk.Num(2);
         EntityDone(g);
     }
     static void Mark(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntMark& e = g.AppendEnt(kEntMark, g.EntMark, g.EntMarkN);
+        TCadEntMark& e = AppendEnt(g, kEntMark, g.EntMark, g.EntMarkN);
         e.att.Col = g.w_PtCol;
         e.px = tk.Num(1);
         e.py = tk.Num(2);
@@ -418,7 +419,7 @@ struct TJGdata::TempReader {
         EntityDone(g);
     }
     static void Block(TJGdata& g, Tokens& tk, int32_t) {
-        TCadEntBlk& e = g.AppendEnt(kEntBlk, g.EntBlk, g.EntBlkN);
+        TCadEntBlk& e = AppendEnt(g, kEntBlk, g.EntBlk, g.EntBlkN);
         e.px = tk.Num(1);
         e.py = tk.Num(2);
         e.nam.assign(tk[3]);
@@ -426,12 +427,12 @@ struct TJGdata::TempReader {
     }
 
     static void AddSolid2(TJGdata& g, double x1, double y1, double x2, double y2) {
-        TCadEntSld2& e = g.AppendEnt(kEntSld2, g.EntSld2, g.EntSld2N);
+        TCadEntSld2& e = AppendEnt(g, kEntSld2, g.EntSld2, g.EntSld2N);
         e.Color = g.w_SlCol;
         e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
     }
     static void AddSolid3(TJGdata& g, double x1, double y1, double x2, double y2, double x3, double y3) {
-        TCadEntSld3& e = g.AppendEnt(kEntSld3, g.EntSld3, g.EntSld3N);
+        TCadEntSld3& e = AppendEnt(g, kEntSld3, g.EntSld3, g.EntSld3N);
         e.Color = g.w_SlCol;
         e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2, e.x3 = x3, e.y3 = y3;
     }
@@ -462,7 +463,7 @@ struct TJGdata::TempReader {
         else if (e13 || e23) AddSolid3(g, x1, y1, x2, y2, x4, y4);
         else if (e12) AddSolid3(g, x1, y1, x3, y3, x4, y4);
         else {
-            TCadEntSld4& e = g.AppendEnt(kEntSld4, g.EntSld4, g.EntSld4N);
+            TCadEntSld4& e = AppendEnt(g, kEntSld4, g.EntSld4, g.EntSld4N);
             e.Color = g.w_SlCol;
             e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2;
             e.x3 = x3, e.y3 = y3, e.x4 = x4, e.y4 = y4;
@@ -482,16 +483,16 @@ struct TJGdata::TempReader {
     }
     // arg: kind 12 ("sc") or 13 ("se").
     static void SolidC(TJGdata& g, Tokens& tk, int32_t kind) {
-        TCadEntSldC& e = kind == kEntSldC ? g.AppendEnt(kEntSldC, g.EntSldC, g.EntSldCN)
-                                          : g.AppendEnt(kEntSldE, g.EntSldE, g.EntSldEN);
+        TCadEntSldC& e = kind == kEntSldC ? AppendEnt(g, kEntSldC, g.EntSldC, g.EntSldCN)
+                                          : AppendEnt(g, kEntSldE, g.EntSldE, g.EntSldEN);
         FillArcSolid(g, tk, e);
         e.fl = tk.Int(8);
         EntityDone(g);
     }
     // arg: kind 14 ("so") or 15 ("sg").
     static void SolidD(TJGdata& g, Tokens& tk, int32_t kind) {
-        TCadEntSldD& e = kind == kEntSldO ? g.AppendEnt(kEntSldO, g.EntSldO, g.EntSldON)
-                                          : g.AppendEnt(kEntSldG, g.EntSldG, g.EntSldGN);
+        TCadEntSldD& e = kind == kEntSldO ? AppendEnt(g, kEntSldO, g.EntSldO, g.EntSldON)
+                                          : AppendEnt(g, kEntSldG, g.EntSldG, g.EntSldGN);
         FillArcSolid(g, tk, e);
         e.ri = tk.Num(8);
         EntityDone(g);
@@ -502,10 +503,10 @@ struct TJGdata::TempReader {
         TCadEntLine* e = nullptr;
         if (g.w_DimFl) {
             e = &g.EntSunLine;
-            g.GetEntAttr(e->att);
+            GetEntAttr(g, e->att);
             e->CrvNo = 0;
         } else {
-            e = &g.AppendEnt(kEntLine, g.EntLine, g.EntLineN);
+            e = &AppendEnt(g, kEntLine, g.EntLine, g.EntLineN);
             e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
         }
         e->x1 = x1, e->y1 = y1, e->x2 = x2, e->y2 = y2;
@@ -514,7 +515,7 @@ struct TJGdata::TempReader {
     }
 };
 
-void TJGdata::TempReader::Apply(TJGdata& g, Tokens& tk) {
+void TJGdataInternals::TempReader::Apply(TJGdata& g, Tokens& tk) {
     constexpr bool Is = true, Starts = false;
     constexpr int Any = 0, Many = kMaxTokens;
     // Tried in this order; the first row whose key and token count fit is applied.
@@ -615,13 +616,15 @@ void TJGdata::TempReader::Apply(TJGdata& g, Tokens& tk) {
 }
 
 // One token buffer for all lines of the thread.
-void TJGdata::TempReader::ParseLine(TJGdata& g, std::u16string_view line) {
+void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::u16string_view line) {
     static thread_local Tokens tokens;
     tokens.Split(line);
     Apply(g, tokens);
 }
 
-void TJGdata::ParseTempLine(std::u16string_view line) { TempReader::ParseLine(*this, line); }
+void TJGdata::ParseTempLine(std::u16string_view line) {
+    TJGdataInternals::TempReader::ParseLine(*this, line);
+}
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
@@ -637,8 +640,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     leadernote::platform::TextEncoding enc = leadernote::platform::TextEncoding::Ansi;
     try {
         leadernote::platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
-            leadernote::platform::ForEachLine(
-                piece, [this](std::u16string_view line) { TempReader::ParseLine(*this, line); });
+            leadernote::platform::ForEachLine(piece, [this](std::u16string_view line) {
+                TJGdataInternals::TempReader::ParseLine(*this, line);
+            });
         });
     } catch (...) {}
     MojiCode = enc == leadernote::platform::TextEncoding::Utf8Bom;

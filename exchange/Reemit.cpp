@@ -42,91 +42,91 @@ void GroupByCurve(std::vector<CurveLine>& members, int32_t n) {
     }
 }
 
-}  // namespace
-
 // ---- re-emitters of single stored entities ----
 
 // Layer group and layer from `layer`, then colour, line type and width from
 // `pen` (a dimension takes the latter from its line part).
-void TJGdata::S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
-                       int32_t ltp, int32_t wid) {
-    S_LGrp(Pick15(lg, layer.LGrp));
-    S_Lay(Pick15(ly, layer.Lay));
-    S_Col(PickSet(col, pen.Col), 0);
-    S_Ltp(PickSet(ltp, pen.Ltp), 0);
-    S_Wid(PickSet(wid, pen.Wid));
+void S_EntPen(TJGdata& g, const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly,
+              int32_t col, int32_t ltp, int32_t wid) {
+    g.S_LGrp(Pick15(lg, layer.LGrp));
+    g.S_Lay(Pick15(ly, layer.Lay));
+    g.S_Col(PickSet(col, pen.Col), 0);
+    g.S_Ltp(PickSet(ltp, pen.Ltp), 0);
+    g.S_Wid(PickSet(wid, pen.Wid));
 }
 
 // A polyline's first line writes its start record "pl" between the pen
 // records and the z records.
-void TJGdata::S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
-                        bool opensPolyline) {
-    const TCadEntLine& e = EntLine[static_cast<std::size_t>(no)];
-    S_EntPen(e.att, e.att, lg, ly, col, ltp, wid);
-    if (opensPolyline) S_PLineStart();
-    S_Attr(e.att.Attr);
-    S_Line(e.x1, e.y1, e.x2, e.y2);
+void S_EntLine(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
+               bool opensPolyline = false) {
+    const TCadEntLine& e = g.EntLine[static_cast<std::size_t>(no)];
+    S_EntPen(g, e.att, e.att, lg, ly, col, ltp, wid);
+    if (opensPolyline) g.S_PLineStart();
+    g.S_Attr(e.att.Attr);
+    g.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
-    const TCadEntCircle& e = EntCirc[static_cast<std::size_t>(no)];
-    S_EntPen(e.att, e.att, lg, ly, col, ltp, wid);
-    S_Attr(e.att.Attr);
-    S_Circle(e.cx, e.cy, e.cr);
+void S_EntCirc(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
+    const TCadEntCircle& e = g.EntCirc[static_cast<std::size_t>(no)];
+    S_EntPen(g, e.att, e.att, lg, ly, col, ltp, wid);
+    g.S_Attr(e.att.Attr);
+    g.S_Circle(e.cx, e.cy, e.cr);
 }
 
-void TJGdata::S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
-    const TCadEntArc& e = EntArc[static_cast<std::size_t>(no)];
-    S_EntPen(e.att, e.att, lg, ly, col, ltp, wid);
-    S_Attr(e.att.Attr);
-    S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+void S_EntArc(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid) {
+    const TCadEntArc& e = g.EntArc[static_cast<std::size_t>(no)];
+    S_EntPen(g, e.att, e.att, lg, ly, col, ltp, wid);
+    g.S_Attr(e.att.Attr);
+    g.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
 
 // Style, base point and font of a text: a text colour override writes the
 // free style 0 with the text's own sizes.
-void TJGdata::S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs) {
-    if (tcol == -1) S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
-    else S_Mjs(0, t.mw, t.mh, t.md, tcol, 0);
-    S_Mbs(PickSet(mbs, t.cc));
-    S_Font(t.fo);
+void S_EntTextStyle(TJGdata& g, const TCadEntText& t, int32_t tcol, int32_t mbs) {
+    if (tcol == -1) g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+    else g.S_Mjs(0, t.mw, t.mh, t.md, tcol, 0);
+    g.S_Mbs(PickSet(mbs, t.cc));
+    g.S_Font(t.fo);
 }
 
-void TJGdata::S_EntText(int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs) {
-    const TCadEntText& e = EntText[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_EntTextStyle(e, tcol, mbs);
-    S_Attr(e.att.Attr);
-    S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+void S_EntText(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs) {
+    const TCadEntText& e = g.EntText[static_cast<std::size_t>(no)];
+    g.S_LGrp(Pick15(lg, e.att.LGrp));
+    g.S_Lay(Pick15(ly, e.att.Lay));
+    S_EntTextStyle(g, e, tcol, mbs);
+    g.S_Attr(e.att.Attr);
+    g.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
-void TJGdata::S_EntPnt(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
-    const TCadEntPnt& e = EntPnt[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_PCol(PickSet(col, e.att.Col), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_Ten(e.px, e.py);
+// Layer group, layer, point colour, width and z records of a point or a
+// point mark.
+void S_EntPointAttr(TJGdata& g, const TCadEntAttr& a, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
+    g.S_LGrp(Pick15(lg, a.LGrp));
+    g.S_Lay(Pick15(ly, a.Lay));
+    g.S_PCol(PickSet(col, a.Col), 0);
+    g.S_Wid(PickSet(wid, a.Wid));
+    g.S_Attr(a.Attr);
 }
 
-void TJGdata::S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
-    const TCadEntMark& e = EntMark[static_cast<std::size_t>(no)];
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
-    S_PCol(PickSet(col, e.att.Col), 0);
-    S_Wid(PickSet(wid, e.att.Wid));
-    S_Attr(e.att.Attr);
-    S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+void S_EntPnt(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
+    const TCadEntPnt& e = g.EntPnt[static_cast<std::size_t>(no)];
+    S_EntPointAttr(g, e.att, lg, ly, col, wid);
+    g.S_Ten(e.px, e.py);
 }
 
-void TJGdata::S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
-                       int32_t tcol, int32_t mbs) {
-    const TCadEntDim& e = EntDim[static_cast<std::size_t>(no)];
-    S_EntPen(e.att, e.lin.att, lg, ly, col, ltp, wid);
-    S_EntTextStyle(e.txt, tcol, mbs);
-    S_Attr(e.att.Attr);
-    S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+void S_EntMark(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid) {
+    const TCadEntMark& e = g.EntMark[static_cast<std::size_t>(no)];
+    S_EntPointAttr(g, e.att, lg, ly, col, wid);
+    g.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+}
+
+void S_EntDim(TJGdata& g, int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
+              int32_t tcol, int32_t mbs) {
+    const TCadEntDim& e = g.EntDim[static_cast<std::size_t>(no)];
+    S_EntPen(g, e.att, e.lin.att, lg, ly, col, ltp, wid);
+    S_EntTextStyle(g, e.txt, tcol, mbs);
+    g.S_Attr(e.att.Attr);
+    g.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
 // One solid of any kind: layer group, layer, its colour, the width (only
@@ -135,67 +135,69 @@ void TJGdata::S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t 
 // RGB solid colour override; without an override, a stored colour 10 writes
 // the stored RGB value.
 template <typename T, typename Write>
-void TJGdata::S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
-                         Write&& write) {
-    S_LGrp(Pick15(lg, e.att.LGrp));
-    S_Lay(Pick15(ly, e.att.Lay));
+void S_EntSolid(TJGdata& g, const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
+                Write&& write) {
+    g.S_LGrp(Pick15(lg, e.att.LGrp));
+    g.S_Lay(Pick15(ly, e.att.Lay));
     if (col == -1) {
-        if (e.att.Col == 10) S_SCol(e.Color);
-        else S_Col(e.att.Col, 0);
+        if (e.att.Col == 10) g.S_SCol(e.Color);
+        else g.S_Col(e.att.Col, 0);
     } else if (col == 10) {
-        S_SCol(scol);
+        g.S_SCol(scol);
     } else {
-        S_Col(col, 0);
+        g.S_Col(col, 0);
     }
-    if (wid) S_Wid(PickSet(*wid, e.att.Wid));
-    S_Attr(e.att.Attr);
+    if (wid) g.S_Wid(PickSet(*wid, e.att.Wid));
+    g.S_Attr(e.att.Attr);
     write(e);
 }
 
 // One index entry through the re-emitter of its kind; block insertions and
 // unknown kinds write nothing.
-void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                       int32_t a6, int32_t a7, int32_t a8) {
+void S_EntOne(TJGdata& g, int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+              int32_t a6, int32_t a7, int32_t a8) {
     // A solid of the array `arr`: width only for the 2-point solid and "se";
     // a8 is the RGB colour override.
     auto solid = [&](const auto& arr, const int32_t* wid, auto write) {
-        S_EntSolid(arr[static_cast<std::size_t>(no)], wid, a1, a2, a3, a8, write);
+        S_EntSolid(g, arr[static_cast<std::size_t>(no)], wid, a1, a2, a3, a8, write);
     };
     switch (yn) {
-    case kEntLine: S_EntLine(no, a1, a2, a3, a4, a5); break;
-    case kEntCirc: S_EntCirc(no, a1, a2, a3, a4, a5); break;
-    case kEntArc: S_EntArc(no, a1, a2, a3, a4, a5); break;
-    case kEntText: S_EntText(no, a1, a2, a6, a7); break;
-    case kEntPnt: S_EntPnt(no, a1, a2, a3, a5); break;
-    case kEntMark: S_EntMark(no, a1, a2, a3, a5); break;
-    case kEntDim: S_EntDim(no, a1, a2, a3, a4, a5, a6, a7); break;
-    case kEntSld2: solid(EntSld2, &a5, [this](const auto& e) { S_Solid2(e.x1, e.y1, e.x2, e.y2); }); break;
+    case kEntLine: S_EntLine(g, no, a1, a2, a3, a4, a5); break;
+    case kEntCirc: S_EntCirc(g, no, a1, a2, a3, a4, a5); break;
+    case kEntArc: S_EntArc(g, no, a1, a2, a3, a4, a5); break;
+    case kEntText: S_EntText(g, no, a1, a2, a6, a7); break;
+    case kEntPnt: S_EntPnt(g, no, a1, a2, a3, a5); break;
+    case kEntMark: S_EntMark(g, no, a1, a2, a3, a5); break;
+    case kEntDim: S_EntDim(g, no, a1, a2, a3, a4, a5, a6, a7); break;
+    case kEntSld2: solid(g.EntSld2, &a5, [&g](const auto& e) { g.S_Solid2(e.x1, e.y1, e.x2, e.y2); }); break;
     case kEntSld3:
-        solid(EntSld3, nullptr, [this](const auto& e) { S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
+        solid(g.EntSld3, nullptr, [&g](const auto& e) { g.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3); });
         break;
     case kEntSld4:
-        solid(EntSld4, nullptr,
-              [this](const auto& e) { S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
+        solid(g.EntSld4, nullptr,
+              [&g](const auto& e) { g.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4); });
         break;
     case kEntSldC:
-        solid(EntSldC, nullptr,
-              [this](const auto& e) { S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+        solid(g.EntSldC, nullptr,
+              [&g](const auto& e) { g.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
         break;
     case kEntSldE:
-        solid(EntSldE, &a5,
-              [this](const auto& e) { S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
+        solid(g.EntSldE, &a5,
+              [&g](const auto& e) { g.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl); });
         break;
     case kEntSldO:
-        solid(EntSldO, nullptr,
-              [this](const auto& e) { S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+        solid(g.EntSldO, nullptr,
+              [&g](const auto& e) { g.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
         break;
     case kEntSldG:
-        solid(EntSldG, nullptr,
-              [this](const auto& e) { S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
+        solid(g.EntSldG, nullptr,
+              [&g](const auto& e) { g.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri); });
         break;
     default: break;
     }
 }
+
+}  // namespace
 
 // ---- the passes ----
 
@@ -213,7 +215,7 @@ bool TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             break;
         }
         const TCadEntNo en = EntNo[static_cast<std::size_t>(i)];
-        S_EntOne(en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        S_EntOne(*this, en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
     }
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
@@ -243,7 +245,7 @@ bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
             n = std::max(n, crv);
             members.push_back({crv, en.no});
         } else {
-            S_EntOne(en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
+            S_EntOne(*this, en.yn, en.no, a1, a2, a3, a4, a5, a6, a7, a8);
         }
     }
 
@@ -262,7 +264,7 @@ bool TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
             std::size_t end = first;
             while (end < members.size() && members[end].crv == members[first].crv) ++end;
             for (std::size_t q = first; q < end; ++q)
-                S_EntLine(members[q].no, a1, a2, a3, a4, a5, q == first);
+                S_EntLine(*this, members[q].no, a1, a2, a3, a4, a5, q == first);
             S_PLineEnd();
             first = end;
         }

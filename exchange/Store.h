@@ -10,6 +10,7 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
+#include "ContextInternals.h"
 #include "PlatformInternal.h"
 
 /// Makes room for at least `need` elements: the storage grows by at least
@@ -41,17 +42,17 @@ T& GrowAppend(std::vector<T>& arr, int32_t& count) {
 }
 
 template <typename T>
-T& TJGdata::AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count) {
+T& TJGdataInternals::AppendEnt(TJGdata& g, int32_t yn, std::vector<T>& arr, int32_t& count) {
     const std::size_t length = arr.size();
     T& e = GrowAppend(arr, count);  // spare elements are fresh and zeroed
     try {
-        AddEntNo(yn, count - 1);
+        AddEntNo(g, yn, count - 1);
     } catch (...) {
         // No entity without its index entry: the array stays as it was.
         --count;
         arr.resize(length);
         throw;
     }
-    GetEntAttr(e.att);
+    GetEntAttr(g, e.att);
     return e;
 }

@@ -8,9 +8,10 @@
 #include <limits>
 
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "TestSupport.h"
 
-using P = TJGdataTestPeer;
+using P = TJGdataInternals;
 
 namespace {
 

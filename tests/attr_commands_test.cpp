@@ -6,10 +6,11 @@
 #include <functional>
 
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "TestSupport.h"
 
 namespace {
-using P = TJGdataTestPeer;
+using P = TJGdataInternals;
 using Lines = std::vector<std::string>;
 
 struct Row {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "TestSupport.h"
 
 namespace {
-using P = TJGdataTestPeer;
+using P = TJGdataInternals;
 
 void ExpectDefaults(TJGdata& g) {
     EXPECT_TRUE(P::w_FlgLGrp(g) && P::w_FlgLay(g) && P::w_FlgCol(g) && P::w_FlgLtp(g) && P::w_FlgWid(g) &&

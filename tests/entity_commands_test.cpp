@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "TestSupport.h"
 
 namespace {
@@ -200,9 +201,9 @@ TEST_F(EntityCommands, NoAttributeStateTouched) {
     g.S_Text(0, 0, 0, 1, 0, u"x");
     g.S_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"");
     g.S_SolidC(0, 0, 1, 1, 0, 0, 0, 0);
-    EXPECT_TRUE(TJGdataTestPeer::w_FlgCol(g));
-    EXPECT_TRUE(TJGdataTestPeer::w_FlgSCol(g));
-    EXPECT_FALSE(TJGdataTestPeer::w_DimFl(g));
-    EXPECT_EQ(TJGdataTestPeer::w_CrvNo(g), 0);
+    EXPECT_TRUE(TJGdataInternals::w_FlgCol(g));
+    EXPECT_TRUE(TJGdataInternals::w_FlgSCol(g));
+    EXPECT_FALSE(TJGdataInternals::w_DimFl(g));
+    EXPECT_EQ(TJGdataInternals::w_CrvNo(g), 0);
 }
 }  // namespace

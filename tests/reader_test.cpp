@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ContextInternals.h"
 #include "TestSupport.h"
 
 namespace {
-using P = TJGdataTestPeer;
+using P = TJGdataInternals;
 namespace fs = std::filesystem;
 
 std::u16string DataFile(const std::string& name) {

@@ -13,9 +13,10 @@
 #include <set>
 
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "TestSupport.h"
 
-using P = TJGdataTestPeer;
+using P = TJGdataInternals;
 
 namespace {
 

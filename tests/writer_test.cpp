@@ -9,11 +9,12 @@
 #include <vector>
 
 #include <leadernote/MyFunc.h>
+#include "ContextInternals.h"
 #include "TestSupport.h"
 #include "Utf8Reference.h"
 
 namespace {
-using P = TJGdataTestPeer;
+using P = TJGdataInternals;
 namespace fs = std::filesystem;
 
 bool AnsiIsCp932() { return leadernote::platform::Utf16ToAnsi(u"あ") == "\x82\xA0"; }

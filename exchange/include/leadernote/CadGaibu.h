@@ -13,7 +13,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -431,14 +430,14 @@ public:
     }
 
 private:
+    // The blocks, the line index and the exact lines are kept in step by the
+    // members alone; they are declared here because the inline Put() and
+    // ForEachBlock() use them.
     struct Block {
         std::unique_ptr<char[]> data;
         std::size_t cap = 0, used = 0;
         std::uint64_t base = 0;  // position of data[0] among all blocks
     };
-    char* Room(std::size_t most);  // room for a line of at most `most` bytes
-    void Close(char* end, std::u16string_view head, std::u16string_view tail);  // ends the line at `end`
-    std::size_t BlockOf(std::uint64_t pos) const;
     // Put() when the count is not `at`: drops the lines from `at` on, or
     // adds empty ones up to `at`, then appends.
     void PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail);
@@ -539,9 +538,11 @@ private:
 ///   written before it stay (they set the host's current values and draw nothing).
 /// - att.IPNo is never written.
 class TJGdata {
-    // The tests reach the attribute-stream state and the private helpers
-    // through this peer (tests/TestSupport.h); it is no part of the interface.
-    friend struct TJGdataTestPeer;
+    // The attribute-stream state below is private: only the library writes it.
+    // The library's own functions on the context (the reader, the store
+    // primitives, the shared mappings) are declared in its sources, not in this
+    // header, and reach that state as this friend.
+    friend struct TJGdataInternals;
 
     // ---- attribute-stream state: reading state, then change tracking ----
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
@@ -1102,60 +1103,6 @@ public:
     /// entity's layer group, layer and colour": g.A_Circle(g.AdderAttr(t.att), cx, cy, r). The
     /// colour is taken as a pen colour number, which a text's and a point's colour are too.
     TCadEntAttr AdderAttr(const TCadEntAttr& like) const;
-
-private:
-    // ---- store primitives (CadGaibu.cpp) ----
-    void AddEntNo(int32_t yn, int32_t no);
-    void GetEntAttr(TCadEntAttr& at) const;
-    // Registers a new entity of kind yn in EntNo, grows its array and returns
-    // the new element with the current attributes; the caller fills the rest.
-    // Defined in exchange/Store.h.
-    template <typename T>
-    T& AppendEnt(int32_t yn, std::vector<T>& arr, int32_t& count);
-    // A text's base point, style number, sizes, text colour and font from the
-    // current attributes: a numbered style's values, else the free size.
-    void FillTextStyle(TCadEntText& t) const;
-
-    // ---- mappings (AttrCommands.cpp) ----
-    int32_t PenColNo(int32_t col) const;
-    int32_t LtpNo(int32_t ltp) const;
-
-    // ---- re-emitters (Reemit.cpp) ----
-    void S_EntLine(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid,
-                   bool opensPolyline = false);
-    void S_EntCirc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
-    void S_EntArc(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid);
-    void S_EntText(int32_t no, int32_t lg, int32_t ly, int32_t tcol, int32_t mbs);
-    void S_EntPnt(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid);
-    void S_EntMark(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t wid);
-    void S_EntDim(int32_t no, int32_t lg, int32_t ly, int32_t col, int32_t ltp, int32_t wid, int32_t tcol,
-                  int32_t mbs);
-    // Every solid kind; `write` calls its entity command.
-    template <typename T, typename Write>
-    void S_EntSolid(const T& e, const int32_t* wid, int32_t lg, int32_t ly, int32_t col, int32_t scol,
-                    Write&& write);
-
-    // ---- helpers of the sources (Reader, AttrCommands, EntityCommands, Reemit, Append) ----
-    struct TempReader;  // tokens and record handlers of the reader (Reader.cpp)
-    // Normalisations shared by the attribute commands and the A_ setters.
-    int32_t WidNo(int32_t wid) const;  // -1: the host's width; outside 0..30000: 0
-    // Colour mapping for mode 1, and a style outside 0..10 replaced by the
-    // host's current one (with its free size when that is style 0).
-    void MjsNo(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col, int32_t mode) const;
-    static int32_t MbsNo(int32_t mbs);                        // outside 0..8: 0
-    static int32_t RGBNo(int32_t col);                        // outside 0..FFFFFF: 0
-    static int32_t PackRGB(int32_t r, int32_t g, int32_t b);  // a part outside 0..255 counts 0
-    // key followed by the numbers (FloatStr), joined by single spaces.
-    static std::u16string NumRec(const char16_t* key, std::initializer_list<double> nums);
-    // Queues NumRec(key, nums) followed by tail, made in place (one string per line).
-    void SendRec(const char16_t* key, std::initializer_list<double> nums, std::u16string_view tail = {});
-    void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                  int32_t a6, int32_t a7, int32_t a8);
-    void S_EntPen(const TCadEntAttr& layer, const TCadEntAttr& pen, int32_t lg, int32_t ly, int32_t col,
-                  int32_t ltp, int32_t wid);
-    void S_EntTextStyle(const TCadEntText& t, int32_t tcol, int32_t mbs);
-    template <typename T, typename F>
-    void AppendWithAttr(const TCadEntAttr& at, std::vector<T>& arr, const int32_t& count, F&& plain);
 };
 
 /// The former name of TJGdata::ColRGB().
