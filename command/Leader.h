@@ -12,6 +12,11 @@
 // number names none). Any other index (-1: nothing selected) takes item 0's rule.
 TCadTextStyle ChooseTextStyle(const TJGdata& jg, int32_t index);
 
+// Where the shoulder line attaches to a note of several lines.
+enum class TShoulder : int32_t { UnderLast = 0, Split = 1, EveryLine = 2 };
+// A frame around the note's text.
+enum class TFrame : int32_t { None = 0, Rectangle = 1, Circle = 2 };
+
 // The dialog's values at confirmation.
 struct TLeaderValues {
     int32_t markCode = 1;  // RadioGroup1 index + 1; 0 for none
@@ -19,7 +24,12 @@ struct TLeaderValues {
     int32_t styleIndex = 0;  // ComboBox1 index, -1 for none
     int32_t direction = 0;   // RadioGroup2 index: 1 to the left, else to the right
     double distance = 0.0;   // text above the shoulder line, paper millimetres
-    std::u16string text;     // annotation text as typed
+    std::u16string text;              // the note as typed: lines separated by u'\n'
+    double linePitch = 0.0;           // paper mm between lines' base lines; not above 0: style height * 1.5
+    TShoulder shoulder = TShoulder::UnderLast;
+    TFrame frame = TFrame::None;
+    double frameGap = 1.0;            // paper mm between the text block and its frame
+    int32_t coordDecimals = 0;        // decimals of {X} and {Y} (0..6)
 };
 
 // What OK refuses, in the order it checks: a scale that is not a number

@@ -662,23 +662,26 @@ private slots:
         QVERIFY(r.view.isVisible());
     }
 
-    // A paste the text box cuts is said in the preview's reason line.
-    void cutPasteIsSaid_data() {
+    // A paste keeps its lines, each line break a mark (the breaks that end a
+    // copied cell or line left out); what finds no room under the limit is
+    // said in the preview's reason line.
+    void pasteKeepsLines_data() {
+        const QString m = QString(QChar(kLineMark));
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<bool>("lines");
         QTest::addColumn<bool>("length");
         // clang-format off
-        QTest::newRow("two lines") << "R5\nC1" << "R5" << true << false;
-        QTest::newRow("336 characters") << QString(336, u'x') << QString(255, u'x') << false << true;
-        QTest::newRow("one line") << "C1" << "C1" << false << false;
+        QTest::newRow("two lines") << "R5\nC1" << "R5" + m + "C1" << false;
+        QTest::newRow("CR LF lines and a blank one") << "A\r\n\r\nB\r\n" << "A" + m + m + "B" << false;
+        QTest::newRow("a copied line") << "C1\r\n" << "C1" << false;
+        QTest::newRow("3000 characters") << QString(3000, u'x') << QString(kNoteBoxLength, u'x') << true;
+        QTest::newRow("one line") << "C1" << "C1" << false;
         // clang-format on
     }
 
-    void cutPasteIsSaid() {
+    void pasteKeepsLines() {
         QFETCH(QString, clip);
         QFETCH(QString, kept);
-        QFETCH(bool, lines);
         QFETCH(bool, length);
         Run r;
         auto* e = r.W<QLineEdit>("Edit3");
@@ -688,7 +691,27 @@ private slots:
         QCOMPARE(e->text(), kept);
         const std::vector<std::u16string>& reasons = r.Pane()->Picture().reasons;
         QCOMPARE(ToQString(reasons.empty() ? std::u16string() : reasons.back()),
-                 ToQString(PasteCutNote({lines, length})));
+                 ToQString(PasteCutNote({length})));
+    }
+
+    // Ctrl+Enter types a line break of the note (a mark) where the cursor
+    // is; Enter alone still confirms, and the note's lines reach the history
+    // as one line with the mark.
+    void ctrlEnterTypesANewLine() {
+        const QString m = QString(QChar(kLineMark));
+        Run r;
+        r.TypeText("Edit3", QStringLiteral("AB"));
+        auto* e = r.W<QLineEdit>("Edit3");
+        e->setCursorPosition(1);
+        QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(e->text(), "A" + m + m + "B");
+        QVERIFY(r.view.isVisible());
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), "A" + m + "B");
+        r.Key(Qt::Key_Return);
+        QVERIFY(!r.view.isVisible());
+        QCOMPARE(ReadAll(r.history), kBom + ("A" + m + "B\r\n").toUtf8());
     }
 
     // Typing in the box works as in an edit: nothing is completed from the
