@@ -174,8 +174,9 @@ std::vector<std::u16string> OptionLines(const TNoteOptions& o) {
 TNoteOptions ParseOptionLines(const std::vector<std::u16string>& lines) {
     TNoteOptions o;
     const auto index = [](const std::u16string& v, int32_t count, int32_t& to) {
-        const int32_t i = StrToIntZ(v);
-        if (StripSpaces(v) == IntStr(i) && i >= 0 && i < count) to = i;
+        const std::u16string t = StripSpaces(v);
+        const int32_t i = StrToIntZ(t);
+        if (t == IntStr(i) && i >= 0 && i < count) to = i;
     };
     for (const std::u16string& line : lines) {
         const std::size_t eq = line.find(u'=');
