@@ -19,7 +19,10 @@ std::string FiveThousandLines() {
     std::string s = "\xEF\xBB\xBF";
     for (int i = 0; i < 5000; ++i) {
         if (i % 21 == 0) s += "【仕上げ " + std::to_string(i / 21) + "】\r\n";
-        else if (i % 3 == 0) s += "外壁：ALC板 t=100\xC2\xB6" "アクリル樹脂系吹付タイル " + std::to_string(i) + "\r\n";
+        else if (i % 3 == 0)
+            s += "外壁：ALC板 t=100\xC2\xB6"
+                 "アクリル樹脂系吹付タイル " +
+                std::to_string(i) + "\r\n";
         else s += "4-φ6キリ 深さ" + std::to_string(i) + " 通し\r\n";
     }
     return s;

@@ -23,7 +23,8 @@ struct TEditControl {
 // apart and cannot be chosen.
 struct TTextComboControl : TEditControl {
     // The text stays as it is; `headings` empty or one flag an item.
-    virtual void SetItems(const std::vector<std::u16string>& items, const std::vector<bool>& headings = {}) = 0;
+    virtual void SetItems(const std::vector<std::u16string>& items,
+                          const std::vector<bool>& headings = {}) = 0;
     virtual std::vector<std::u16string> Items() const = 0;
 };
 

@@ -184,7 +184,8 @@ TNoteOptions ParseOptionLines(const std::vector<std::u16string>& lines) {
         const std::u16string key = StripSpaces(line.substr(0, eq)), value = line.substr(eq + 1);
         if (key == kKeyPane) o.paneShown = StripSpaces(value) != kPaneHidden;
         else if (key == kKeyPitch) o.linePitch = OptionText(value, "Edit4");
-        else if (key == kKeyShoulder) index(value, static_cast<int32_t>(std::size(kShoulderItems)), o.shoulder);
+        else if (key == kKeyShoulder)
+            index(value, static_cast<int32_t>(std::size(kShoulderItems)), o.shoulder);
         else if (key == kKeyFrame) index(value, static_cast<int32_t>(std::size(kFrameItems)), o.frame);
         else if (key == kKeyGap) o.frameGap = OptionText(value, "Edit5");
         else if (key == kKeySide) o.p2Side = StripSpaces(value) == u"1";

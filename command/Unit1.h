@@ -230,7 +230,7 @@ public:
     std::u16string HistFile;   // executable path with the extension ".history.txt"; empty: none
     std::u16string PaneFile;   // executable path with the extension ".preview.txt" (1.0.0's); empty: none
     std::u16string StateFile;  // executable path with the extension ".state.txt"; empty: none
-    std::u16string PhraseFile; // executable path with the extension ".phrases.txt"; empty: none
+    std::u16string PhraseFile;  // executable path with the extension ".phrases.txt"; empty: none
     bool PreviewShown = true;  // the preview pane is shown
     bool OKflag = false;
     int32_t cb1 = 0;

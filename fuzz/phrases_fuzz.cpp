@@ -43,8 +43,9 @@ void CheckItems(const std::vector<TPhrase>& items) {
 }
 
 bool SameItems(const std::vector<TPhrase>& a, const std::vector<TPhrase>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const TPhrase& x, const TPhrase& y) { return x.text == y.text && x.heading == y.heading; });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TPhrase& x, const TPhrase& y) {
+        return x.text == y.text && x.heading == y.heading;
+    });
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<TPhrase> start = ParsePhrases(bytes, false);
     CheckItems(start);
 
-    for (const char* name : {"leadernote.dat", "JWC_TEMP.TXT", "leadernote.history.txt", "leadernote.state.txt"})
+    for (const char* name :
+         {"leadernote.dat", "JWC_TEMP.TXT", "leadernote.history.txt", "leadernote.state.txt"})
         std::filesystem::remove(ScratchDir() / name);
     MemoryView view;
     TForm1 form(view, ExePath().u16string());

@@ -112,9 +112,9 @@ static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
                   const int32_t pw = pane ? kFormClientWidth + kPreviewPaneWidth
                       : IsTop(c)          ? kFormClientWidth
                                           : DialogControl(c.parent).width;
-                  const int32_t ph = pane   ? kFormClientHeight + kOptionsHeight
-                      : IsTop(c)            ? kFormClientHeight
-                                            : DialogControl(c.parent).height;
+                  const int32_t ph = pane ? kFormClientHeight + kOptionsHeight
+                      : IsTop(c)          ? kFormClientHeight
+                                          : DialogControl(c.parent).height;
                   return c.left < 0 || c.top < 0 || c.left + c.width > pw || c.top + c.height > ph;
               }) == nullptr);
 

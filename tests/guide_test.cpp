@@ -116,7 +116,8 @@ TEST(Guide, ControlsAndKeysAsTheDialogHasThem) {
     const TControlDesc& text = DialogControl("Edit3");
     const std::string textItem = Item(usage, Shown(DialogControl("Label5")));
     EXPECT_TRUE(Has(textItem, std::to_string(text.maxLength) + "文字まで"));
-    EXPECT_TRUE(Has(textItem, std::to_string(kNoteLineLength) + " 文字、" + std::to_string(kNoteLineCount) + " 行"));
+    EXPECT_TRUE(
+        Has(textItem, std::to_string(kNoteLineLength) + " 文字、" + std::to_string(kNoteLineCount) + " 行"));
     EXPECT_TRUE(Has(textItem, "「" + U8(std::u16string(1, kLineMark)) + "」"));
     EXPECT_TRUE(Has(textItem, "Ctrl+Enter"));
 

@@ -330,7 +330,8 @@ TEST(PasteCut, WhatIsLeftOut) {
         EXPECT_EQ(PasteCut(c.pasted, c.room).length, c.length);
     }
     EXPECT_EQ(U8(PasteCutNote({})), "");
-    EXPECT_EQ(U8(PasteCutNote({true})), "貼り付けた文字のうち" + std::to_string(kNoteBoxLength) + "文字を超えた分を省きました");
+    EXPECT_EQ(U8(PasteCutNote({true})),
+              "貼り付けた文字のうち" + std::to_string(kNoteBoxLength) + "文字を超えた分を省きました");
 }
 
 // The box's text and the note: line breaks as marks and back, CR LF one break.
@@ -366,7 +367,8 @@ TEST(NoteBox, LineBreaksAndMarks) {
 // left, beside a refusal's reason; OK still writes the leader.
 TEST_F(PaneTest, CutPasteIsSaidUntilTheTextChanges) {
     Dialog d(dir);
-    const std::string note = "貼り付けた文字のうち" + std::to_string(kNoteBoxLength) + "文字を超えた分を省きました";
+    const std::string note =
+        "貼り付けた文字のうち" + std::to_string(kNoteBoxLength) + "文字を超えた分を省きました";
     d.view.edit3.text = u"R5";
     d.form.Edit3Pasted({true});
     EXPECT_EQ(d.view.preview.last.reasons,

@@ -82,7 +82,8 @@ TEST(PhrasesParse, GoodAndDamagedFiles) {
 // first kPhraseCount items, never a heading without its phrase.
 TEST(PhrasesParse, ManyPhrases) {
     std::string bytes;
-    for (int i = 0; i < 6000; ++i) bytes += "【G" + std::to_string(i) + "】\r\nP" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 6000; ++i)
+        bytes += "【G" + std::to_string(i) + "】\r\nP" + std::to_string(i) + "\r\n";
     const std::vector<TPhrase> items = ParsePhrases(bytes, true);
     ASSERT_EQ(items.size(), kPhraseCount);
     EXPECT_FALSE(items.back().heading);
@@ -109,17 +110,19 @@ TEST(PhrasesFile, MissingOrUnreadable) {
 // The phrases file is never written.
 TEST(TextList, HostTextsRecentTextsPhrases) {
     TempDir dir;
-    WriteBytes(dir.TempFile(), kDialogHost +
-                                   "ch 0 0 1 0 \"外壁：ALC板\r\n"
-                                   "ch 0 0 1 0 \"外壁：ALC板\r\n"
-                                   "ch 0 0 1 0 \"   \r\n"
-                                   "ch 0 0 1 0 \"C1\r\n");
+    WriteBytes(dir.TempFile(),
+               kDialogHost +
+                   "ch 0 0 1 0 \"外壁：ALC板\r\n"
+                   "ch 0 0 1 0 \"外壁：ALC板\r\n"
+                   "ch 0 0 1 0 \"   \r\n"
+                   "ch 0 0 1 0 \"C1\r\n");
     WriteBytes(dir.HistFile(), kBom + "R5\r\nA" + kMark + "B\r\n");
     const std::string phrases = "【部品】\r\n1\r\n";
     WriteBytes(dir.PhraseFile(), phrases);
     {
         ShownDialog d(dir);
-        const std::vector<std::u16string> want = {u"外壁：ALC板", u"C1", u"R5", u"A\u00B6B", u"【部品】", u"1"};
+        const std::vector<std::u16string> want = {u"外壁：ALC板", u"C1",       u"R5",
+                                                  u"A\u00B6B",    u"【部品】", u"1"};
         EXPECT_EQ(d.view.edit3.items, want);
         EXPECT_EQ(d.view.edit3.headings, (std::vector<bool>{false, false, false, false, true, false}));
         d.view.edit3.text = u"A\u00B6B";
@@ -142,11 +145,19 @@ TEST(P2Side, DirectionAlongTheAxis) {
     };
     // P1 at (100, 50).
     const Case cases[] = {
-        {0, 130, 70, 0},  {0, 60, 70, 1},    {0, 100, 90, -1},  // straight above: no side
+        {0, 130, 70, 0},
+        {0, 60, 70, 1},
+        {0, 100, 90, -1},  // straight above: no side
         // Along 30° ((cos, sin) = (0.87, 0.5)): up and left of P1 is ahead, down and right behind.
-        {30, 90, 80, 0},  {30, 110, 20, 1},  {30, 120, 60, 0},
-        {30, 80, 40, 1},  {90, 130, 70, 0},  {90, 70, 30, 1},    // along 90°: the y axis
-        {90, 130, 50, -1}, {180, 130, 70, 1}, {-90, 70, 30, 0},
+        {30, 90, 80, 0},
+        {30, 110, 20, 1},
+        {30, 120, 60, 0},
+        {30, 80, 40, 1},
+        {90, 130, 70, 0},
+        {90, 70, 30, 1},  // along 90°: the y axis
+        {90, 130, 50, -1},
+        {180, 130, 70, 1},
+        {-90, 70, 30, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "axis " << c.axis << ", P2 (" << c.p2x << ", " << c.p2y << ")");
@@ -191,8 +202,8 @@ TEST(P2Side, TheDialogFollowsIt) {
 TEST(NoteOptions, StateFileLines) {
     const TNoteOptions defaults;
     EXPECT_EQ(OptionLines(defaults),
-              (std::vector<std::u16string>{u"pane=shown", u"linePitch=", u"shoulder=0", u"frame=0", u"frameGap=1",
-                                           u"p2Side=0", u"coordDecimals=0"}));
+              (std::vector<std::u16string>{u"pane=shown", u"linePitch=", u"shoulder=0", u"frame=0",
+                                           u"frameGap=1", u"p2Side=0", u"coordDecimals=0"}));
     struct Case {
         const char* what;
         std::vector<std::u16string> lines;
@@ -211,7 +222,9 @@ TEST(NoteOptions, StateFileLines) {
     const Case cases[] = {
         {"nothing", {}, defaults},
         {"every option", OptionLines(set), set},
-        {"spaces around keys and numbers", {u" frame = 1 ", u"shoulder= 2"}, [] {
+        {"spaces around keys and numbers",
+         {u" frame = 1 ", u"shoulder= 2"},
+         [] {
              TNoteOptions o;
              o.frame = 1;
              o.shoulder = 2;
@@ -233,7 +246,8 @@ TEST(NoteOptions, StateFileLines) {
 TEST(NoteOptions, ShownAndSaved) {
     TempDir dir;
     WriteBytes(dir.TempFile(), kDialogHost);
-    WriteBytes(dir.StateFile(), kBom + "linePitch=4.5\r\nshoulder=1\r\nframe=2\r\nframeGap=0.5\r\ncoordDecimals=2\r\n");
+    WriteBytes(dir.StateFile(),
+               kBom + "linePitch=4.5\r\nshoulder=1\r\nframe=2\r\nframeGap=0.5\r\ncoordDecimals=2\r\n");
     {
         ShownDialog d(dir);
         EXPECT_EQ(d.view.radio3.index, 1);
@@ -245,7 +259,7 @@ TEST(NoteOptions, ShownAndSaved) {
         EXPECT_EQ(v.frame, TFrame::Circle);
         EXPECT_EQ(v.frameGap, 0.5);
         EXPECT_EQ(v.coordDecimals, 2);
-        d.view.edit5.text = u"";  // empty: the default gap
+        d.view.edit5.text = u"";   // empty: the default gap
         d.view.edit6.text = u"9";  // beyond six decimals: six
         EXPECT_EQ(d.form.DialogValues().frameGap, 1.0);
         EXPECT_EQ(d.form.DialogValues().coordDecimals, 6);
@@ -253,9 +267,10 @@ TEST(NoteOptions, ShownAndSaved) {
         d.view.edit3.text = u"A\u00B6B\u00B6C";
         d.form.Button2Click();
     }
-    EXPECT_EQ(ReadBytes(dir.StateFile()), kBom +
-                                               "pane=shown\r\nlinePitch=4.5\r\nshoulder=1\r\nframe=1\r\nframeGap=\r\n"
-                                               "p2Side=0\r\ncoordDecimals=9\r\n");
+    EXPECT_EQ(ReadBytes(dir.StateFile()),
+              kBom +
+                  "pane=shown\r\nlinePitch=4.5\r\nshoulder=1\r\nframe=1\r\nframeGap=\r\n"
+                  "p2Side=0\r\ncoordDecimals=9\r\n");
     const std::string dat = ReadBytes(dir.DatFile());
     EXPECT_EQ(std::count(dat.begin(), dat.end(), '\n'), 8);
     EXPECT_NE(dat.find("A" + kMark + "B" + kMark + "C\r\n"), std::string::npos);

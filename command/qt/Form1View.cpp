@@ -59,7 +59,8 @@ public:
                 return ToQString(BoxFromText(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
                                                                  static_cast<std::size_t>(s.size()))));
             };
-            if (!input.contains(u'\r') && !input.contains(u'\n') && !input.contains(QChar(0))) return Acceptable;
+            if (!input.contains(u'\r') && !input.contains(u'\n') && !input.contains(QChar(0)))
+                return Acceptable;
             const QString head = box(input.left(pos));
             input = box(input);
             pos = static_cast<int>(std::min(head.size(), input.size()));

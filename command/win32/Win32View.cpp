@@ -120,7 +120,9 @@ void TWin32TextCombo::SkipHeading(int32_t i) {
 }
 
 bool TWin32CheckBox::Checked() const { return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-void TWin32CheckBox::SetChecked(bool on) { SendMessageW(hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+void TWin32CheckBox::SetChecked(bool on) {
+    SendMessageW(hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 
 std::vector<std::u16string> TWin32TextCombo::Items() const {
     std::vector<std::u16string> items;
@@ -485,7 +487,8 @@ void TWin32View::CreateOptions() {
         if (name == "RadioGroup3") AddRadioGroup(radioGroup3_, c, kIdRadioGroup3);
         else if (name == "RadioGroup4") AddRadioGroup(radioGroup4_, c, kIdRadioGroup4);
         else if (name == "CheckBox1")
-            checkBox1_.hwnd = AddControl(L"BUTTON", c, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, kIdCheckBox1);
+            checkBox1_.hwnd =
+                AddControl(L"BUTTON", c, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, kIdCheckBox1);
         else if (name == "Edit4") AddEdit(edit4_, c, kIdEdit4);
         else if (name == "Edit5") AddEdit(edit5_, c, kIdEdit5);
         else if (name == "Edit6") AddEdit(edit6_, c, kIdEdit6);

@@ -734,9 +734,12 @@ private slots:
                 const char* control;
                 const char* focus;
             };
-            const Stop stops[] = {{"RadioGroup3", "RadioGroup3.0"}, {"RadioGroup4", "RadioGroup4.0"},
-                                  {"CheckBox1", "CheckBox1"},      {"Label6", "Edit4"},
-                                  {"Label8", "Edit5"},             {"Label10", "Edit6"}};
+            const Stop stops[] = {{"RadioGroup3", "RadioGroup3.0"},
+                                  {"RadioGroup4", "RadioGroup4.0"},
+                                  {"CheckBox1", "CheckBox1"},
+                                  {"Label6", "Edit4"},
+                                  {"Label8", "Edit5"},
+                                  {"Label10", "Edit6"}};
             for (const Stop& s : stops) {
                 r.W("Edit3")->setFocus();
                 r.Key(DialogControl(s.control).accelerator, Qt::AltModifier);
@@ -759,8 +762,10 @@ private slots:
             r.Key(Qt::Key_Escape);
             saved = ReadAll(r.state);
         }
-        QCOMPARE(saved, kBom + "pane=shown\r\nlinePitch=4.5\r\nshoulder=1\r\nframe=2\r\nframeGap=1\r\n"
-                               "p2Side=1\r\ncoordDecimals=0\r\n");
+        QCOMPARE(saved,
+                 kBom +
+                     "pane=shown\r\nlinePitch=4.5\r\nshoulder=1\r\nframe=2\r\nframeGap=1\r\n"
+                     "p2Side=1\r\ncoordDecimals=0\r\n");
         Run next({}, {}, {}, {}, saved);
         QCOMPARE(next.view.RadioGroup4().ItemIndex(), 2);
         QCOMPARE(next.W<QLineEdit>("Edit4")->text(), QStringLiteral("4.5"));
@@ -770,7 +775,9 @@ private slots:
     // The list offers the stock phrases after the recent texts, under their
     // headings, which cannot be chosen; choosing a phrase fills the box.
     void phrasesInTheList() {
-        const QByteArray phrases = S(u"【仕上げ】\r\n外壁：ALC板 t=100¶アクリル樹脂系吹付タイル\r\n【座標】\r\nX={X} Y={Y}\r\n").toUtf8();
+        const QByteArray phrases =
+            S(u"【仕上げ】\r\n外壁：ALC板 t=100¶アクリル樹脂系吹付タイル\r\n【座標】\r\nX={X} Y={Y}\r\n")
+                .toUtf8();
         Run r({}, kBom + "R5\r\n", {}, phrases);
         auto* box = r.W<QComboBox>("Edit3");
         QCOMPARE(box->count(), 5);

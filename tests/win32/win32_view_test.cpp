@@ -338,8 +338,9 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
         } else {  // as wide as its text
             EXPECT_GT(b.w, 10);
             EXPECT_GE(b.h, 13);
-            EXPECT_LE(b.x + b.w, c.parent == std::string_view("Panel3") ? DialogControl("Panel3").width
-                                                                          : kFormClientWidth);
+            EXPECT_LE(
+                b.x + b.w,
+                c.parent == std::string_view("Panel3") ? DialogControl("Panel3").width : kFormClientWidth);
         }
         EXPECT_TRUE(IsWindowVisible(h)) << "shown with the dialog";
     }
@@ -733,7 +734,10 @@ TEST_F(Win32ViewTest, CtrlEnterTypesANewLine) {
     EXPECT_EQ(view_->Edit3().Text(), u"A" + m + u"B");
     Key(WM_KEYDOWN, VK_RETURN);
     EXPECT_TRUE(view_->Closed());
-    EXPECT_EQ(ReadFileBytes(dir_ + kHistory), "\xEF\xBB\xBF" "A\xC2\xB6" "B\r\n");
+    EXPECT_EQ(ReadFileBytes(dir_ + kHistory),
+              "\xEF\xBB\xBF"
+              "A\xC2\xB6"
+              "B\r\n");
 }
 
 // Each of the note's options is reached with its Alt key (a label's takes
@@ -746,12 +750,10 @@ TEST_F(Win32ViewTest, OptionsByKeyboard) {
     const struct {
         const char* control;
         HWND want;
-    } stops[] = {{"RadioGroup3", view_->RadioGroup3Win().items[0]},
-                 {"RadioGroup4", view_->RadioGroup4Win().items[0]},
-                 {"CheckBox1", view_->ControlHandle("CheckBox1")},
-                 {"Label6", view_->ControlHandle("Edit4")},
-                 {"Label8", view_->ControlHandle("Edit5")},
-                 {"Label10", view_->ControlHandle("Edit6")}};
+    } stops[] = {
+        {"RadioGroup3", view_->RadioGroup3Win().items[0]}, {"RadioGroup4", view_->RadioGroup4Win().items[0]},
+        {"CheckBox1", view_->ControlHandle("CheckBox1")},  {"Label6", view_->ControlHandle("Edit4")},
+        {"Label8", view_->ControlHandle("Edit5")},         {"Label10", view_->ControlHandle("Edit6")}};
     EXPECT_EQ(view_->RadioGroup2().ItemIndex(), 0);
     for (const auto& s : stops) {
         SCOPED_TRACE(s.control);
@@ -886,7 +888,8 @@ TEST_F(Win32ViewTest, PreviewPaneShownAndHidden) {
         RECT r;
         GetClientRect(dlg_, &r);
         EXPECT_EQ(r.bottom, kFormClientHeight + (shown ? kOptionsHeight : 0));
-        EXPECT_EQ(IsWindowVisible(view_->ControlHandle("Edit4")) != FALSE, shown);  // the options with the pane
+        EXPECT_EQ(IsWindowVisible(view_->ControlHandle("Edit4")) != FALSE,
+                  shown);  // the options with the pane
         GetWindowRect(dlg_, &r);
         EXPECT_EQ(r.left, before.left);  // it widens to the right
         EXPECT_EQ(r.top, before.top);
