@@ -19,9 +19,19 @@ struct TEditControl {
 // A single-line edit that also offers texts to choose from (an editable combo
 // box): the list opens with its drop button or the system's key, and choosing
 // an item puts its text into the edit. The items never change by themselves.
+// Items marked as headings (of the stock phrases' groups) are shown
+// apart and cannot be chosen.
 struct TTextComboControl : TEditControl {
-    virtual void SetItems(const std::vector<std::u16string>& items) = 0;  // the text stays as it is
+    // The text stays as it is; `headings` empty or one flag an item.
+    virtual void SetItems(const std::vector<std::u16string>& items,
+                          const std::vector<bool>& headings = {}) = 0;
     virtual std::vector<std::u16string> Items() const = 0;
+};
+
+struct TCheckBoxControl {
+    virtual ~TCheckBoxControl() = default;
+    virtual bool Checked() const = 0;
+    virtual void SetChecked(bool on) = 0;  // by the program: no click is reported
 };
 
 struct TRadioGroupControl {
@@ -55,7 +65,8 @@ struct TScreenRect {
 };
 
 // The preview pane to the right of the designed controls: showing it widens
-// the window by its width, hiding it gives the designed window back.
+// the window by its width and shows the note's options below (the window
+// kOptionsHeight higher); hiding it gives the designed window back.
 struct TPreviewControl {
     virtual ~TPreviewControl() = default;
     virtual void SetVisible(bool shown) = 0;
@@ -89,4 +100,11 @@ struct TFormView {
     virtual TComboBoxControl& ComboBox1() = 0;
     virtual TLabelControl& LabelM() = 0;
     virtual TPreviewControl& Preview() = 0;
+    // The note's options, shown with the pane.
+    virtual TRadioGroupControl& RadioGroup3() = 0;  // the shoulder's attachment
+    virtual TRadioGroupControl& RadioGroup4() = 0;  // the frame
+    virtual TCheckBoxControl& CheckBox1() = 0;      // P2's side chooses the direction
+    virtual TEditControl& Edit4() = 0;              // line pitch
+    virtual TEditControl& Edit5() = 0;              // the frame's gap
+    virtual TEditControl& Edit6() = 0;              // decimals of {X} and {Y}
 };

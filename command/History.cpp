@@ -15,10 +15,10 @@ namespace {
 constexpr std::size_t kTextLimit = static_cast<std::size_t>(DialogControl("Edit3").maxLength);
 
 // The first read takes more than the largest file SaveHistory() writes (a
-// byte-order mark and 20 lines of 255 units at three bytes each, with CR
-// LF); each further one four times as much, up to the last.
-constexpr std::size_t kFirstRead = 16 * 1024;
-constexpr std::size_t kLastRead = 256 * 1024;
+// byte-order mark and 20 lines as long as the box takes at three bytes a
+// unit, with CR LF); each further one four times as much, up to the last.
+constexpr std::size_t kFirstRead = 160 * 1024;
+constexpr std::size_t kLastRead = 2560 * 1024;
 static_assert(3 + kHistoryCount * (kTextLimit * 3 + 2) <= kFirstRead);
 
 // Adds `line` to the list as the history keeps it, unless it is blank, is
@@ -65,10 +65,9 @@ bool IsUtf8(std::string_view b, bool cut) {
     return true;
 }
 
-// The text of a history file's bytes: with a byte-order mark as the mark
-// says; without one as UTF-8 when the bytes are UTF-8 (what most editors
-// save), else in the ANSI code page. A NUL ends the text.
-std::u16string DecodeHistory(std::string_view bytes, bool whole) {
+}  // namespace
+
+std::u16string DecodeTextFile(std::string_view bytes, bool whole) {
     if (!HasMark(bytes)) {
         const std::string_view text = bytes.substr(0, bytes.find('\0'));
         if (IsUtf8(text, !whole && text.size() == bytes.size()))
@@ -77,8 +76,6 @@ std::u16string DecodeHistory(std::string_view bytes, bool whole) {
     leadernote::platform::TextEncoding enc{};
     return leadernote::platform::DecodeText(bytes, enc);
 }
-
-}  // namespace
 
 std::u16string HistoryText(const std::u16string& text) {
     std::u16string t = TJGdata::OneLine(text);
@@ -97,7 +94,7 @@ std::vector<std::u16string> PushHistory(const std::u16string& text, const std::v
 }
 
 std::vector<std::u16string> ParseHistory(std::string_view bytes, bool whole) {
-    const std::u16string text = DecodeHistory(bytes, whole);
+    const std::u16string text = DecodeTextFile(bytes, whole);
     std::vector<std::u16string> lines = leadernote::platform::SplitLines(text);
     // A line cut by the end of the bytes read: whole when more of it was read
     // than is kept, one unit to spare for a character cut in two.

@@ -1,7 +1,9 @@
 // The recent annotation texts: the last texts confirmed with OK, most recent
 // first, offered by the annotation text box and kept in a file of their own
 // beside the executable (UTF-8 with a byte-order mark, CR LF, a text a line,
-// so that it can be edited in any text editor).
+// so that it can be edited in any text editor). A note of several lines is
+// one line of the file, as the annotation text box shows it: its lines
+// joined with kLineMark (Unit1.h).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,14 @@ std::u16string HistoryText(const std::u16string& text);
 // of `list`; each as HistoryText() keeps it, blank ones and repeats left
 // out, kHistoryCount at most.
 std::vector<std::u16string> PushHistory(const std::u16string& text, const std::vector<std::u16string>& list);
+
+// The text of a file that the drafter may write (the history, the stock
+// phrases): with a byte-order mark as the mark says (UTF-8, UTF-16); without
+// one as UTF-8 when the bytes are UTF-8 (what most editors save), else in
+// the ANSI code page (code page 932). A NUL ends the text. `whole`: the
+// bytes are the whole file; else they are its start, which may end inside
+// a UTF-8 character.
+std::u16string DecodeTextFile(std::string_view bytes, bool whole);
 
 // The texts of a history file's bytes: its usable lines in order, as
 // PushHistory() keeps them. A byte-order mark (UTF-8, UTF-16) says the

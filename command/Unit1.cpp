@@ -8,12 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include <cmath>
+
 #include "History.h"
 #include "Leader.h"
+#include "Phrases.h"
 #include "Preview.h"
 #include "WholeFile.h"
 #include <leadernote/MyFunc.h>
 #include <leadernote/Platform.h>
+#include <leadernote/Trig.h>
 
 std::size_t SingleLineLength(std::u16string_view s) {
     const std::size_t n = s.find_first_of(std::u16string_view(u"\r\n\0", 3));
@@ -29,14 +33,16 @@ constexpr int32_t kDefaultTop = 50;
 // The pane state file's words; only the first line counts.
 const std::u16string kPaneHidden = u"hidden";
 const std::u16string kPaneShown = u"shown";
-// A state file is read this far at most: its first line is a short word.
+// 1.0.0's pane state file is read this far at most: its first line is a short word.
 constexpr std::size_t kPaneFileRead = 256;
+// The state file is read this far at most: a few short lines.
+constexpr std::size_t kStateFileRead = 4096;
 
 // The settings file is read this far at most (a large file costs no more):
 // well beyond the eight lines the dialog writes, a byte-order mark and at
 // most three bytes a unit (five numbers of at most eleven characters, the
 // three edit texts at their length limits), each line with CR LF.
-constexpr std::size_t kDatFileRead = 16 * 1024;
+constexpr std::size_t kDatFileRead = 32 * 1024;
 constexpr std::size_t kLongestNumber = 11;  // "-2147483648"
 constexpr std::size_t kEditUnits = static_cast<std::size_t>(
     DialogControl("Edit1").maxLength + DialogControl("Edit2").maxLength + DialogControl("Edit3").maxLength);
@@ -90,23 +96,102 @@ std::u16string StyleValues(double w, double h, double d) {
 
 }  // namespace
 
+std::u16string NoteFromBox(std::u16string_view box) {
+    std::u16string note(box);
+    std::replace(note.begin(), note.end(), kLineMark, u'\n');
+    return note;
+}
+
+std::u16string BoxFromText(std::u16string_view text, bool paste) {
+    text = text.substr(0, text.find(u'\0'));
+    if (paste) text = text.substr(0, text.find_last_not_of(u"\r\n") + 1);  // npos + 1: nothing left
+    std::u16string box;
+    box.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            box += kLineMark;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            box += c;
+        }
+    }
+    return box;
+}
+
 TPasteCut PasteCut(std::u16string_view pasted, int32_t room) {
-    const std::size_t first = SingleLineLength(pasted);
     TPasteCut cut;
-    // A copied cell or line often ends in a line break: that is no line left out.
-    cut.lines = pasted.substr(first).find_first_not_of(std::u16string_view(u"\r\n\0", 3)) !=
-        std::u16string_view::npos;
-    cut.length = static_cast<int64_t>(first) > std::max<int64_t>(room, 0);
+    cut.length = static_cast<int64_t>(BoxFromText(pasted, true).size()) > std::max<int64_t>(room, 0);
     return cut;
 }
 
 std::u16string PasteCutNote(TPasteCut cut) {
     const std::u16string limit = IntStr(DialogControl("Edit3").maxLength);
-    if (cut.lines && cut.length)
-        return u"貼り付けた文字の2行目以降と、" + limit + u"文字を超えた分を省きました";
-    if (cut.lines) return u"貼り付けた文字の2行目以降を省きました";
     if (cut.length) return u"貼り付けた文字のうち" + limit + u"文字を超えた分を省きました";
     return {};
+}
+
+int32_t DirectionOfP2(const TJGdata& jg) {
+    if (jg.IPointN < 2) return -1;
+    const TCadIndPoint p1 = LeaderPoint(jg, 1), p2 = LeaderPoint(jg, 2);
+    double s = 0.0, c = 1.0;
+    SinCosZ(jg.Jikukaku / 180.0 * kPi, s, c);
+    const double along = (p2.x - p1.x) * c + (p2.y - p1.y) * s;
+    // Across the axis within what the points' digits tell apart: no side.
+    const double size = std::max({std::abs(p1.x), std::abs(p1.y), std::abs(p2.x), std::abs(p2.y)});
+    if (!std::isfinite(along) || std::abs(along) <= size * 1e-12) return -1;
+    return along > 0.0 ? 0 : 1;
+}
+
+namespace {
+
+// The state file's keys.
+constexpr std::u16string_view kKeyPane = u"pane", kKeyPitch = u"linePitch", kKeyShoulder = u"shoulder",
+                              kKeyFrame = u"frame", kKeyGap = u"frameGap", kKeySide = u"p2Side",
+                              kKeyDecimals = u"coordDecimals";
+
+// An option's edit text as kept: one line, no longer than its edit takes.
+std::u16string OptionText(std::u16string_view s, const char* edit) {
+    s = s.substr(0, SingleLineLength(s));
+    return std::u16string(s.substr(0, static_cast<std::size_t>(DialogControl(edit).maxLength)));
+}
+
+}  // namespace
+
+std::vector<std::u16string> OptionLines(const TNoteOptions& o) {
+    const auto line = [](std::u16string_view key, const std::u16string& value) {
+        return std::u16string(key) + u"=" + value;
+    };
+    return {line(kKeyPane, o.paneShown ? kPaneShown : kPaneHidden),
+            line(kKeyPitch, OptionText(o.linePitch, "Edit4")),
+            line(kKeyShoulder, IntStr(o.shoulder)),
+            line(kKeyFrame, IntStr(o.frame)),
+            line(kKeyGap, OptionText(o.frameGap, "Edit5")),
+            line(kKeySide, o.p2Side ? u"1" : u"0"),
+            line(kKeyDecimals, OptionText(o.coordDecimals, "Edit6"))};
+}
+
+TNoteOptions ParseOptionLines(const std::vector<std::u16string>& lines) {
+    TNoteOptions o;
+    const auto index = [](const std::u16string& v, int32_t count, int32_t& to) {
+        const std::u16string t = StripSpaces(v);
+        const int32_t i = StrToIntZ(t);
+        if (t == IntStr(i) && i >= 0 && i < count) to = i;
+    };
+    for (const std::u16string& line : lines) {
+        const std::size_t eq = line.find(u'=');
+        if (eq == std::u16string::npos) continue;
+        const std::u16string key = StripSpaces(line.substr(0, eq)), value = line.substr(eq + 1);
+        if (key == kKeyPane) o.paneShown = StripSpaces(value) != kPaneHidden;
+        else if (key == kKeyPitch) o.linePitch = OptionText(value, "Edit4");
+        else if (key == kKeyShoulder)
+            index(value, static_cast<int32_t>(std::size(kShoulderItems)), o.shoulder);
+        else if (key == kKeyFrame) index(value, static_cast<int32_t>(std::size(kFrameItems)), o.frame);
+        else if (key == kKeyGap) o.frameGap = OptionText(value, "Edit5");
+        else if (key == kKeySide) o.p2Side = StripSpaces(value) == u"1";
+        else if (key == kKeyDecimals) o.coordDecimals = OptionText(value, "Edit6");
+    }
+    return o;
 }
 
 std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
@@ -160,11 +245,20 @@ void TForm1::FormShow() {
     DatFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".dat");
     HistFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".history.txt");
     PaneFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".preview.txt");
+    StateFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".state.txt");
+    PhraseFile = AppPath.empty() ? std::u16string() : ChangeExt(exePath_, u".phrases.txt");
     // The pane first: the window's place on the screen is found for its shown size.
     OpenPaneFile();
     view_.Preview().SetVisible(PreviewShown);
     OpenDatFile();
+    view_.RadioGroup3().SetItemIndex(options_.shoulder);
+    view_.RadioGroup4().SetItemIndex(options_.frame);
+    view_.CheckBox1().SetChecked(options_.p2Side);
+    view_.Edit4().SetText(options_.linePitch);
+    view_.Edit5().SetText(options_.frameGap);
+    view_.Edit6().SetText(options_.coordDecimals);
     OpenHistFile();
+    OpenPhraseFile();
     view_.LabelM().SetCaption(u"");
     OKflag = false;
     JG = std::make_unique<TJGdata>();
@@ -172,6 +266,12 @@ void TForm1::FormShow() {
     if (!AppPath.empty()) JG->OpenTempFile(TJGdata::TempFilePath(exePath_));
     JG->S_Init();
     FillComboBox1();
+    FillTextList();
+    // The side of P2 chooses the direction that the group then shows.
+    if (view_.CheckBox1().Checked()) {
+        const int32_t side = DirectionOfP2(*JG);
+        if (side >= 0) view_.RadioGroup2().SetItemIndex(side);
+    }
     ready_ = true;
     ControlsChanged();
 }
@@ -200,6 +300,14 @@ void TForm1::ComboBox1Select() {
     TComboBoxControl& cb = view_.ComboBox1();
     const int32_t i = cb.ItemIndex();
     cb.SetHint(i >= 0 && i < cb.Count() ? cb.Item(i) : std::u16string());
+}
+
+void TForm1::CheckBox1Click() {
+    if (view_.CheckBox1().Checked() && JG) {
+        const int32_t side = DirectionOfP2(*JG);
+        if (side >= 0) view_.RadioGroup2().SetItemIndex(side);
+    }
+    ControlsChanged();
 }
 
 void TForm1::Button3Click() {
@@ -247,7 +355,14 @@ TLeaderValues TForm1::DialogValues() {
     v.styleIndex = view_.ComboBox1().ItemIndex();
     v.direction = view_.RadioGroup2().ItemIndex();
     v.distance = StrToFloatZ(view_.Edit2().Text());
-    v.text = view_.Edit3().Text();
+    v.text = NoteFromBox(view_.Edit3().Text());
+    v.linePitch = StrToFloatZ(view_.Edit4().Text());
+    v.shoulder = static_cast<TShoulder>(std::clamp(view_.RadioGroup3().ItemIndex(), 0, 2));
+    v.frame = static_cast<TFrame>(std::clamp(view_.RadioGroup4().ItemIndex(), 0, 2));
+    // An empty gap is the default one; anything else as typed.
+    const std::u16string gap = view_.Edit5().Text();
+    v.frameGap = StripSpaces(gap).empty() ? 1.0 : StrToFloatZ(gap);
+    v.coordDecimals = std::clamp(StrToIntZ(view_.Edit6().Text()), 0, 6);
     return v;
 }
 
@@ -336,7 +451,34 @@ void TForm1::SaveDatFile() {
 
 void TForm1::OpenHistFile() {
     historyRead_ = HistFile.empty() || LoadHistory(HistFile, history_);
-    view_.Edit3().SetItems(history_);
+    FillTextList();
+}
+
+void TForm1::OpenPhraseFile() {
+    phrases_.clear();
+    phraseHeadings_.clear();
+    if (PhraseFile.empty()) return;
+    for (const TPhrase& p : LoadPhrases(PhraseFile)) {
+        phrases_.push_back(p.text);
+        phraseHeadings_.push_back(p.heading);
+    }
+}
+
+void TForm1::FillTextList() {
+    std::vector<std::u16string> items;
+    // The texts the drafter selected in the drawing, as the box holds them,
+    // each once, before the recent texts.
+    if (JG)
+        for (const TCadEntText& t : JG->EntText) {
+            const std::u16string text = HistoryText(BoxFromText(t.st));
+            if (!StripSpaces(text).empty() && std::find(items.begin(), items.end(), text) == items.end())
+                items.push_back(text);
+        }
+    items.insert(items.end(), history_.begin(), history_.end());
+    std::vector<bool> headings(items.size(), false);
+    items.insert(items.end(), phrases_.begin(), phrases_.end());
+    headings.insert(headings.end(), phraseHeadings_.begin(), phraseHeadings_.end());
+    view_.Edit3().SetItems(items, headings);
 }
 
 void TForm1::SaveHistFile() {
@@ -347,18 +489,40 @@ void TForm1::SaveHistFile() {
 
 void TForm1::OpenPaneFile() {
     PreviewShown = true;
-    if (PaneFile.empty() || !FileExistsZ(PaneFile)) return;
+    options_ = {};
+    // The state file; until it is there, 1.0.0's pane state.
+    const bool state = !StateFile.empty() && FileExistsZ(StateFile);
+    const std::u16string& file = state ? StateFile : PaneFile;
+    if (file.empty() || !FileExistsZ(file)) return;
     try {
         std::string bytes;
         bool whole = false;
-        if (!leadernote::platform::ReadFileStart(PaneFile, kPaneFileRead, bytes, whole)) return;
+        if (!leadernote::platform::ReadFileStart(file, state ? kStateFileRead : kPaneFileRead, bytes, whole))
+            return;
         leadernote::platform::TextEncoding enc{};
         const std::u16string text = leadernote::platform::DecodeText(bytes, enc);
-        PreviewShown = StripSpaces(text.substr(0, text.find_first_of(u"\r\n"))) != kPaneHidden;
-    } catch (...) { PreviewShown = true; }
+        if (state) {
+            options_ = ParseOptionLines(leadernote::platform::SplitLines(text));
+        } else {
+            options_.paneShown = StripSpaces(text.substr(0, text.find_first_of(u"\r\n"))) != kPaneHidden;
+        }
+    } catch (...) { options_ = {}; }
+    PreviewShown = options_.paneShown;
 }
 
 void TForm1::SavePaneFile() {
-    if (PaneFile.empty()) return;
-    SaveLinesWhole(PaneFile, PreviewShown ? &kPaneShown : &kPaneHidden, 1);
+    if (StateFile.empty()) return;
+    // Before the show (no controls read yet) the options are as read.
+    TNoteOptions o = options_;
+    o.paneShown = PreviewShown;
+    if (closed_ || ready_) {
+        o.shoulder = std::max(view_.RadioGroup3().ItemIndex(), 0);
+        o.frame = std::max(view_.RadioGroup4().ItemIndex(), 0);
+        o.p2Side = view_.CheckBox1().Checked();
+        o.linePitch = view_.Edit4().Text();
+        o.frameGap = view_.Edit5().Text();
+        o.coordDecimals = view_.Edit6().Text();
+    }
+    const std::vector<std::u16string> lines = OptionLines(o);
+    SaveLinesWhole(StateFile, lines.data(), lines.size());
 }

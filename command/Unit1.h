@@ -26,6 +26,31 @@ inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u
 inline constexpr const auto& kMarkItems = leadernote::scene::kMarkGlyphs;
 // The two direction items of RadioGroup2: to the right, to the left.
 inline constexpr const char16_t* kDirectionItems[2] = {u"\u53F3\u51FA\u3057", u"\u5DE6\u51FA\u3057"};
+// The shoulder's attachment items of RadioGroup3, in TShoulder's order.
+inline constexpr const char16_t* kShoulderItems[3] = {u"最下行の下", u"上下振り分け", u"各行に下線"};
+// The frame items of RadioGroup4, in TFrame's order.
+inline constexpr const char16_t* kFrameItems[3] = {u"なし", u"四角", u"丸"};
+
+// ---- a note of several lines in the single-line annotation text box ----
+
+// The box shows a line break of the note as this mark (the pilcrow, which
+// code page 932 also has), Ctrl+Enter types it, a paste turns line breaks
+// into it; the recent texts' and the stock phrases' files write a note of
+// several lines on one line with it. It is never a character of the note.
+inline constexpr char16_t kLineMark = u'\u00B6';
+// A note holds this many lines of this many UTF-16 units at most (the
+// preview says what OK cuts beyond).
+inline constexpr int32_t kNoteLineCount = 10;
+inline constexpr int32_t kNoteLineLength = 255;
+// The box's length limit: ten full lines and the marks between them.
+inline constexpr int32_t kNoteBoxLength = kNoteLineCount * kNoteLineLength + kNoteLineCount - 1;
+
+// The note of the box's text: each mark a u'\n'.
+std::u16string NoteFromBox(std::u16string_view box);
+// The box's text of a note or of pasted text: each line break (CR LF, CR or
+// LF) a mark; a NUL ends the text. `paste`: line breaks at the end (a copied
+// cell or line ends in one) are left out.
+std::u16string BoxFromText(std::u16string_view text, bool paste = false);
 
 // ---- the dialog as designed: one description for both views and their tests ----
 
@@ -35,6 +60,9 @@ inline constexpr int32_t kFormClientHeight = 296;
 // The preview pane, to the right of the designed controls: shown, the client
 // area is this much wider.
 inline constexpr int32_t kPreviewPaneWidth = 280;
+// The note's options below the designed window and the pane, shown with the
+// pane: shown, the client area is also this much higher.
+inline constexpr int32_t kOptionsHeight = 84;
 // The form's colour (clMoneyGreen), RGB r + 256 g + 65536 b.
 inline constexpr int32_t kFormColour = 0xC0DCC0;
 // The font of every control: Tahoma at this many pixels, whatever the screen's density.
@@ -44,7 +72,7 @@ inline constexpr int32_t kDialogFontPx = 13;
 // TextCombo: a single-line edit with a drop-down list of texts to choose from
 // (an editable combo box); ComboBox: a drop-down list without typing; Pane: the
 // preview's picture.
-enum class TControlKind { Panel, PushButton, RadioGroup, Edit, TextCombo, ComboBox, Label, Pane };
+enum class TControlKind { Panel, PushButton, RadioGroup, Edit, TextCombo, ComboBox, Label, Pane, CheckBox };
 
 struct TControlDesc {
     const char* name;  // designer name; the views' object name
@@ -76,7 +104,7 @@ inline constexpr TControlDesc kDialogControls[] = {
      kDirectionItems, static_cast<int32_t>(std::size(kDirectionItems)), 2},
     {"Edit2", TControlKind::Edit, "Panel1", u"0.5", 176, 166, 65, 24, 4, 0, 16, true, nullptr, 0, 0},
     // The annotation text; its list holds the recent texts.
-    {"Edit3", TControlKind::TextCombo, "Panel1", u"", 8, 208, 297, 24, 5, 0, 255, false, nullptr, 0, 0},
+    {"Edit3", TControlKind::TextCombo, "Panel1", u"", 8, 208, 297, 24, 5, 0, kNoteBoxLength, false, nullptr, 0, 0},
     {"Button1", TControlKind::PushButton, "Panel2", u"ＯＫ (&Y)", 4, 4, 85, 35, 6, u'Y', 0, false, nullptr, 0, 0},
     {"Button2", TControlKind::PushButton, "Panel2", u"キャンセル (&N)", 100, 4, 130, 35, 7, u'N', 0, false,
      nullptr, 0, 0},
@@ -94,6 +122,26 @@ inline constexpr TControlDesc kDialogControls[] = {
     // The preview pane, beside the designed window and as high as it.
     {"Preview", TControlKind::Pane, "Form1", nullptr, kFormClientWidth, 0, kPreviewPaneWidth, kFormClientHeight,
      -1, 0, 0, false, nullptr, 0, 0},
+    // The note's options, below the designed window and the pane, in the tab
+    // order after the designed controls. A label with an accelerator names
+    // the edit that follows it.
+    {"Panel3", TControlKind::Panel, "Form1", nullptr, 0, kFormClientHeight, kFormClientWidth + kPreviewPaneWidth,
+     kOptionsHeight, -1, 0, 0, false, nullptr, 0, 0},
+    {"RadioGroup3", TControlKind::RadioGroup, "Panel3", u"肩の位置(&K)", 8, 4, 300, 41, 9, u'K', 0, false,
+     kShoulderItems, static_cast<int32_t>(std::size(kShoulderItems)), 3},
+    {"RadioGroup4", TControlKind::RadioGroup, "Panel3", u"文字囲み(&W)", 316, 4, 150, 41, 10, u'W', 0, false,
+     kFrameItems, static_cast<int32_t>(std::size(kFrameItems)), 3},
+    {"CheckBox1", TControlKind::CheckBox, "Panel3", u"P2の側に出す(&S)", 472, 18, 116, 20, 11, u'S', 0, false,
+     nullptr, 0, 0},
+    {"Label6", TControlKind::Label, "Panel3", u"行間(&G)", 8, 56, 0, 0, -1, u'G', 0, false, nullptr, 0, 0},
+    {"Edit4", TControlKind::Edit, "Panel3", u"", 58, 52, 41, 24, 12, 0, 16, true, nullptr, 0, 0},
+    {"Label7", TControlKind::Label, "Panel3", u"図寸mm", 103, 56, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    {"Label8", TControlKind::Label, "Panel3", u"囲みの間隔(&A)", 160, 56, 0, 0, -1, u'A', 0, false, nullptr, 0, 0},
+    {"Edit5", TControlKind::Edit, "Panel3", u"1", 246, 52, 41, 24, 13, 0, 16, true, nullptr, 0, 0},
+    {"Label9", TControlKind::Label, "Panel3", u"図寸mm", 291, 56, 0, 0, -1, 0, 0, false, nullptr, 0, 0},
+    {"Label10", TControlKind::Label, "Panel3", u"{X}{Y}の小数桁(&R)", 348, 56, 0, 0, -1, u'R', 0, false, nullptr, 0,
+     0},
+    {"Edit6", TControlKind::Edit, "Panel3", u"0", 462, 52, 33, 24, 14, 0, 1, true, nullptr, 0, 0},
 };
 // clang-format on
 
@@ -138,16 +186,35 @@ std::size_t SingleLineLength(std::u16string_view s);
 std::pair<int32_t, int32_t> PlaceOnScreen(int32_t left, int32_t top, int32_t width, int32_t height,
                                           const std::vector<TScreenRect>& screens);
 
-// What a single-line edit left out of a paste: the lines after the first
-// (when they hold more than line ends), and what of the first line found no
-// room under the edit's length limit.
+// What the annotation text box left out of a paste: what of the pasted text,
+// as the box holds it (BoxFromText), found no room under its length limit.
 struct TPasteCut {
-    bool lines = false;
     bool length = false;
 };
-// The cut of a paste of `pasted` into an edit that had room for `room` more
-// characters (its limit less the characters kept around the selection).
+// The cut of a paste of `pasted` into the box when it had room for `room`
+// more characters (its limit less the characters kept around the selection).
 TPasteCut PasteCut(std::u16string_view pasted, int32_t room);
+
+// The direction (RadioGroup2's index: 0 to the right, 1 to the left) on
+// whose side of P1 P2 lies along the drawing's axis; -1 when P2 lies across
+// the axis from P1 (or the context holds no points).
+int32_t DirectionOfP2(const TJGdata& jg);
+
+// The note's options and the pane's state as their state file keeps them:
+// the edits' texts as typed, the groups' indexes.
+struct TNoteOptions {
+    bool paneShown = true;
+    std::u16string linePitch;  // empty: the style's height and a half
+    int32_t shoulder = 0;
+    int32_t frame = 0;
+    std::u16string frameGap = u"1";
+    bool p2Side = false;
+    std::u16string coordDecimals = u"0";
+};
+// The state file's lines ("key=value", unknown keys and bad values passed
+// over), and the options they give.
+std::vector<std::u16string> OptionLines(const TNoteOptions& o);
+TNoteOptions ParseOptionLines(const std::vector<std::u16string>& lines);
 // The reason line's note on a cut paste; empty when nothing was left out.
 std::u16string PasteCutNote(TPasteCut cut);
 
@@ -161,7 +228,9 @@ public:
     std::u16string AppPath;    // folder of the executable, with trailing delimiter; empty: unknown
     std::u16string DatFile;    // executable path with the extension ".dat"; empty: none
     std::u16string HistFile;   // executable path with the extension ".history.txt"; empty: none
-    std::u16string PaneFile;   // executable path with the extension ".preview.txt"; empty: none
+    std::u16string PaneFile;   // executable path with the extension ".preview.txt" (1.0.0's); empty: none
+    std::u16string StateFile;  // executable path with the extension ".state.txt"; empty: none
+    std::u16string PhraseFile;  // executable path with the extension ".phrases.txt"; empty: none
     bool PreviewShown = true;  // the preview pane is shown
     bool OKflag = false;
     int32_t cb1 = 0;
@@ -171,6 +240,8 @@ public:
     void Button1Click();
     void Button2Click();
     void ComboBox1Select();
+    // CheckBox1 has been switched: on, the direction follows P2's side.
+    void CheckBox1Click();
     // Shows or hides the preview pane.
     void Button3Click();
     // A control's value has changed (a key typed, an item chosen): the
@@ -186,10 +257,14 @@ public:
     // The recent texts into Edit3's list; after OK the confirmed one first.
     void OpenHistFile();
     void SaveHistFile();
-    // Whether the preview pane is shown: a file of one line, "hidden" or
-    // "shown"; anything else or no file shows it. Written at every close.
+    // The pane's state and the note's options: the state file, or where
+    // there is none yet the pane's state of 1.0.0's file (a line "hidden"
+    // or "shown"; anything else or no file shows it). Written at every close,
+    // whole or not at all.
     void OpenPaneFile();
     void SavePaneFile();
+    // The stock phrases of the drafter's own file (never written).
+    void OpenPhraseFile();
 
     // The leader's values as the controls hold them now: what OK checks and
     // writes, and what the preview draws.
@@ -205,7 +280,12 @@ private:
     bool historyRead_ = true;              // false: a file is there that could not be read
     std::u16string pasteNote_;             // what the last paste into Edit3 left out
     std::u16string pastedText_;            // Edit3's text right after that paste
+    TNoteOptions options_;                 // as read, until the controls hold them
+    std::vector<std::u16string> phrases_;  // the stock phrases' list items, headings among them
+    std::vector<bool> phraseHeadings_;     // which of them are headings
     void FillComboBox1();
+    // Edit3's list: the host's texts, the recent texts, the stock phrases.
+    void FillTextList();
     void WriteLeader();
     // Puts the window where PlaceOnScreen() places it from (left, top), at its current size.
     void PlaceWindow(int32_t left, int32_t top);

@@ -51,6 +51,7 @@ run_target() {
     reader) seeds+=(samples tests/data "$gen"); options+=(-max_len=16384 -dict=fuzz/reader.dict) ;;
     settings) seeds+=(tests/data/golden); options+=(-max_len=4096) ;;
     history) options+=(-max_len=8192) ;;
+    phrases) options+=(-max_len=16384) ;;
     number) options+=(-max_len=128) ;;
   esac
   if "$SAN_BUILD/fuzz/$t" "$corpus" "${seeds[@]}" "${options[@]}" \

@@ -38,9 +38,13 @@ using MemoryEdit = MemoryEditOf<TEditControl>;
 
 struct MemoryTextCombo : MemoryEditOf<TTextComboControl> {
     using MemoryEditOf::MemoryEditOf;
-    void SetItems(const std::vector<std::u16string>& i) override { items = i; }
+    void SetItems(const std::vector<std::u16string>& i, const std::vector<bool>& h = {}) override {
+        items = i;
+        headings = h;
+    }
     std::vector<std::u16string> Items() const override { return items; }
     std::vector<std::u16string> items;
+    std::vector<bool> headings;
 };
 
 // Stores any index it is given, so tests see what the logic asked for.
@@ -51,6 +55,12 @@ struct MemoryRadioGroup : TRadioGroupControl {
     void SetItemIndex(int32_t i) override { index = i; }
     int32_t count;
     int32_t index = -1;
+};
+
+struct MemoryCheckBox : TCheckBoxControl {
+    bool Checked() const override { return checked; }
+    void SetChecked(bool on) override { checked = on; }
+    bool checked = false;
 };
 
 struct MemoryComboBox : TComboBoxControl {
@@ -114,7 +124,8 @@ struct MemoryWindow : TFormWindow {
     // and a title bar.
     static constexpr int32_t kDesignedWidth = 318;
     int32_t left = 0, top = 0;
-    int32_t width = kDesignedWidth, height = 325;
+    static constexpr int32_t kDesignedHeight = 325;
+    int32_t width = kDesignedWidth, height = kDesignedHeight;
     std::vector<TScreenRect> screens{{0, 0, 1920, 1040}};
 };
 
@@ -122,6 +133,7 @@ inline void MemoryPreview::SetVisible(bool shown) {
     visible = shown;
     ++visibleCalls;
     window.width = MemoryWindow::kDesignedWidth + (shown ? kPreviewPaneWidth : 0);
+    window.height = MemoryWindow::kDesignedHeight + (shown ? kOptionsHeight : 0);
 }
 
 struct MemoryView : TFormView {
@@ -134,6 +146,12 @@ struct MemoryView : TFormView {
     TComboBoxControl& ComboBox1() override { return combo; }
     TLabelControl& LabelM() override { return labelM; }
     TPreviewControl& Preview() override { return preview; }
+    TRadioGroupControl& RadioGroup3() override { return radio3; }
+    TRadioGroupControl& RadioGroup4() override { return radio4; }
+    TCheckBoxControl& CheckBox1() override { return check1; }
+    TEditControl& Edit4() override { return edit4; }
+    TEditControl& Edit5() override { return edit5; }
+    TEditControl& Edit6() override { return edit6; }
 
     // Close() hands the close to this form, as a real view does.
     void Attach(TForm1& f) { form = &f; }
@@ -147,6 +165,12 @@ struct MemoryView : TFormView {
     MemoryComboBox combo{*this};
     MemoryLabel labelM;
     MemoryPreview preview{window};
+    MemoryRadioGroup radio3{3};
+    MemoryRadioGroup radio4{3};
+    MemoryCheckBox check1;
+    MemoryEdit edit4{*this, "Edit4"};
+    MemoryEdit edit5{*this, "Edit5"};
+    MemoryEdit edit6{*this, "Edit6"};
 
     TForm1* form = nullptr;
     std::vector<std::string> focus;  // names of the controls that got the focus, in order
@@ -184,6 +208,8 @@ struct TempDir {
     std::filesystem::path DatFile() const { return File("leadernote.dat"); }
     std::filesystem::path HistFile() const { return File("leadernote.history.txt"); }
     std::filesystem::path PaneFile() const { return File("leadernote.preview.txt"); }
+    std::filesystem::path StateFile() const { return File("leadernote.state.txt"); }
+    std::filesystem::path PhraseFile() const { return File("leadernote.phrases.txt"); }
 
     std::filesystem::path path = folder.Path();
 };

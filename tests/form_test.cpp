@@ -79,14 +79,14 @@ constexpr bool IsTop(const TControlDesc& c) { return std::string_view(c.parent) 
 // Names are unique.
 static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) { return &DialogControl(c.name) != &c; }) ==
               nullptr);
-// Tab stops are numbered in table order, nine of them.
+// Tab stops are numbered in table order: the nine designed ones, then the six of the note's options.
 constexpr int32_t TabStopsInOrder() {
     int32_t next = 0;
     for (const TControlDesc& c : kDialogControls)
         if (c.tab >= 0 && c.tab != next++) return -1;
     return next;
 }
-static_assert(TabStopsInOrder() == 9);
+static_assert(TabStopsInOrder() == 15);
 // Each accelerator is marked with "&" in its caption.
 static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
                   const char16_t mark[] = {u'&', c.accelerator, 0};
@@ -105,13 +105,16 @@ static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
                   return c.kind == TControlKind::Pane &&
                       (!IsTop(c) || c.left != kFormClientWidth || c.top != 0 || c.height != kFormClientHeight);
               }) == nullptr);
-// Every control lies inside its parent (the pane inside the window widened by it).
+// Every control lies inside its parent (the pane and the options' panel inside
+// the window widened and heightened by them).
 static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
-                  const bool pane = c.kind == TControlKind::Pane;
+                  const bool pane = c.kind == TControlKind::Pane || std::string_view(c.name) == "Panel3";
                   const int32_t pw = pane ? kFormClientWidth + kPreviewPaneWidth
                       : IsTop(c)          ? kFormClientWidth
                                           : DialogControl(c.parent).width;
-                  const int32_t ph = IsTop(c) ? kFormClientHeight : DialogControl(c.parent).height;
+                  const int32_t ph = pane ? kFormClientHeight + kOptionsHeight
+                      : IsTop(c)          ? kFormClientHeight
+                                          : DialogControl(c.parent).height;
                   return c.left < 0 || c.top < 0 || c.left + c.width > pw || c.top + c.height > ph;
               }) == nullptr);
 
@@ -119,7 +122,7 @@ static_assert(FirstControlThat([](std::size_t, const TControlDesc& c) {
 // below its caption, filling the columns top to bottom, none overlapping,
 // for captions of the heights that the dialog's font has on either system.
 TEST(DialogTable, RadioItemsFillTheirGroup) {
-    for (const char* name : {"RadioGroup1", "RadioGroup2"}) {
+    for (const char* name : {"RadioGroup1", "RadioGroup2", "RadioGroup3", "RadioGroup4"}) {
         const TControlDesc& g = DialogControl(name);
         for (int32_t caption : {13, 16, 20}) {
             SCOPED_TRACE(testing::Message() << name << ", caption " << caption);

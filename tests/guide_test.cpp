@@ -114,8 +114,23 @@ TEST(Guide, ControlsAndKeysAsTheDialogHasThem) {
         EXPECT_TRUE(Has(Item(usage, Shown(directions)), "（" + U8(directions.items[i]) + "）"));
     }
     const TControlDesc& text = DialogControl("Edit3");
+    const std::string textItem = Item(usage, Shown(DialogControl("Label5")));
+    EXPECT_TRUE(Has(textItem, std::to_string(text.maxLength) + "文字まで"));
     EXPECT_TRUE(
-        Has(Item(usage, Shown(DialogControl("Label5"))), std::to_string(text.maxLength) + "文字まで"));
+        Has(textItem, std::to_string(kNoteLineLength) + " 文字、" + std::to_string(kNoteLineCount) + " 行"));
+    EXPECT_TRUE(Has(textItem, "「" + U8(std::u16string(1, kLineMark)) + "」"));
+    EXPECT_TRUE(Has(textItem, "Ctrl+Enter"));
+
+    // The note's options: each headed as the dialog shows it, with its Alt
+    // key (a label's names its edit), the groups with every choice.
+    for (const char* name : {"RadioGroup3", "RadioGroup4", "CheckBox1", "Label6", "Label8", "Label10"}) {
+        SCOPED_TRACE(name);
+        const TControlDesc& c = DialogControl(name);
+        const std::string item = Item(usage, Shown(c));
+        ASSERT_FALSE(item.empty()) << "no item headed " << Shown(c);
+        EXPECT_TRUE(Has(item, AltKey(c.accelerator))) << item;
+        for (int32_t i = 0; i < c.itemCount; ++i) EXPECT_TRUE(Has(item, U8(c.items[i]))) << U8(c.items[i]);
+    }
 
     // Alt+F4 (close) and Alt+↓ (open a drop-down list) are Windows' own; every
     // other Alt key belongs to a control.

@@ -50,8 +50,9 @@ TEST(HistoryOrder, ConfirmedTextGoesFirst) {
     newOnFull.insert(newOnFull.end(), twenty.begin(), twenty.end() - 1);
     Texts lastOnTop = {u"t20"};
     lastOnTop.insert(lastOnTop.end(), twenty.begin(), twenty.end() - 1);
-    const std::u16string kanji255(255, u'\u5B57');
-    const std::u16string x254(254, u'x');
+    // The box's limit: ten lines of 255 and the marks between them.
+    const std::u16string kanjiBox(kNoteBoxLength, u'\u5B57');
+    const std::u16string x254(kNoteBoxLength - 1, u'x');
     struct Case {
         const char* name;
         std::u16string text;
@@ -70,10 +71,10 @@ TEST(HistoryOrder, ConfirmedTextGoesFirst) {
         {"control characters only: not kept", u"\t\r\n", {u"C1"}, {u"C1"}},
         {"as written into the drawing", u"R\t5\r\n", {u"C1", u"R5"}, {u"R5", u"C1"}},
         {"spaces and case are the text's own", u" r5 ", {u"R5", u"r5"}, {u" r5 ", u"R5", u"r5"}},
-        {"cut to the length of the box", std::u16string(300, u'\u5B57'), {kanji255}, {kanji255}},
+        {"cut to the length of the box", std::u16string(kNoteBoxLength + 45, u'\u5B57'), {kanjiBox}, {kanjiBox}},
         {"a pair at the cut is left out whole", x254 + u"\U0002000By", {}, {x254}},
-        {"a pair before the cut stays", std::u16string(253, u'x') + u"\U0002000By",
-         {}, {std::u16string(253, u'x') + u"\U0002000B"}},
+        {"a pair before the cut stays", std::u16string(kNoteBoxLength - 2, u'x') + u"\U0002000By",
+         {}, {std::u16string(kNoteBoxLength - 2, u'x') + u"\U0002000B"}},
         {"a lone surrogate as the file keeps it", std::u16string(u"a\xD800" "b"), {}, {u"a\uFFFDb"}},
         {"a lone high surrogate at the cut", x254 + u"\xD800" u"y", {}, {x254 + u"\uFFFD"}},
         {"a list edited by hand is tidied", u"C1", {u"R5", u"", u"R5", u"  ", u"x\ty", u"C1"},
@@ -143,7 +144,7 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
         {"a NUL ends the text", kBom + "R5\r\nC1" + '\0' + "t=2.3\r\n", {"R5", "C1"}},
         {"blank, repeated and control lines", kBom + "\r\n   \r\nR5\r\n\tR5\r\n\x01\x1F\r\n", {"R5"}},
         {"more than twenty texts", kBom + over20, first20},
-        {"a line longer than a text", kBom + std::string(300, 'x') + "\r\nC1", {std::string(255, 'x'), "C1"}},
+        {"a line longer than a text", kBom + std::string(3000, 'x') + "\r\nC1", {std::string(kNoteBoxLength, 'x'), "C1"}},
         {"binary", "\x89PNG\r\n\x1A\n\x01\x02\x03\r"s, {U8(leadernote::platform::AnsiToUtf16("\x89PNG"))}},
     };
     // clang-format on
@@ -172,8 +173,8 @@ TEST_F(HistoryFile, HugeFiles) {
         {"twenty texts first", kBom + over20 + std::string(8 << 20, 'x'), U8s(Numbered(20))},
         {"texts after blank lines", kBom + std::string(100000, '\n') + "late\r\n", {"late"}},
         {"few texts, then megabytes", kBom + "C1\r\nR5\r\n" + blanks + "far\r\n", {"C1", "R5"}},
-        {"past the last read", kBom + "C1\r\n" + std::string(300000, '\n') + "far\r\n", {"C1"}},
-        {"no line end at all", kBom + std::string(3 << 20, 'x'), {std::string(255, 'x')}},
+        {"past the last read", kBom + "C1\r\n" + std::string(3 << 20, '\n') + "far\r\n", {"C1"}},
+        {"no line end at all", kBom + std::string(3 << 20, 'x'), {std::string(kNoteBoxLength, 'x')}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -186,7 +187,7 @@ TEST_F(HistoryFile, HugeFiles) {
 // The start of a longer file: a last line without its end is partial, and
 // kept only when the part read is longer than a text is kept.
 TEST(HistoryParse, StartOfALongerFile) {
-    const std::string x255(255, 'x'), x256(256, 'x');
+    const std::string x255(kNoteBoxLength, 'x'), x256(kNoteBoxLength + 1, 'x');
     struct Case {
         const char* name;
         std::string bytes;

@@ -23,6 +23,11 @@ const std::string kBom = "\xEF\xBB\xBF";
 const std::string& kHost = kDialogHost;
 const std::string kShownFile = kBom + "shown\r\n";
 const std::string kHiddenFile = kBom + "hidden\r\n";
+// The state file with every option at its default.
+std::string StateBytes(bool shown) {
+    return kBom + (shown ? "pane=shown" : "pane=hidden") +
+        "\r\nlinePitch=\r\nshoulder=0\r\nframe=0\r\nframeGap=1\r\np2Side=0\r\ncoordDecimals=0\r\n";
+}
 
 using Dialog = ShownDialog;
 
@@ -148,8 +153,10 @@ TEST_F(PaneTest, MissingExchangeFileIsSaid) {
     }
 }
 
-// The state file: written at every close, shown or hidden as the pane was;
-// read at the next show. A missing or unreadable file shows the pane.
+// The pane's state: 1.0.0's file (a line "hidden" or "shown") is read while
+// the state file is not there yet; the state file is written at every close,
+// shown or hidden as the pane was, and read at the next show, the old file
+// left as it was and no longer read. A missing or unreadable file shows the pane.
 TEST_F(PaneTest, StateFile) {
     struct Case {
         const char* name;
@@ -197,8 +204,12 @@ TEST_F(PaneTest, StateFile) {
             else d.form.Button2Click();
             EXPECT_EQ(d.form.OKflag, c.ok);
         }
-        EXPECT_EQ(ReadBytes(dir.PaneFile()), c.shownAfter ? kShownFile : kHiddenFile);
+        EXPECT_EQ(ReadBytes(dir.StateFile()), StateBytes(c.shownAfter));
+        EXPECT_EQ(std::filesystem::exists(dir.PaneFile()), c.file.has_value());
+        if (c.file) { EXPECT_EQ(ReadBytes(dir.PaneFile()), *c.file); }
         EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
+        // Read once: the old file says the opposite now, the state file counts.
+        ASSERT_TRUE(WriteBytes(dir.PaneFile(), c.shownAfter ? kHiddenFile : kShownFile));
         Dialog next(dir);
         EXPECT_EQ(next.view.preview.visible, c.shownAfter);
     }
@@ -223,9 +234,9 @@ TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
         TempDir dir;
         ASSERT_TRUE(WriteBytes(dir.TempFile(), kHost));
         if (c.oldFile) {
-            ASSERT_TRUE(WriteBytes(dir.PaneFile(), kShownFile));
+            ASSERT_TRUE(WriteBytes(dir.StateFile(), StateBytes(true)));
         } else {
-            std::filesystem::create_directory(dir.PaneFile());
+            std::filesystem::create_directory(dir.StateFile());
         }
         Dialog d(dir);
         EXPECT_TRUE(d.view.preview.visible);
@@ -233,7 +244,7 @@ TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
         d.view.edit3.text = u"C1";
         {
             const FileStepHookScope refuse([&](FileStep step, std::u16string_view name, std::size_t) {
-                return !(c.oldFile && step == c.refused && NameEndsWith(name, u"leadernote.preview.txt"));
+                return !(c.oldFile && step == c.refused && NameEndsWith(name, u"leadernote.state.txt"));
             });
             d.form.Button1Click();
         }
@@ -241,9 +252,9 @@ TEST_F(PaneTest, UnwritableStateFileIsSkipped) {
         EXPECT_NE(ReadBytes(dir.TempFile()).find("C1"), std::string::npos);
         EXPECT_TRUE(std::filesystem::exists(dir.DatFile()));
         if (c.oldFile) {
-            EXPECT_EQ(ReadBytes(dir.PaneFile()), kShownFile);
+            EXPECT_EQ(ReadBytes(dir.StateFile()), StateBytes(true));
         } else {
-            EXPECT_TRUE(std::filesystem::is_directory(dir.PaneFile()));
+            EXPECT_TRUE(std::filesystem::is_directory(dir.StateFile()));
         }
         EXPECT_EQ(LeftoverNewFiles(dir.path), std::vector<std::string>{});
     }
@@ -288,51 +299,78 @@ TEST_F(PaneTest, PreviewingSavesNothing) {
     EXPECT_EQ(datAfter[true], kBom + "20\r\n30\r\n4\r\n3\r\n0\r\n1\r\n0.5\r\nC1\r\n");
 }
 
-// What a paste into a single-line edit leaves out: the lines after its first
-// (a final line break is none), and the part of the first line beyond the
-// room left under the limit.
+// What a paste into the annotation text box leaves out: only what finds no
+// room under its limit, the pasted lines counted as the box holds them (each
+// line break one mark, CR LF too; the line breaks at the end none).
 TEST(PasteCut, WhatIsLeftOut) {
     const std::u16string x336(336, u'x');
     struct Case {
         const char* what;
         std::u16string pasted;
         int32_t room;
-        bool lines, length;
+        bool length;
     };
     // clang-format off
     const Case cases[] = {
-        {"one short line", u"R5", 255, false, false},
-        {"two lines", u"R5\r\nC1", 255, true, false},
-        {"a line and its line break", u"R5\r\n", 255, false, false},
-        {"a line and blank lines", u"R5\n\r\n\r", 255, false, false},
-        {"a second line of spaces", u"R5\n ", 255, true, false},
-        {"336 characters", x336, 255, false, true},
-        {"just the room left", u"ABC", 3, false, false},
-        {"one more than the room", u"ABCD", 3, false, true},
-        {"no room at all", u"A", 0, false, true},
-        {"both", x336 + u"\nC1", 255, true, true},
-        {"a NUL ends the line", std::u16string(u"R5\0C1", 5), 255, true, false},
+        {"one short line", u"R5", 255, false},
+        {"two lines", u"R5\r\nC1", 255, false},
+        {"two lines, just the room left", u"R5\r\nC1", 5, false},
+        {"two lines, one more than the room", u"R5\r\nC1", 4, true},
+        {"a line and its line break", u"R5\r\n", 2, false},
+        {"a line and blank lines", u"R5\n\r\n\r", 2, false},
+        {"336 characters", x336, 255, true},
+        {"just the room left", u"ABC", 3, false},
+        {"one more than the room", u"ABCD", 3, true},
+        {"no room at all", u"A", 0, true},
+        {"a NUL ends the text", std::u16string(u"R5\0C1", 5), 2, false},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TPasteCut cut = PasteCut(c.pasted, c.room);
-        EXPECT_EQ(cut.lines, c.lines);
-        EXPECT_EQ(cut.length, c.length);
+        EXPECT_EQ(PasteCut(c.pasted, c.room).length, c.length);
     }
     EXPECT_EQ(U8(PasteCutNote({})), "");
-    EXPECT_EQ(U8(PasteCutNote({true, false})), "貼り付けた文字の2行目以降を省きました");
-    EXPECT_EQ(U8(PasteCutNote({false, true})), "貼り付けた文字のうち255文字を超えた分を省きました");
-    EXPECT_EQ(U8(PasteCutNote({true, true})), "貼り付けた文字の2行目以降と、255文字を超えた分を省きました");
+    EXPECT_EQ(U8(PasteCutNote({true})),
+              "貼り付けた文字のうち" + std::to_string(kNoteBoxLength) + "文字を超えた分を省きました");
+}
+
+// The box's text and the note: line breaks as marks and back, CR LF one break.
+TEST(NoteBox, LineBreaksAndMarks) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        bool paste;
+        std::u16string box;
+    };
+    const std::u16string m(1, kLineMark);
+    const Case cases[] = {
+        {"one line", u"R5", false, u"R5"},
+        {"CR LF, CR and LF", u"A\r\nB\rC\nD", false, u"A" + m + u"B" + m + u"C" + m + u"D"},
+        {"a blank line between", u"A\r\n\r\nB", false, u"A" + m + m + u"B"},
+        {"LF CR is two breaks", u"A\n\rB", false, u"A" + m + m + u"B"},
+        {"typed breaks at the end stay", u"A\r\n", false, u"A" + m},
+        {"pasted breaks at the end go", u"A\r\n\n", true, u"A"},
+        {"pasted breaks at the start stay", u"\r\nA", true, m + u"A"},
+        {"only breaks pasted", u"\r\n\r\n", true, u""},
+        {"a NUL ends the text", std::u16string(u"A\nB\0C", 5), false, u"A" + m + u"B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(U8(BoxFromText(c.text, c.paste)), U8(c.box));
+    }
+    EXPECT_EQ(U8(NoteFromBox(u"外壁：ALC板 t=100" + m + u"アクリル樹脂系吹付タイル")),
+              "外壁：ALC板 t=100\nアクリル樹脂系吹付タイル");
+    EXPECT_EQ(kNoteBoxLength, 10 * 255 + 9);
 }
 
 // A cut paste is said in the reason line while the text is what the paste
 // left, beside a refusal's reason; OK still writes the leader.
 TEST_F(PaneTest, CutPasteIsSaidUntilTheTextChanges) {
     Dialog d(dir);
-    const std::string note = "貼り付けた文字の2行目以降を省きました";
+    const std::string note =
+        "貼り付けた文字のうち" + std::to_string(kNoteBoxLength) + "文字を超えた分を省きました";
     d.view.edit3.text = u"R5";
-    d.form.Edit3Pasted({true, false});
+    d.form.Edit3Pasted({true});
     EXPECT_EQ(d.view.preview.last.reasons,
               std::vector<std::u16string>{leadernote::platform::Utf8ToUtf16(note)});
     d.view.edit1.text = u"0";  // a scale OK refuses: both are said
@@ -354,7 +392,7 @@ TEST_F(PaneTest, CutPasteIsSaidUntilTheTextChanges) {
                   leadernote::platform::Utf8ToUtf16(note)});  // the same text as the paste left
     d.form.Edit3Pasted({});                           // a paste that left nothing out
     EXPECT_TRUE(d.view.preview.last.reasons.empty());
-    d.form.Edit3Pasted({false, true});
+    d.form.Edit3Pasted({true});
     d.form.Button1Click();
     EXPECT_TRUE(d.form.OKflag);
     EXPECT_NE(ReadBytes(dir.TempFile()).find("R5"), std::string::npos);

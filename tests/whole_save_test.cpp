@@ -39,7 +39,7 @@ namespace {
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kOldSettings = kBom + "10\r\n20\r\n0\r\n1\r\n0\r\n0\r\n0.5\r\nold\r\n";
 const std::string kOldHistory = kBom + "old\r\n";
-const std::string kOldPane = kBom + "shown\r\n";
+const std::string kOldPane = kBom + "pane=shown\r\nframe=1\r\n";
 constexpr int kKilled = 86;  // the exit code of a process the hook ended
 
 // The four files of the dialog's folder.
@@ -56,7 +56,7 @@ struct Folder {
     fs::path TempFile() const { return File("JWC_TEMP.TXT"); }
     fs::path DatFile() const { return File("leadernote.dat"); }
     fs::path HistFile() const { return File("leadernote.history.txt"); }
-    fs::path PaneFile() const { return File("leadernote.preview.txt"); }
+    fs::path PaneFile() const { return File("leadernote.state.txt"); }
 };
 
 Files ReadFiles(const Folder& dir) {
@@ -90,7 +90,7 @@ void SaveAsInstance(const Folder& dir, int who) {
     TForm1 form(view, dir.Exe());
     form.DatFile = dir.DatFile().u16string();
     form.HistFile = dir.HistFile().u16string();
-    form.PaneFile = dir.PaneFile().u16string();
+    form.StateFile = dir.PaneFile().u16string();
     view.window.left = 100 + who;
     view.edit3.text = who == 0 ? u"A" : std::u16string(200, u'\u6587');
     form.PreviewShown = who == 0;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -50,8 +51,21 @@ namespace {
 // text, which ends at the cursor; the text after the cursor stays.
 class TSingleLineValidator final : public QValidator {
 public:
-    using QValidator::QValidator;
+    TSingleLineValidator(QObject* parent, bool note) : QValidator(parent), note_(note) {}
     State validate(QString& input, int& pos) const override {
+        if (note_) {
+            // A note keeps its lines: each break a mark, the cursor after the same text.
+            const auto box = [](const QString& s) {
+                return ToQString(BoxFromText(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                                                 static_cast<std::size_t>(s.size()))));
+            };
+            if (!input.contains(u'\r') && !input.contains(u'\n') && !input.contains(QChar(0)))
+                return Acceptable;
+            const QString head = box(input.left(pos));
+            input = box(input);
+            pos = static_cast<int>(std::min(head.size(), input.size()));
+            return Acceptable;
+        }
         const auto lineLength = [](const QString& s) {
             return static_cast<qsizetype>(SingleLineLength(std::u16string_view(
                 reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()))));
@@ -64,15 +78,19 @@ public:
         pos = static_cast<int>(n);
         return Acceptable;
     }
+
+private:
+    bool note_;
 };
 
 }  // namespace
 
-TQtEdit::TQtEdit(QWidget* parent, const TControlDesc& desc) : QLineEdit(parent), limit_(desc.maxLength) {
+TQtEdit::TQtEdit(QWidget* parent, const TControlDesc& desc)
+    : QLineEdit(parent), limit_(desc.maxLength), note_(desc.kind == TControlKind::TextCombo) {
     Place(this, desc);
     setMaxLength(limit_);
     setText(Q(desc.caption));
-    setValidator(new TSingleLineValidator(this));
+    setValidator(new TSingleLineValidator(this, note_));
     if (desc.inputMethodOff) {
         // Numbers only: keep the input method out of the way.
         setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -108,7 +126,14 @@ void TQtEdit::SetFocus() {
 void TQtEdit::PasteAndReport() {
     const QString clip = QGuiApplication::clipboard()->text();
     const int32_t room = limit_ - static_cast<int32_t>(text().size() - selectedText().size());
-    paste();
+    if (note_) {
+        // Every line kept, a line break at the end of a copied cell or line left out.
+        insert(ToQString(BoxFromText(std::u16string_view(reinterpret_cast<const char16_t*>(clip.utf16()),
+                                                         static_cast<std::size_t>(clip.size())),
+                                     true)));
+    } else {
+        paste();
+    }
     if (onPasteCut && !clip.isEmpty())
         onPasteCut(PasteCut(std::u16string_view(reinterpret_cast<const char16_t*>(clip.utf16()),
                                                 static_cast<std::size_t>(clip.size())),
@@ -116,6 +141,13 @@ void TQtEdit::PasteAndReport() {
 }
 
 void TQtEdit::keyPressEvent(QKeyEvent* e) {
+    // Ctrl+Enter: a new line of the note (Enter alone still means OK).
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (note_ && enter && (e->modifiers() & Qt::ControlModifier) && !isReadOnly()) {
+        if (text().size() - selectedText().size() < maxLength()) insert(QString(QChar(kLineMark)));
+        e->accept();
+        return;
+    }
     if (onPasteCut && e == QKeySequence::Paste && !isReadOnly()) {
         PasteAndReport();
         e->accept();
@@ -154,10 +186,25 @@ void TQtTextCombo::SetFocus() { edit_->SetFocus(); }
 
 // Filling the list moves its current item, which puts that item's text into
 // the edit: no item is current afterwards, and the text is as before.
-void TQtTextCombo::SetItems(const std::vector<std::u16string>& items) {
+// Headings are drawn bold and cannot be chosen (the list and the arrow keys
+// pass over them).
+void TQtTextCombo::SetItems(const std::vector<std::u16string>& items, const std::vector<bool>& headings) {
     const std::u16string text = Text();
     clear();
-    for (const std::u16string& item : items) addItem(ToQString(item));
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::u16string& item : items) list << ToQString(item);
+    addItems(list);
+    if (auto* m = qobject_cast<QStandardItemModel*>(model())) {
+        for (std::size_t i = 0; i < headings.size() && i < items.size(); ++i) {
+            if (!headings[i]) continue;
+            QStandardItem* item = m->item(static_cast<int>(i));
+            item->setFlags(Qt::NoItemFlags);
+            QFont f = font();
+            f.setBold(true);
+            item->setFont(f);
+        }
+    }
     setCurrentIndex(-1);
     SetText(text);
 }
@@ -291,6 +338,12 @@ void TQtComboBox::showPopup() {
     QComboBox::showPopup();
 }
 
+// ------------------------------------------------------------ TQtCheckBox
+
+TQtCheckBox::TQtCheckBox(QWidget* parent, const TControlDesc& desc) : QCheckBox(Q(desc.caption), parent) {
+    Place(this, desc);
+}
+
 // --------------------------------------------------------------- TQtLabel
 
 TQtLabel::TQtLabel(QWidget* parent, const TControlDesc& desc) : QLabel(parent) {
@@ -366,6 +419,23 @@ TForm1View::TForm1View()
     button2_ = MakeButton(panel2_, DialogControl("Button2"));
     button3_ = MakeButton(panel2_, DialogControl("Button3"));
     preview_ = new TQtPreviewPane(this, DialogControl("Preview"));
+    // The note's options, hidden with the pane.
+    panel3_ = MakePanel(this, DialogControl("Panel3"));
+    radioGroup3_ = new TQtRadioGroup(panel3_, DialogControl("RadioGroup3"));
+    radioGroup4_ = new TQtRadioGroup(panel3_, DialogControl("RadioGroup4"));
+    checkBox1_ = new TQtCheckBox(panel3_, DialogControl("CheckBox1"));
+    edit4_ = new TQtEdit(panel3_, DialogControl("Edit4"));
+    edit5_ = new TQtEdit(panel3_, DialogControl("Edit5"));
+    edit6_ = new TQtEdit(panel3_, DialogControl("Edit6"));
+    // A label with an accelerator takes the focus to the edit after it in the table.
+    for (std::size_t i = 0; i < std::size(kDialogControls); ++i) {
+        const TControlDesc& c = kDialogControls[i];
+        if (c.kind != TControlKind::Label || std::string_view(c.parent) != "Panel3") continue;
+        auto* label = new TQtLabel(panel3_, c);
+        if (c.accelerator != 0 && i + 1 < std::size(kDialogControls))
+            label->setBuddy(panel3_->findChild<QWidget*>(QString::fromLatin1(kDialogControls[i + 1].name)));
+    }
+    panel3_->hide();
 
     // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;
@@ -397,9 +467,12 @@ TForm1View::TForm1View()
     };
 
     // Every change of a value, typed, chosen or set, reaches the preview.
-    for (TQtEdit* e : {edit1_, edit2_, edit3_->Edit()})
+    connect(checkBox1_, &QAbstractButton::clicked, this, [this] {
+        if (form_ != nullptr) form_->CheckBox1Click();
+    });
+    for (TQtEdit* e : {edit1_, edit2_, edit3_->Edit(), edit4_, edit5_, edit6_})
         connect(e, &QLineEdit::textChanged, this, [this] { Changed(); });
-    for (TQtRadioGroup* g : {radioGroup1_, radioGroup2_})
+    for (TQtRadioGroup* g : {radioGroup1_, radioGroup2_, radioGroup3_, radioGroup4_})
         for (int i = 0; i < g->Count(); ++i)
             connect(g->Button(i), &QAbstractButton::toggled, this, [this](bool on) {
                 if (on) Changed();

@@ -3,6 +3,7 @@
 // event goes to TForm1.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -28,7 +29,9 @@ std::u16string FromQString(const QString& s);
 
 // A single-line edit. The length limit applies to typing and pasting only: a
 // longer text set by the program is kept whole and may then only shrink. A
-// paste is cut at its first line break, as in a single-line edit of Windows.
+// paste is cut at its first line break, as in a single-line edit of Windows;
+// in the annotation text's edit (a note of several lines) each line break
+// becomes kLineMark instead, and Ctrl+Enter types one.
 class TQtEdit final : public QLineEdit, public TEditControl {
 public:
     TQtEdit(QWidget* parent, const TControlDesc& desc);
@@ -45,6 +48,7 @@ protected:
 
 private:
     int limit_;
+    bool note_;  // the annotation text: line breaks are kept as marks
     void FitLimit();
     // Pastes the clipboard's text as the edit does, then reports the cut.
     void PasteAndReport();
@@ -60,7 +64,7 @@ public:
     std::u16string Text() const override;
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
-    void SetItems(const std::vector<std::u16string>& items) override;
+    void SetItems(const std::vector<std::u16string>& items, const std::vector<bool>& headings) override;
     std::vector<std::u16string> Items() const override;
     TQtEdit* Edit() const { return edit_; }
     // An empty list does not open.
@@ -111,6 +115,14 @@ public:
     void showPopup() override;
 };
 
+// A check box; only a click by the drafter is reported (QAbstractButton::clicked).
+class TQtCheckBox final : public QCheckBox, public TCheckBoxControl {
+public:
+    TQtCheckBox(QWidget* parent, const TControlDesc& desc);
+    bool Checked() const override { return isChecked(); }
+    void SetChecked(bool on) override { setChecked(on); }
+};
+
 // A plain-text label.
 class TQtLabel final : public QLabel, public TLabelControl {
 public:
@@ -140,6 +152,12 @@ public:
     TComboBoxControl& ComboBox1() override { return *comboBox1_; }
     TLabelControl& LabelM() override { return *labelM_; }
     TPreviewControl& Preview() override { return *preview_; }
+    TRadioGroupControl& RadioGroup3() override { return *radioGroup3_; }
+    TRadioGroupControl& RadioGroup4() override { return *radioGroup4_; }
+    TCheckBoxControl& CheckBox1() override { return *checkBox1_; }
+    TEditControl& Edit4() override { return *edit4_; }
+    TEditControl& Edit5() override { return *edit5_; }
+    TEditControl& Edit6() override { return *edit6_; }
 
     // TFormWindow
     int32_t Left() const override;
@@ -175,4 +193,11 @@ private:
     QPushButton* button2_;
     QPushButton* button3_;
     TQtPreviewPane* preview_;
+    QFrame* panel3_;
+    TQtRadioGroup* radioGroup3_;
+    TQtRadioGroup* radioGroup4_;
+    TQtCheckBox* checkBox1_;
+    TQtEdit* edit4_;
+    TQtEdit* edit5_;
+    TQtEdit* edit6_;
 };

@@ -90,7 +90,12 @@ TQtPreviewPane::TQtPreviewPane(QWidget* parent, const TControlDesc& desc) : QWid
 
 void TQtPreviewPane::SetVisible(bool shown) {
     setVisible(shown);
-    parentWidget()->setFixedSize(kFormClientWidth + (shown ? width() : 0), kFormClientHeight);
+    // The note's options below come and go with the pane.
+    if (auto* options =
+            parentWidget()->findChild<QWidget*>(QStringLiteral("Panel3"), Qt::FindDirectChildrenOnly))
+        options->setVisible(shown);
+    parentWidget()->setFixedSize(kFormClientWidth + (shown ? width() : 0),
+                                 kFormClientHeight + (shown ? kOptionsHeight : 0));
 }
 
 void TQtPreviewPane::SetPreview(TPreview preview) {

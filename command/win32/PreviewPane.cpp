@@ -144,7 +144,9 @@ private:
 
 void TWin32Preview::SetVisible(bool shown) {
     ShowWindow(hwnd, shown ? SW_SHOWNA : SW_HIDE);
-    owner->FitClientArea(kFormClientWidth + (shown ? kPreviewPaneWidth : 0));
+    owner->ShowOptions(shown);
+    owner->FitClientArea(kFormClientWidth + (shown ? kPreviewPaneWidth : 0),
+                         kFormClientHeight + (shown ? kOptionsHeight : 0));
 }
 
 void TWin32Preview::SetPreview(TPreview preview) {

@@ -86,13 +86,42 @@ std::u16string TWin32TextCombo::Text() const { return WindowText(hwnd); }
 void TWin32TextCombo::SetText(const std::u16string& s) { SetWindowTextW(hwnd, W(s)); }
 void TWin32TextCombo::SetFocus() { FocusControl(combo); }
 
-void TWin32TextCombo::SetItems(const std::vector<std::u16string>& items) {
+void TWin32TextCombo::SetItems(const std::vector<std::u16string>& items, const std::vector<bool>& marks) {
     // Emptying the list empties the edit too: the text is put back.
     const std::u16string text = Text();
+    SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    SendMessageW(combo, CB_INITSTORAGE, items.size(), static_cast<LPARAM>(items.size() * 64));
     for (const std::u16string& item : items)
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item)));
+    SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
+    headings = marks;
+    chosen = -1;
     SetText(text);
+}
+
+bool TWin32TextCombo::IsHeading(int32_t i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < headings.size() && headings[static_cast<std::size_t>(i)];
+}
+
+void TWin32TextCombo::SkipHeading(int32_t i) {
+    if (!IsHeading(i)) {
+        chosen = i;
+        return;
+    }
+    const int32_t n = static_cast<int32_t>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    const int32_t step = i < chosen ? -1 : 1;
+    int32_t to = i;
+    while (to >= 0 && to < n && IsHeading(to)) to += step;
+    if (to < 0 || to >= n) to = chosen;
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(to), 0);
+    if (to < 0) SetText(typed);
+    chosen = to;
+}
+
+bool TWin32CheckBox::Checked() const { return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void TWin32CheckBox::SetChecked(bool on) {
+    SendMessageW(hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 std::vector<std::u16string> TWin32TextCombo::Items() const {
@@ -236,21 +265,26 @@ bool TWin32View::Create() {
     if (!hwnd_) return false;
     SetWindowTextW(hwnd_, W(kAppTitle));
     CreateControls();
-    FitClientArea(kFormClientWidth);
+    FitClientArea(kFormClientWidth, kFormClientHeight);
     return true;
 }
 
-void TWin32View::FitClientArea(int width) {
+void TWin32View::ShowOptions(bool shown) {
+    optionsShown_ = shown;
+    for (HWND h : options_) ShowWindow(h, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWin32View::FitClientArea(int width, int height) {
     DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
     DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
-    RECT rc = {0, 0, width, kFormClientHeight};
+    RECT rc = {0, 0, width, height};
     AdjustWindowRectEx(&rc, style, FALSE, exStyle);
     SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Correct once for a frame that differs from the computed one.
     RECT client = {};
     GetClientRect(hwnd_, &client);
-    int dw = width - client.right, dh = kFormClientHeight - client.bottom;
+    int dw = width - client.right, dh = height - client.bottom;
     if (dw || dh) {
         RECT wr = WindowRect();
         SetWindowPos(hwnd_, nullptr, 0, 0, wr.right - wr.left + dw, wr.bottom - wr.top + dh,
@@ -306,10 +340,27 @@ LRESULT CALLBACK TWin32View::Edit3Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     auto* view = reinterpret_cast<TWin32View*>(self);
     HWND combo = view->edit3_.combo;
     const bool empty = SendMessageW(combo, CB_GETCOUNT, 0, 0) <= 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     switch (msg) {
+    case WM_GETDLGCODE:
+        // Ctrl+Enter is the edit's (a new line of the note), not the dialog's OK.
+        if (lp && ctrl) {
+            const MSG* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN)
+                return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        }
+        break;
     case WM_KEYDOWN:
         // F4 would open an empty list.
         if (wp == VK_F4 && empty) return 0;
+        if (wp == VK_RETURN && ctrl) {
+            const wchar_t mark[] = {static_cast<wchar_t>(kLineMark), 0};
+            SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(mark));
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wp == L'\n' && ctrl) return 0;  // Ctrl+Enter's character: the mark is typed already
         break;
     case WM_SYSKEYDOWN:
         if ((wp == VK_DOWN || wp == VK_UP) && empty) return 0;  // Alt+Down, Alt+Up
@@ -330,10 +381,12 @@ LRESULT CALLBACK TWin32View::Edit3Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
         const int32_t kept = GetWindowTextLengthW(hwnd) - static_cast<int32_t>(to > from ? to - from : 0);
         const int32_t room = DialogControl("Edit3").maxLength - kept;
-        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        // Every line kept, as the box shows them: each line break a mark.
+        const std::u16string box = BoxFromText(pasted, true);
+        SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(W(box)));
         if (view->form_ && !view->closed_ && !pasted.empty())
             view->form_->Edit3Pasted(PasteCut(pasted, room));
-        return r;
+        return 0;
     }
     case WM_NCDESTROY: RemoveWindowSubclass(hwnd, Edit3Proc, 1); break;
     }
@@ -361,10 +414,11 @@ void TWin32View::AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, i
 }
 
 void TWin32View::AddLabel(TWin32Label& label, const TControlDesc& c, int id) {
-    // A width of 0: as wide as the text, which SetCaption measures.
+    // A width of 0: as wide as the text, which SetCaption measures. A label
+    // with an accelerator takes the focus to the control created after it.
     label.autoSize = c.width == 0;
-    label.hwnd =
-        AddControl(L"STATIC", c, (label.autoSize ? SS_LEFT : SS_CENTER) | SS_NOPREFIX | WS_GROUP, 0, id);
+    const DWORD prefix = c.accelerator != 0 ? 0 : SS_NOPREFIX;
+    label.hwnd = AddControl(L"STATIC", c, (label.autoSize ? SS_LEFT : SS_CENTER) | prefix | WS_GROUP, 0, id);
     label.SetCaption(c.caption);
 }
 
@@ -388,6 +442,8 @@ void TWin32View::CreateControls() {
         AddControl(L"BUTTON", DialogControl("Button2"), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, kIdButton2);
     button3_ = AddControl(L"BUTTON", DialogControl("Button3"),
                           BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP | WS_GROUP, 0, kIdButton3);
+
+    CreateOptions();
 
     // The preview pane, hidden until the logic shows it.
     const TControlDesc& pane = DialogControl("Preview");
@@ -421,6 +477,37 @@ void TWin32View::CreateControls() {
     }
 }
 
+// The note's options in the table's order, which is their tab order; each
+// label before the edit it names. Hidden until the pane is shown.
+void TWin32View::CreateOptions() {
+    int label = 0;
+    for (const TControlDesc& c : kDialogControls) {
+        if (std::string_view(c.parent) != "Panel3") continue;
+        const std::string_view name = c.name;
+        if (name == "RadioGroup3") AddRadioGroup(radioGroup3_, c, kIdRadioGroup3);
+        else if (name == "RadioGroup4") AddRadioGroup(radioGroup4_, c, kIdRadioGroup4);
+        else if (name == "CheckBox1")
+            checkBox1_.hwnd =
+                AddControl(L"BUTTON", c, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, kIdCheckBox1);
+        else if (name == "Edit4") AddEdit(edit4_, c, kIdEdit4);
+        else if (name == "Edit5") AddEdit(edit5_, c, kIdEdit5);
+        else if (name == "Edit6") AddEdit(edit6_, c, kIdEdit6);
+        else if (c.kind == TControlKind::Label && label < 5) {
+            AddLabel(optionLabels_[label], c, kIdLabel6 + label);
+            ++label;
+        }
+    }
+    radioGroup3_.SetItemIndex(0);
+    radioGroup4_.SetItemIndex(0);
+    for (TWin32RadioGroup* g : {&radioGroup3_, &radioGroup4_}) {
+        options_.push_back(g->box);
+        options_.insert(options_.end(), g->items.begin(), g->items.end());
+    }
+    for (HWND h : {checkBox1_.hwnd, edit4_.hwnd, edit5_.hwnd, edit6_.hwnd}) options_.push_back(h);
+    for (const TWin32Label& l : optionLabels_) options_.push_back(l.hwnd);
+    ShowOptions(false);
+}
+
 HWND TWin32View::ControlHandle(std::string_view name) const {
     const std::pair<const char*, HWND> handles[] = {
         {"RadioGroup1", radioGroup1_.box},
@@ -439,6 +526,17 @@ HWND TWin32View::ControlHandle(std::string_view name) const {
         {"Label4", labels_[3].hwnd},
         {"Label5", labels_[4].hwnd},
         {"LabelM", labelM_.hwnd},
+        {"RadioGroup3", radioGroup3_.box},
+        {"RadioGroup4", radioGroup4_.box},
+        {"CheckBox1", checkBox1_.hwnd},
+        {"Edit4", edit4_.hwnd},
+        {"Edit5", edit5_.hwnd},
+        {"Edit6", edit6_.hwnd},
+        {"Label6", optionLabels_[0].hwnd},
+        {"Label7", optionLabels_[1].hwnd},
+        {"Label8", optionLabels_[2].hwnd},
+        {"Label9", optionLabels_[3].hwnd},
+        {"Label10", optionLabels_[4].hwnd},
     };
     for (const auto& [n, h] : handles)
         if (name == n) return h;
@@ -532,6 +630,7 @@ void TWin32View::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
     for (const char* panel : {"Panel1", "Panel2"}) DrawPanelFrame(dc, ClientRectOf(DialogControl(panel)));
+    if (optionsShown_) DrawPanelFrame(dc, ClientRectOf(DialogControl("Panel3")));
     EndPaint(hwnd_, &ps);
 }
 
@@ -586,12 +685,22 @@ INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case kIdEdit1:
         case kIdEdit2:
+        case kIdEdit4:
+        case kIdEdit5:
+        case kIdEdit6:
             if (code == EN_CHANGE) Changed();
+            return TRUE;
+        case kIdCheckBox1:
+            if (code == BN_CLICKED) form_->CheckBox1Click();
             return TRUE;
         case kIdEdit3:
             // A text chosen from the list reaches the edit only after this notification.
             if (code == CBN_EDITCHANGE) Changed();
-            if (code == CBN_SELCHANGE) PostMessageW(hwnd_, kMsgChanged, 0, 0);
+            if (code == CBN_SELCHANGE) {
+                // A heading is passed over (its text never reaches the box).
+                edit3_.SkipHeading(static_cast<int32_t>(SendMessageW(edit3_.combo, CB_GETCURSEL, 0, 0)));
+                PostMessageW(hwnd_, kMsgChanged, 0, 0);
+            }
             if (code == CBN_DROPDOWN) {
                 edit3_.typed = edit3_.Text();
                 edit3_.open = true;
@@ -613,7 +722,9 @@ INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         const bool mark = id >= kIdRadioGroup1Item && id < kIdRadioGroup1Item + radioGroup1_.Count();
         const bool direction = id >= kIdRadioGroup2Item && id < kIdRadioGroup2Item + radioGroup2_.Count();
-        if ((mark || direction) && code == BN_CLICKED) Changed();
+        const bool shoulder = id >= kIdRadioGroup3Item && id < kIdRadioGroup3Item + radioGroup3_.Count();
+        const bool frame = id >= kIdRadioGroup4Item && id < kIdRadioGroup4Item + radioGroup4_.Count();
+        if ((mark || direction || shoulder || frame) && code == BN_CLICKED) Changed();
         return FALSE;
     }
     case WM_CLOSE:

@@ -40,6 +40,16 @@ enum : int {
     kIdPreview = 146,
     kIdLabel1 = 151,  // 151..155: Label1..Label5
     kIdLabelM = 160,
+    // The note's options.
+    kIdRadioGroup3 = 170,
+    kIdRadioGroup3Item = 171,  // 171..173
+    kIdRadioGroup4 = 175,
+    kIdRadioGroup4Item = 176,  // 176..178
+    kIdCheckBox1 = 180,
+    kIdEdit4 = 181,
+    kIdEdit5 = 182,
+    kIdEdit6 = 183,
+    kIdLabel6 = 190,  // 190..194: Label6..Label10
 };
 
 class TWin32Edit final : public TEditControl {
@@ -58,11 +68,24 @@ public:
     HWND hwnd = nullptr;   // its edit
     std::u16string typed;  // the text when the list opened: Esc in the list gives it back
     bool open = false;     // the list is open and nothing chosen yet
+    std::vector<bool> headings;  // which items are headings, which cannot be chosen
+    int32_t chosen = -1;         // the item chosen last (never a heading)
     std::u16string Text() const override;
     void SetText(const std::u16string& s) override;
     void SetFocus() override;
-    void SetItems(const std::vector<std::u16string>& items) override;
+    void SetItems(const std::vector<std::u16string>& items, const std::vector<bool>& headings) override;
     std::vector<std::u16string> Items() const override;
+    bool IsHeading(int32_t i) const;
+    // The list's selection has moved to `i`: onto a heading it moves on past
+    // it, the way it went (or back where it was when there is nothing past).
+    void SkipHeading(int32_t i);
+};
+
+class TWin32CheckBox final : public TCheckBoxControl {
+public:
+    HWND hwnd = nullptr;
+    bool Checked() const override;
+    void SetChecked(bool on) override;
 };
 
 class TWin32RadioGroup final : public TRadioGroupControl {
@@ -143,9 +166,17 @@ public:
     TComboBoxControl& ComboBox1() override { return comboBox1_; }
     TLabelControl& LabelM() override { return labelM_; }
     TPreviewControl& Preview() override { return preview_; }
+    TRadioGroupControl& RadioGroup3() override { return radioGroup3_; }
+    TRadioGroupControl& RadioGroup4() override { return radioGroup4_; }
+    TCheckBoxControl& CheckBox1() override { return checkBox1_; }
+    TEditControl& Edit4() override { return edit4_; }
+    TEditControl& Edit5() override { return edit5_; }
+    TEditControl& Edit6() override { return edit6_; }
 
     TWin32RadioGroup& RadioGroup1Win() { return radioGroup1_; }
     TWin32RadioGroup& RadioGroup2Win() { return radioGroup2_; }
+    TWin32RadioGroup& RadioGroup3Win() { return radioGroup3_; }
+    TWin32RadioGroup& RadioGroup4Win() { return radioGroup4_; }
     TWin32Edit& Edit1Win() { return edit1_; }
     TWin32Edit& Edit2Win() { return edit2_; }
     TWin32TextCombo& Edit3Win() { return edit3_; }
@@ -179,8 +210,12 @@ private:
     void AddRadioGroup(TWin32RadioGroup& group, const TControlDesc& c, int id);
     void AddLabel(TWin32Label& label, const TControlDesc& c, int id);
     friend class TWin32Preview;
-    // Sizes the window to a client area of `width` × kFormClientHeight.
-    void FitClientArea(int width);
+    // Sizes the window to a client area of `width` × `height`.
+    void FitClientArea(int width, int height);
+    // Shows or hides the note's options (with the pane).
+    void ShowOptions(bool shown);
+    void CreateOptions();
+    std::vector<HWND> options_;  // every window of the note's options
     void Changed();
     void Paint();
     RECT WindowRect() const;
@@ -199,6 +234,11 @@ private:
     TWin32Label labels_[5];
     TWin32Label labelM_;
     TWin32Preview preview_;
+    TWin32RadioGroup radioGroup3_, radioGroup4_;
+    TWin32CheckBox checkBox1_;
+    TWin32Edit edit4_, edit5_, edit6_;
+    TWin32Label optionLabels_[5];
+    bool optionsShown_ = false;
     HWND button1_ = nullptr, button2_ = nullptr, button3_ = nullptr;
 };
 

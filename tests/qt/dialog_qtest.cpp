@@ -3,6 +3,7 @@
 // in the exchange and settings files.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,10 +56,15 @@ struct Run {
     QString settings = dir.filePath(QStringLiteral("leadernote.dat"));
     QString history = dir.filePath(QStringLiteral("leadernote.history.txt"));
     QString paneState = dir.filePath(QStringLiteral("leadernote.preview.txt"));
+    QString state = dir.filePath(QStringLiteral("leadernote.state.txt"));
+    QString phrases = dir.filePath(QStringLiteral("leadernote.phrases.txt"));
 
     explicit Run(const QByteArray& settingsBytes = {}, const QByteArray& historyBytes = {},
-                 const QByteArray& paneBytes = {}) {
+                 const QByteArray& paneBytes = {}, const QByteArray& phraseBytes = {},
+                 const QByteArray& stateBytes = {}) {
         WriteAll(exchange, kHost);
+        if (!stateBytes.isNull()) WriteAll(state, stateBytes);
+        if (!phraseBytes.isNull()) WriteAll(phrases, phraseBytes);
         if (!settingsBytes.isNull()) WriteAll(settings, settingsBytes);
         if (!historyBytes.isNull()) WriteAll(history, historyBytes);
         if (!paneBytes.isNull()) WriteAll(paneState, paneBytes);
@@ -183,11 +190,11 @@ class DialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Shown with the preview pane, the window is wider by the pane; without it,
-    // it is the designed window.
+    // Shown with the preview pane, the window is wider by the pane and higher
+    // by the note's options below; without it, it is the designed window.
     void window() {
         Run r;
-        const QSize client(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight);
+        const QSize client(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight + kOptionsHeight);
         QCOMPARE(r.view.size(), client);
         QCOMPARE(r.view.minimumSize(), client);
         QCOMPARE(r.view.maximumSize(), client);
@@ -335,9 +342,10 @@ private slots:
         QCOMPARE(e->text(), QString(limit + 2, u'8'));
     }
 
-    // A paste is cut at its first line break, as a single-line edit of the
-    // system cuts it; the text around the insertion stays. After Cancel the
-    // settings file still holds its eight lines.
+    // A paste into a number's edit is cut at its first line break, as a
+    // single-line edit of the system cuts it; into the annotation text each
+    // break becomes a line mark. The text around the insertion stays. After
+    // Cancel the settings file still holds its eight lines.
     void pasteLineBreak_data() {
         // clang-format off
         QTest::addColumn<QString>("name");
@@ -348,8 +356,8 @@ private slots:
         QTest::newRow("scale") << "Edit1" << "" << 0 << "2\n7" << "2";
         QTest::newRow("scale, inserted") << "Edit1" << "15" << 1 << "2\r\n7" << "125";
         QTest::newRow("distance, replaced") << "Edit2" << "0.5" << -1 << "3\r4" << "3";
-        QTest::newRow("text") << "Edit3" << "" << 0 << "line1\nline2" << "line1";
-        QTest::newRow("text, break first") << "Edit3" << "ab" << 1 << "\nx" << "ab";
+        QTest::newRow("text: the lines kept") << "Edit3" << "" << 0 << "line1\nline2" << "line1\u00B6line2";
+        QTest::newRow("text, break first") << "Edit3" << "ab" << 1 << "\nx" << "a\u00B6xb";
         QTest::newRow("text, NUL") << "Edit3" << "ab" << 2 << QString::fromUtf16(u"c\0d", 3) << "abc";
         QTest::newRow("text, no break") << "Edit3" << "ab" << 2 << "\tc" << "ab\tc";
         // clang-format on
@@ -404,7 +412,8 @@ private slots:
             if (c.tab >= 0)
                 order << (c.kind != TControlKind::RadioGroup        ? QString::fromLatin1(c.name)
                               : QByteArray(c.name) == "RadioGroup1" ? markStop
-                                                                    : directionStop);
+                              : QByteArray(c.name) == "RadioGroup2" ? directionStop
+                                                                    : QString::fromLatin1(c.name) + ".0");
         r.W(order.back())->setFocus();
         for (const QString& next : order) {
             r.Key(Qt::Key_Tab);
@@ -662,23 +671,26 @@ private slots:
         QVERIFY(r.view.isVisible());
     }
 
-    // A paste the text box cuts is said in the preview's reason line.
-    void cutPasteIsSaid_data() {
+    // A paste keeps its lines, each line break a mark (the breaks that end a
+    // copied cell or line left out); what finds no room under the limit is
+    // said in the preview's reason line.
+    void pasteKeepsLines_data() {
+        const QString m = QString(QChar(kLineMark));
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<bool>("lines");
         QTest::addColumn<bool>("length");
         // clang-format off
-        QTest::newRow("two lines") << "R5\nC1" << "R5" << true << false;
-        QTest::newRow("336 characters") << QString(336, u'x') << QString(255, u'x') << false << true;
-        QTest::newRow("one line") << "C1" << "C1" << false << false;
+        QTest::newRow("two lines") << "R5\nC1" << "R5" + m + "C1" << false;
+        QTest::newRow("CR LF lines and a blank one") << "A\r\n\r\nB\r\n" << "A" + m + m + "B" << false;
+        QTest::newRow("a copied line") << "C1\r\n" << "C1" << false;
+        QTest::newRow("3000 characters") << QString(3000, u'x') << QString(kNoteBoxLength, u'x') << true;
+        QTest::newRow("one line") << "C1" << "C1" << false;
         // clang-format on
     }
 
-    void cutPasteIsSaid() {
+    void pasteKeepsLines() {
         QFETCH(QString, clip);
         QFETCH(QString, kept);
-        QFETCH(bool, lines);
         QFETCH(bool, length);
         Run r;
         auto* e = r.W<QLineEdit>("Edit3");
@@ -688,7 +700,98 @@ private slots:
         QCOMPARE(e->text(), kept);
         const std::vector<std::u16string>& reasons = r.Pane()->Picture().reasons;
         QCOMPARE(ToQString(reasons.empty() ? std::u16string() : reasons.back()),
-                 ToQString(PasteCutNote({lines, length})));
+                 ToQString(PasteCutNote({length})));
+    }
+
+    // Ctrl+Enter types a line break of the note (a mark) where the cursor
+    // is; Enter alone still confirms, and the note's lines reach the history
+    // as one line with the mark.
+    void ctrlEnterTypesANewLine() {
+        const QString m = QString(QChar(kLineMark));
+        Run r;
+        r.TypeText("Edit3", QStringLiteral("AB"));
+        auto* e = r.W<QLineEdit>("Edit3");
+        e->setCursorPosition(1);
+        QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(e->text(), "A" + m + m + "B");
+        QVERIFY(r.view.isVisible());
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), "A" + m + "B");
+        r.Key(Qt::Key_Return);
+        QVERIFY(!r.view.isVisible());
+        QCOMPARE(ReadAll(r.history), kBom + ("A" + m + "B\r\n").toUtf8());
+    }
+
+    // Each of the note's options is reached with its Alt key and lies in the
+    // tab order after the designed controls; what is set there is in the
+    // state file at the close and back at the next run.
+    void optionsByKeyboard() {
+        QByteArray saved;
+        {
+            Run r;
+            struct Stop {
+                const char* control;
+                const char* focus;
+            };
+            const Stop stops[] = {{"RadioGroup3", "RadioGroup3.0"},
+                                  {"RadioGroup4", "RadioGroup4.0"},
+                                  {"CheckBox1", "CheckBox1"},
+                                  {"Label6", "Edit4"},
+                                  {"Label8", "Edit5"},
+                                  {"Label10", "Edit6"}};
+            for (const Stop& s : stops) {
+                r.W("Edit3")->setFocus();
+                r.Key(DialogControl(s.control).accelerator, Qt::AltModifier);
+                QCOMPARE(r.Focus()->objectName(), QString::fromLatin1(s.focus));
+            }
+            QTRY_VERIFY(r.W<QCheckBox>("CheckBox1")->isChecked());  // its Alt key also switches it
+            r.W("Button3")->setFocus();
+            r.Key(Qt::Key_Tab);
+            QCOMPARE(r.Focus()->objectName(), QStringLiteral("RadioGroup3.0"));
+            r.Key(Qt::Key_Right);
+            r.Key(DialogControl("RadioGroup4").accelerator, Qt::AltModifier);
+            r.Key(Qt::Key_Right);
+            r.Key(Qt::Key_Right);
+            r.Key(DialogControl("Label6").accelerator, Qt::AltModifier);
+            QTest::keyClicks(r.Focus(), QStringLiteral("4.5"));
+            const TLeaderValues v = r.form->DialogValues();
+            QCOMPARE(static_cast<int>(v.shoulder), 1);
+            QCOMPARE(static_cast<int>(v.frame), 2);
+            QCOMPARE(v.linePitch, 4.5);
+            r.Key(Qt::Key_Escape);
+            saved = ReadAll(r.state);
+        }
+        QCOMPARE(saved,
+                 kBom +
+                     "pane=shown\r\nlinePitch=4.5\r\nshoulder=1\r\nframe=2\r\nframeGap=1\r\n"
+                     "p2Side=1\r\ncoordDecimals=0\r\n");
+        Run next({}, {}, {}, {}, saved);
+        QCOMPARE(next.view.RadioGroup4().ItemIndex(), 2);
+        QCOMPARE(next.W<QLineEdit>("Edit4")->text(), QStringLiteral("4.5"));
+        QVERIFY(next.W<QCheckBox>("CheckBox1")->isChecked());
+    }
+
+    // The list offers the stock phrases after the recent texts, under their
+    // headings, which cannot be chosen; choosing a phrase fills the box.
+    void phrasesInTheList() {
+        const QByteArray phrases =
+            S(u"【仕上げ】\r\n外壁：ALC板 t=100¶アクリル樹脂系吹付タイル\r\n【座標】\r\nX={X} Y={Y}\r\n")
+                .toUtf8();
+        Run r({}, kBom + "R5\r\n", {}, phrases);
+        auto* box = r.W<QComboBox>("Edit3");
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(box->itemText(1), S(u"【仕上げ】"));
+        auto* model = qobject_cast<QStandardItemModel*>(box->model());
+        QVERIFY(model != nullptr);
+        QVERIFY(!(model->item(1)->flags() & Qt::ItemIsEnabled));
+        QVERIFY(model->item(2)->flags() & Qt::ItemIsEnabled);
+        r.W("Edit3")->setFocus();
+        r.Key(Qt::Key_Down);  // the recent text
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("R5"));
+        r.Key(Qt::Key_Down);  // past the heading to the phrase
+        QCOMPARE(box->lineEdit()->text(), S(u"外壁：ALC板 t=100¶アクリル樹脂系吹付タイル"));
+        QCOMPARE(ToQString(r.form->DialogValues().text), S(u"外壁：ALC板 t=100\nアクリル樹脂系吹付タイル"));
     }
 
     // Typing in the box works as in an edit: nothing is completed from the
@@ -732,7 +835,7 @@ private slots:
         QFETCH(int, presses);
         QFETCH(bool, shownAfter);
         const QSize designed(kFormClientWidth, kFormClientHeight);
-        const QSize wide(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight);
+        const QSize wide(kFormClientWidth + kPreviewPaneWidth, kFormClientHeight + kOptionsHeight);
         Run r({}, {}, state);
         bool shown = state.isNull();
         QCOMPARE(r.Pane()->isVisible(), shown);
@@ -751,7 +854,8 @@ private slots:
         }
         r.Key(Qt::Key_Escape);
         QVERIFY(!r.view.isVisible());
-        QCOMPARE(ReadAll(r.paneState), kBom + (shownAfter ? "shown\r\n" : "hidden\r\n"));
+        QVERIFY(ReadAll(r.state).startsWith(kBom + (shownAfter ? "pane=shown\r\n" : "pane=hidden\r\n")));
+        QCOMPARE(ReadAll(r.paneState), state);  // 1.0.0's file: read, never written
         QVERIFY(!r.Confirmed());
     }
 

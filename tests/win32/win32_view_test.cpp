@@ -216,7 +216,7 @@ protected:
         for (int i = 0; i < 100 && view_ && view_->PumpPending(); ++i) Sleep(1);
         form_.reset();
         view_.reset();
-        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory, kPane})
+        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", kHistory, kPane, kPhrases})
             DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
@@ -248,7 +248,8 @@ protected:
     }
 
     static constexpr const wchar_t* kHistory = L"leadernote.history.txt";
-    static constexpr const wchar_t* kPane = L"leadernote.preview.txt";
+    static constexpr const wchar_t* kPane = L"leadernote.state.txt";
+    static constexpr const wchar_t* kPhrases = L"leadernote.phrases.txt";
     static inline int counter_ = 0;
     std::wstring dir_;
     std::unique_ptr<TWin32View> view_;
@@ -261,7 +262,7 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
     RECT rc;
     GetClientRect(dlg_, &rc);
     EXPECT_EQ(rc.right, kFormClientWidth + kPreviewPaneWidth);  // with the preview pane
-    EXPECT_EQ(rc.bottom, kFormClientHeight);
+    EXPECT_EQ(rc.bottom, kFormClientHeight + kOptionsHeight);   // and the note's options below
     LONG_PTR s = Style(dlg_);
     EXPECT_TRUE(s & WS_SYSMENU);
     EXPECT_TRUE(s & WS_MINIMIZEBOX);
@@ -299,7 +300,9 @@ TEST_F(Win32ViewTest, WindowFrameCaptionAndClientArea) {
         EXPECT_EQ(lf.lfHeight, -13);
         EXPECT_STREQ(lf.lfFaceName, L"Tahoma");
     }
-    EXPECT_EQ(children, 1 + 11 + 1 + 1 + 1 + 2 + 1 + 1 + 3 + 1 + 5 + 1);
+    // The designed controls, the pane, then the note's options: two groups of
+    // three, the check box, three edits and five labels.
+    EXPECT_EQ(children, 1 + 11 + 1 + 1 + 1 + 2 + 1 + 1 + 3 + 1 + 5 + 1 + 1 + 3 + 1 + 3 + 1 + 3 + 5);
 }
 
 TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
@@ -335,7 +338,9 @@ TEST_F(Win32ViewTest, ControlsWhereTheLayoutPutsThem) {
         } else {  // as wide as its text
             EXPECT_GT(b.w, 10);
             EXPECT_GE(b.h, 13);
-            EXPECT_LE(b.x + b.w, kFormClientWidth);
+            EXPECT_LE(
+                b.x + b.w,
+                c.parent == std::string_view("Panel3") ? DialogControl("Panel3").width : kFormClientWidth);
         }
         EXPECT_TRUE(IsWindowVisible(h)) << "shown with the dialog";
     }
@@ -420,7 +425,11 @@ TEST_F(Win32ViewTest, TabOrderAndAccelerators) {
                 order.push_back(view_->ControlHandle(c.name));
                 continue;
             }
-            const auto& g = std::string_view(c.name) == "RadioGroup1" ? g1 : g2;
+            const std::string_view name = c.name;
+            const auto& g = name == "RadioGroup1" ? g1
+                : name == "RadioGroup2"           ? g2
+                : name == "RadioGroup3"           ? view_->RadioGroup3Win()
+                                                  : view_->RadioGroup4Win();
             const int checked = g.ItemIndex();
             order.push_back(g.items[checked < 0 ? 0 : checked]);
         }
@@ -663,16 +672,19 @@ TEST_F(Win32ViewTest, EmptyHistoryOpensNoList) {
     EXPECT_FALSE(view_->Closed());
 }
 
-// A paste the box cuts is said in the preview's reason line.
-TEST_F(Win32ViewTest, CutPasteIsSaid) {
+// A paste keeps its lines, each line break a mark (those that end a copied
+// line left out); what finds no room is said in the preview's reason line.
+TEST_F(Win32ViewTest, PasteKeepsLines) {
+    const std::u16string m(1, kLineMark);
     const struct {
         const char* what;
         std::u16string clip, kept;
         std::u16string note;
         // clang-format off
     } cases[] = {
-        {"two lines", u"R5\r\nC1", u"R5", PasteCutNote({true, false})},
-        {"336 characters", std::u16string(336, u'x'), std::u16string(255, u'x'), PasteCutNote({false, true})},
+        {"two lines", u"R5\r\nC1", u"R5" + m + u"C1", u""},
+        {"a blank line between, a line end after", u"A\n\nB\r\n", u"A" + m + m + u"B", u""},
+        {"3000 characters", std::u16string(3000, u'x'), std::u16string(kNoteBoxLength, u'x'), PasteCutNote({true})},
         {"one line", u"C1", u"C1", u""},
     };
     // clang-format on
@@ -693,9 +705,74 @@ TEST_F(Win32ViewTest, CutPasteIsSaid) {
         SendMessageW(view_->Edit3Win().hwnd, WM_PASTE, 0, 0);
         view_->PumpPending();
         EXPECT_EQ(view_->Edit3().Text(), c.kept);
+        EXPECT_EQ(form_->DialogValues().text, NoteFromBox(c.kept));
         const std::vector<std::u16string>& reasons = view_->PreviewWin().Picture().reasons;
         EXPECT_EQ(reasons.empty() ? std::u16string() : reasons.back(), c.note);
     }
+}
+
+// Ctrl+Enter in the text box types a line break of the note (a mark) and
+// the dialog stays; Enter alone still confirms, and the note's lines reach
+// the history as one line with the mark.
+TEST_F(Win32ViewTest, CtrlEnterTypesANewLine) {
+    const std::u16string m(1, kLineMark);
+    Shut();
+    Open({}, kHost);
+    view_->Edit3().SetText(u"AB");
+    view_->Edit3().SetFocus();
+    view_->PumpPending();
+    SendMessageW(view_->Edit3Win().hwnd, EM_SETSEL, 1, 1);
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Key(WM_KEYDOWN, VK_RETURN);
+    Key(WM_CHAR, L'\n');
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_FALSE(view_->Closed());
+    EXPECT_EQ(view_->Edit3().Text(), u"A" + m + u"B");
+    Key(WM_KEYDOWN, VK_RETURN);
+    EXPECT_TRUE(view_->Closed());
+    EXPECT_EQ(ReadFileBytes(dir_ + kHistory),
+              "\xEF\xBB\xBF"
+              "A\xC2\xB6"
+              "B\r\n");
+}
+
+// Each of the note's options is reached with its Alt key (a label's takes
+// the focus to its edit; the check box's also switches it, and the
+// direction then follows P2's side); the state file keeps them.
+TEST_F(Win32ViewTest, OptionsByKeyboard) {
+    Shut();
+    // P2 to the left of P1 along the axis.
+    Open({}, "hk 0\r\nhp1 100 50\r\nhp2 60 70\r\n");
+    const struct {
+        const char* control;
+        HWND want;
+    } stops[] = {
+        {"RadioGroup3", view_->RadioGroup3Win().items[0]}, {"RadioGroup4", view_->RadioGroup4Win().items[0]},
+        {"CheckBox1", view_->ControlHandle("CheckBox1")},  {"Label6", view_->ControlHandle("Edit4")},
+        {"Label8", view_->ControlHandle("Edit5")},         {"Label10", view_->ControlHandle("Edit6")}};
+    EXPECT_EQ(view_->RadioGroup2().ItemIndex(), 0);
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.control);
+        view_->Edit3().SetFocus();
+        view_->PumpPending();
+        Key(WM_SYSCHAR, towlower(DialogControl(s.control).accelerator), 1 << 29);
+        EXPECT_EQ(GetFocus(), s.want);
+    }
+    EXPECT_TRUE(view_->CheckBox1().Checked());
+    EXPECT_EQ(view_->RadioGroup2().ItemIndex(), 1);  // 左出し: P2 lies to the left
+    Key(WM_SYSCHAR, towlower(DialogControl("RadioGroup4").accelerator), 1 << 29);
+    Key(WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(view_->RadioGroup4().ItemIndex(), 1);
+    EXPECT_EQ(form_->DialogValues().frame, TFrame::Rectangle);
+    Key(WM_KEYDOWN, VK_ESCAPE);
+    ASSERT_TRUE(view_->Closed());
+    EXPECT_EQ(ReadFileBytes(dir_ + kPane),
+              "\xEF\xBB\xBFpane=shown\r\nlinePitch=\r\nshoulder=0\r\nframe=1\r\nframeGap=1\r\np2Side=1\r\n"
+              "coordDecimals=0\r\n");
 }
 
 TEST_F(Win32ViewTest, PositionAndScreens) {
@@ -810,7 +887,9 @@ TEST_F(Win32ViewTest, PreviewPaneShownAndHidden) {
         EXPECT_EQ(ClientWidth(dlg_), shown ? kFormClientWidth + kPreviewPaneWidth : kFormClientWidth);
         RECT r;
         GetClientRect(dlg_, &r);
-        EXPECT_EQ(r.bottom, kFormClientHeight);
+        EXPECT_EQ(r.bottom, kFormClientHeight + (shown ? kOptionsHeight : 0));
+        EXPECT_EQ(IsWindowVisible(view_->ControlHandle("Edit4")) != FALSE,
+                  shown);  // the options with the pane
         GetWindowRect(dlg_, &r);
         EXPECT_EQ(r.left, before.left);  // it widens to the right
         EXPECT_EQ(r.top, before.top);
@@ -818,7 +897,7 @@ TEST_F(Win32ViewTest, PreviewPaneShownAndHidden) {
     }
     Key(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_TRUE(view_->Closed());
-    EXPECT_EQ(ReadFileBytes(dir_ + kPane), "\xEF\xBB\xBFhidden\r\n");
+    EXPECT_EQ(ReadFileBytes(dir_ + kPane).substr(0, 16), "\xEF\xBB\xBFpane=hidden\r\n");
     const std::string state = ReadFileBytes(dir_ + kPane);
     Shut();
     Open({}, {}, state);
