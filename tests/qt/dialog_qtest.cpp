@@ -980,6 +980,56 @@ private slots:
                      qPrintable(QStringLiteral("%1 %2").arg(gaps[0]).arg(gaps[1])));
     }
 
+    // A note of three lines, framed or not, on its shoulder, split or every
+    // line underlined: each line is drawn within its box, and every line of
+    // the answer and the frame's outline where the scene puts them.
+    void previewNoteBlockAndFrame_data() {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("shoulder");
+        for (const int frame : {0, 1, 2})
+            for (const int shoulder : {0, 1, 2})
+                QTest::addRow("frame %d, shoulder %d", frame, shoulder) << frame << shoulder;
+    }
+
+    void previewNoteBlockAndFrame() {
+        namespace sc = leadernote::scene;
+        QFETCH(int, frame);
+        QFETCH(int, shoulder);
+        Run r;
+        TQtPreviewPane* pane = r.Pane();
+        TLeaderValues v{1, 1.0, 0, 0, 0.5, u"外壁 ALC t=100\nNo.2 line\nthird"};
+        v.shoulder = static_cast<TShoulder>(shoulder);
+        v.frame = static_cast<TFrame>(frame);
+        const TPreview p = PreviewOf(StyleHost(kLeader150), v);
+        pane->SetPreview(p);
+        const QImage img = PaneImage(r);
+        const sc::Fit& fit = LayOutPreview(p, pane->width(), pane->height()).fit;
+        int texts = 0, circles = 0;
+        for (const sc::Primitive& q : p.scene.layers.back().items) {
+            if (const auto* s = std::get_if<sc::Segment>(&q.shape)) {
+                const sc::Pt m = fit.ToPixel({(s->a.x + s->b.x) / 2, (s->a.y + s->b.y) / 2});
+                QVERIFY2(Drawn(img, m.x, m.y), "a line of the answer");
+            } else if (const auto* e = std::get_if<sc::EllipseArc>(&q.shape)) {
+                for (int deg = 0; deg < 360; deg += 45) {
+                    const sc::Pt m = fit.ToPixel(
+                        sc::EllipsePoint(e->centre.x, e->centre.y, e->r, e->he, e->ka, e->from + deg));
+                    QVERIFY2(Drawn(img, m.x, m.y), qPrintable(QStringLiteral("the circle at %1").arg(deg)));
+                }
+                ++circles;
+            } else if (const auto* t = std::get_if<sc::TextRun>(&q.shape)) {
+                const sc::Pt a = fit.ToPixel(t->FramePoint(0, 0)), b = fit.ToPixel(t->FramePoint(t->w, t->h));
+                int drawn = 0;
+                for (int y = qRound(std::min(a.y, b.y)); y <= qRound(std::max(a.y, b.y)); ++y)
+                    for (int x = qRound(std::min(a.x, b.x)); x <= qRound(std::max(a.x, b.x)); ++x)
+                        drawn += img.pixel(x, y) != qRgb(255, 255, 255);
+                QVERIFY2(drawn > 3, "a line of the note");
+                ++texts;
+            }
+        }
+        QCOMPARE(texts, 3);
+        QCOMPARE(circles, frame == 2 ? 1 : 0);
+    }
+
     // The eleven marks at the scales 0.5, 1 and 3 on a short and a long
     // leader: each one's picture (its detail, or the picture where it needs
     // none) differs from every other's but for the first and the last item,

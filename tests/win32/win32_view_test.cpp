@@ -1065,6 +1065,49 @@ TEST_F(Win32ViewTest, PreviewDetails) {
 // from every other's but for the first and the last item, which are the same
 // character. With LEADERNOTE_ARTIFACTS set, the pictures are kept there as
 // preview-<leader>-<scale>-<item>.bmp.
+// A note of three lines, framed or not, on its shoulder, split or every line
+// underlined: each line is drawn within its box, and every line of the
+// answer and the frame's outline where the scene puts them.
+TEST_F(Win32ViewTest, PreviewNoteBlockAndFrame) {
+    namespace sc = leadernote::scene;
+    for (const int frame : {0, 1, 2})
+        for (const int shoulder : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame << ", shoulder " << shoulder);
+            TLeaderValues v{1, 1.0, 0, 0, 0.5, u"\u5916\u58C1 ALC t=100\nNo.2 line\nthird"};
+            v.shoulder = static_cast<TShoulder>(shoulder);
+            v.frame = static_cast<TFrame>(frame);
+            const TPreview p = PreviewOf(StyleHost("220 140"), v);
+            const Pixels px = Shown(p);
+            const sc::Fit& fit = LayOutPreview(p, px.w, px.h).fit;
+            int texts = 0, circles = 0;
+            for (const sc::Primitive& q : p.scene.layers.back().items) {
+                if (const auto* s = std::get_if<sc::Segment>(&q.shape)) {
+                    const sc::Pt m = fit.ToPixel({(s->a.x + s->b.x) / 2, (s->a.y + s->b.y) / 2});
+                    EXPECT_TRUE(px.Drawn(m.x, m.y)) << "a line of the answer";
+                } else if (const auto* e = std::get_if<sc::EllipseArc>(&q.shape)) {
+                    for (int deg = 0; deg < 360; deg += 45) {
+                        const sc::Pt m = fit.ToPixel(
+                            sc::EllipsePoint(e->centre.x, e->centre.y, e->r, e->he, e->ka, e->from + deg));
+                        EXPECT_TRUE(px.Drawn(m.x, m.y)) << "the circle at " << deg;
+                    }
+                    ++circles;
+                } else if (const auto* t = std::get_if<sc::TextRun>(&q.shape)) {
+                    const sc::Pt a = fit.ToPixel(t->FramePoint(0, 0)), b = fit.ToPixel(t->FramePoint(t->w, t->h));
+                    int drawn = 0;
+                    for (int y = static_cast<int>(std::lround(std::min(a.y, b.y)));
+                         y <= std::lround(std::max(a.y, b.y)); ++y)
+                        for (int x = static_cast<int>(std::lround(std::min(a.x, b.x)));
+                             x <= std::lround(std::max(a.x, b.x)); ++x)
+                            drawn += x >= 0 && y >= 0 && x < px.w && y < px.h && px.At(x, y) != RGB(255, 255, 255);
+                    EXPECT_GT(drawn, 3) << "a line of the note";
+                    ++texts;
+                }
+            }
+            EXPECT_EQ(texts, 3);
+            EXPECT_EQ(circles, frame == 2 ? 1 : 0);
+        }
+}
+
 TEST_F(Win32ViewTest, PreviewMarksToldApart) {
     const char* keep = std::getenv("LEADERNOTE_ARTIFACTS");
     for (const char* leader : {kLeader36, kLeader150})
