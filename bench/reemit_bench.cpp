@@ -113,7 +113,8 @@ void BM_ToCharsSameLines(benchmark::State& state) {
     std::vector<std::string> texts;
     std::map<std::string, std::uint16_t> textIndex;
     auto intern = [&](std::string_view t) {
-        const auto [it, added] = textIndex.try_emplace(std::string(t), static_cast<std::uint16_t>(texts.size()));
+        const auto [it, added] =
+            textIndex.try_emplace(std::string(t), static_cast<std::uint16_t>(texts.size()));
         if (added) texts.emplace_back(t);
         return it->second;
     };
