@@ -222,7 +222,7 @@ TEST(EntityCommandsPaths, BytesInPlaceAsThePlainPath) {
         [](TJGdata& g) { g.S_Circle(1, 2, 2.5); },
         [](TJGdata& g) { g.S_Arc(1, 2, 3, 0, 90, 1, 0.1); },
         [](TJGdata& g) { g.S_Text(3, 130, 70.5, 10, 0, u"  注釈 \"x\"  "); },
-        [](TJGdata& g) { g.S_Text(0, 0, 0, 1, 0, std::u16string(u"a\xD800b\xDC00") + u"\U0001F600"); },
+        [](TJGdata& g) { g.S_Text(0, 0, 0, 1, 0, std::u16string(u"a\xD800" u"b\xDC00") + u"\U0001F600"); },
         [](TJGdata& g) { g.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); },
         [](TJGdata& g) { g.S_Solid2(0, 0, 1, 1); },
         [](TJGdata& g) { g.S_Solid3(0, 0, 1, 0, 0, 1); },
