@@ -2,8 +2,10 @@
 //
 // A drawing of a million records (fixed seed) is generated in a temp folder.
 // OpenTempFile is measured against the least any reader must do: read the
-// whole file and decode it into one UTF-16 buffer, nothing else (and, for
-// reference, LoadTextLines, which also makes one string per line);
+// file through one reused 1 MiB buffer and decode it into one reused UTF-16
+// buffer, nothing else (the streamed limit, which no page fault disturbs);
+// for reference also against the whole file read and decoded into one UTF-16
+// buffer, and LoadTextLines, which also makes one string per line;
 // SaveTempFile of a million queued lines against one fwrite of the same bytes.
 // The peak of live heap bytes while reading is counted by the global operator
 // new/delete below and compared with the size of the decoded text; the peak
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -275,6 +278,68 @@ std::size_t ReadAndDecode(const std::string& path, bool largePages) {
     return static_cast<std::size_t>(o - text.get());
 }
 
+// The streamed limit: the file read through one reused 1 MiB buffer and each
+// block decoded (UTF-8, scalar) into one reused UTF-16 buffer; a sequence cut
+// by the end of a block waits for the next. Fresh pages play no part in it.
+// Returns the number of UTF-16 units.
+std::size_t ReadAndDecodeStreamed(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    constexpr std::size_t kBlock = 1u << 20;
+    static std::unique_ptr<unsigned char[]> bytes(new unsigned char[kBlock + 4]);
+    static std::unique_ptr<char16_t[]> text(new char16_t[kBlock + 4]);
+    std::size_t units = 0, carried = 0;
+    bool first = true;
+    for (;;) {
+        const std::size_t got = std::fread(bytes.get() + carried, 1, kBlock, f);
+        const bool last = got == 0;
+        const unsigned char* p = bytes.get();
+        const unsigned char* const end = p + carried + got;
+        if (first && end - p >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
+        first = false;
+        char16_t* o = text.get();
+        while (p < end) {
+            const unsigned c = *p;
+            const std::ptrdiff_t need = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            if (end - p < need && !last) break;  // the rest comes with the next block
+            if (c < 0x80) {
+                *o++ = static_cast<char16_t>(c);
+                p += 1;
+            } else if (c < 0xE0 && end - p >= 2) {
+                *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+            } else if (c < 0xF0 && end - p >= 3) {
+                *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+                p += 3;
+            } else if (end - p >= 4) {
+                const char32_t u =
+                    (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) -
+                    0x10000;
+                *o++ = static_cast<char16_t>(0xD800 + (u >> 10));
+                *o++ = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+                p += 4;
+            } else {
+                *o++ = 0xFFFD;
+                p += 1;
+            }
+        }
+        benchmark::DoNotOptimize(text.get());
+        units += static_cast<std::size_t>(o - text.get());
+        carried = static_cast<std::size_t>(end - p);
+        std::memmove(bytes.get(), p, carried);
+        if (last) break;
+    }
+    std::fclose(f);
+    return units;
+}
+
+void BM_ReadDecodeStreamed(benchmark::State& state) {
+    const std::string path = fs::path(gReadFile).string();
+    for (auto _ : state)
+        if (ReadAndDecodeStreamed(path) == 0) state.SkipWithError("read failed");
+}
+BENCHMARK(BM_ReadDecodeStreamed)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+
 void BM_ReadDecodeBaseline(benchmark::State& state) {
     const std::string path = fs::path(gReadFile).string();
     for (auto _ : state)
@@ -407,6 +472,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    reporter.PrintRatio("OpenTempFile / streamed read + decode:", "BM_OpenTempFile", "BM_ReadDecodeStreamed",
+                        "<= 3");
     reporter.PrintRatio("OpenTempFile / (read + decode):", "BM_OpenTempFile", "BM_ReadDecodeBaseline",
                         "<= 4");
     reporter.PrintRatio("OpenTempFile / (same, large pages):", "BM_OpenTempFile", "BM_ReadDecodeLargePages",

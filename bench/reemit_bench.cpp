@@ -1,8 +1,12 @@
 // Re-emission speed: S_EntAllp over a million lines in a hundred thousand
-// polylines plus a hundred thousand other entities, against queueing the same
-// lines with SendMem (goal: at most 1.5 times as long, printed at the end).
+// polylines plus a hundred thousand other entities, against the formatting
+// limit, the same lines formatted with std::to_chars into one buffer (goal:
+// at most 1.2 times as long, printed at the end), and against queueing the
+// same lines ready-made with SendMem.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +92,88 @@ void BM_SendMemSameLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SendMemSameLines)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
+// The formatting limit: the lines that S_EntAllp writes, each number
+// formatted with std::to_chars (its shortest fixed form, which gives these
+// numbers' digits and is the fastest it has; with a precision of 15 digits it
+// is half as fast again) and the other texts copied, back to back with CR LF
+// into one buffer that is reused.
+void BM_ToCharsSameLines(benchmark::State& state) {
+    TJGdata& g = Store();
+    g.StopCadGaibu();
+    g.S_Init();
+    g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    // Each line as the text before its first number, its numbers and the text
+    // after its last one; the few distinct texts are kept once.
+    struct Line {
+        std::uint32_t firstNum;
+        std::uint16_t nums, head, tail;
+    };
+    std::vector<double> nums;
+    std::vector<Line> lines;
+    std::vector<std::string> texts;
+    std::map<std::string, std::uint16_t> textIndex;
+    auto intern = [&](std::string_view t) {
+        const auto [it, added] =
+            textIndex.try_emplace(std::string(t), static_cast<std::uint16_t>(texts.size()));
+        if (added) texts.emplace_back(t);
+        return it->second;
+    };
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < g.t_Mem.count(); ++i) {
+        const std::string_view l = g.t_Mem.Utf8(i);
+        bytes += l.size() + 2;
+        Line line{static_cast<std::uint32_t>(nums.size()), 0, 0, 0};
+        std::size_t at = 0, headEnd = 0, tailStart = 0;
+        for (;;) {
+            std::size_t sp = l.find(' ', at);
+            if (sp == std::string_view::npos) sp = l.size();
+            const std::string_view t = l.substr(at, sp - at);
+            double v = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size()) {
+                if (line.nums == 0) headEnd = at;
+                nums.push_back(v);
+                ++line.nums;
+                tailStart = sp;
+            } else if (line.nums > 0 && t.starts_with('"')) {
+                break;  // the text after the numbers runs to the end of the line
+            }
+            if (sp == l.size()) break;
+            at = sp + 1;
+        }
+        if (line.nums == 0) headEnd = tailStart = l.size();
+        line.head = intern(l.substr(0, headEnd));
+        line.tail = intern(l.substr(tailStart));
+        lines.push_back(line);
+    }
+    std::string same;  // what S_EntAllp wrote
+    g.t_Mem.ForEachBlock([&same](std::string_view b) { same += b; });
+    std::vector<char> out(2 * bytes + 64);
+    std::size_t written = 0;
+    for (auto _ : state) {
+        char* o = out.data();
+        for (const Line& line : lines) {
+            const std::string& head = texts[line.head];
+            o = std::copy(head.begin(), head.end(), o);
+            for (std::uint32_t k = 0; k < line.nums; ++k) {
+                if (k) *o++ = ' ';
+                o = std::to_chars(o, o + 32, nums[line.firstNum + k], std::chars_format::fixed).ptr;
+            }
+            const std::string& tail = texts[line.tail];
+            o = std::copy(tail.begin(), tail.end(), o);
+            *o++ = '\r';
+            *o++ = '\n';
+        }
+        written = static_cast<std::size_t>(o - out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    // The limit writes these very bytes.
+    if (std::string_view(out.data(), written) != same) state.SkipWithError("not the same lines");
+    state.counters["bytes"] = static_cast<double>(written);
+}
+BENCHMARK(BM_ToCharsSameLines)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+
 // The million line records alone, formatted by S_Line.
 void BM_SLineMillion(benchmark::State& state) {
     TJGdata& src = Store();
@@ -128,8 +214,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.PrintRatio("S_EntAllp / SendMem of the same lines:", "BM_EntAllp", "BM_SendMemSameLines",
-                        "<= 1.5");
+    reporter.PrintRatio("S_EntAllp / to_chars of the same lines:", "BM_EntAllp", "BM_ToCharsSameLines",
+                        "<= 1.2");
+    reporter.PrintRatio("S_EntAllp / SendMem of the same lines:", "BM_EntAllp", "BM_SendMemSameLines", "-");
     benchmark::Shutdown();
     return 0;
 }

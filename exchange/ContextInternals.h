@@ -6,9 +6,11 @@
 // library's source folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
@@ -91,4 +93,16 @@ struct TJGdataInternals {
     LN_STREAM_FIELD(int32_t, w_PtCol)
     LN_STREAM_FIELD(int32_t, w_SlCol)
 #undef LN_STREAM_FIELD
+};
+
+/// The output buffer's in-place writing of a line whose head is ASCII (the
+/// record builder's fast path; TLineBuffer::Append() is the plain one).
+struct TLineBufferAccess {
+    /// Where a line of at most `most` bytes goes after the last line: write
+    /// its ASCII head there, then queue it with AppendAsciiHead().
+    static char* LineRoom(TLineBuffer& buf, std::size_t most) { return buf.LineRoom(most); }
+    /// Queues the line whose ASCII head was written at [start, headEnd) (from
+    /// LineRoom(), with room for the tail at three bytes per unit), followed
+    /// by `tail` encoded there: the same line as Append(head, tail).
+    static void AppendAsciiHead(TLineBuffer& buf, char* start, char* headEnd, std::u16string_view tail);
 };

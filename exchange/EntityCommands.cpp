@@ -1,5 +1,6 @@
 // Entity output commands: one entity as the host's record lines. Degenerate
 // shapes are dropped without a word; texts are written as single lines.
+#include <algorithm>
 #include <cassert>
 
 #include <leadernote/CadGaibu.h>
@@ -24,11 +25,39 @@ char16_t* PutNumRec(char16_t* o, const char16_t* key, std::initializer_list<doub
 }
 constexpr std::size_t kMaxNums = 8;  // the most numbers a record has (4-point solid)
 
-// Queues NumRec(key, nums) followed by tail, made in place (one string per line).
+// NumRec(key, nums) as its ASCII bytes at o; returns the end, or null when a
+// number cannot be written in ASCII (a decimal separator beyond ASCII) or the
+// key is not ASCII. Room: 4 + 33 bytes per number.
+char* PutNumRecAscii(char* o, const char16_t* key, std::initializer_list<double> nums) {
+    char* const start = o;
+    for (; *key; ++key) {
+        if (*key >= 0x80) return nullptr;
+        *o++ = static_cast<char>(*key);
+    }
+    for (double v : nums) {
+        if (o != start) *o++ = ' ';
+        o = FloatStrAsciiTo(o, v);
+        if (!o) return nullptr;
+    }
+    return o;
+}
+
+// Queues NumRec(key, nums) followed by tail. A line that goes after the last
+// one is written straight into the output buffer as bytes (every record's key
+// and numbers are ASCII); otherwise, or when a number is not ASCII, it is made
+// as text in place and queued (one string per line either way).
 void SendRec(TJGdata& g, const char16_t* key, std::initializer_list<double> nums,
              std::u16string_view tail = {}) {
-    char16_t buf[4 + 33 * kMaxNums];
     assert(nums.size() <= kMaxNums);
+    if (static_cast<std::size_t>(std::max(g.t_MemN, 0)) == g.t_Mem.count()) [[likely]] {
+        char* const start = TLineBufferAccess::LineRoom(g.t_Mem, 4 + 33 * nums.size() + 3 * tail.size());
+        if (char* const headEnd = PutNumRecAscii(start, key, nums)) [[likely]] {
+            TLineBufferAccess::AppendAsciiHead(g.t_Mem, start, headEnd, tail);
+            g.t_MemN = static_cast<int32_t>(g.t_Mem.count());
+            return;
+        }
+    }
+    char16_t buf[4 + 33 * kMaxNums];
     const std::size_t len = static_cast<std::size_t>(PutNumRec(buf, key, nums) - buf);
     QueueAtCount(g.t_Mem, g.t_MemN, std::u16string_view(buf, len), tail);
 }

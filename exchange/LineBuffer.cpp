@@ -6,6 +6,7 @@
 #include <leadernote/CadGaibu.h>
 #include <leadernote/Platform.h>
 #include "PlatformInternal.h"
+#include "ContextInternals.h"
 #include "Store.h"
 
 namespace {
@@ -78,18 +79,10 @@ std::u16string TLineBuffer::operator[](std::size_t i) const {
 
 void TLineBuffer::Append(std::u16string_view line) { Append(line, {}); }
 
-void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
-    if (!head.empty() && !tail.empty() && head.back() >= 0xD800 && head.back() <= 0xDBFF) {
-        // The parts may meet inside a character: encode them as one text.
-        std::u16string line(head);
-        line += tail;
-        Append(line, {});
-        return;
-    }
-    // Room for the line at its longest (three bytes per unit) and CR LF, at
-    // the end of the last block or in a new one.
-    const std::size_t most = 3 * (head.size() + tail.size()) + 2;
-    if (blocks_.empty() || blocks_.back().cap - blocks_.back().used < most) {
+char* TLineBuffer::LineRoom(std::size_t most) {
+    // Room for the line and CR LF, at the end of the last block or in a new one.
+    most += 2;
+    if (blocks_.empty() || blocks_.back().cap - blocks_.back().used < most) [[unlikely]] {
         const std::size_t next =
             blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().cap, kLargestBlock);
         Block b;
@@ -101,17 +94,37 @@ void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
         blocks_.push_back(std::move(b));
     }
     Block& blk = blocks_.back();
-    char* const start = blk.data.get() + blk.used;
-    char* const end = leadernote::platform::EncodeUtf8(leadernote::platform::EncodeUtf8(start, head), tail);
+    return blk.data.get() + blk.used;
+}
+
+void TLineBuffer::EndLine(char* end) {
+    Block& blk = blocks_.back();
     end[0] = '\r';
     end[1] = '\n';
     const std::size_t index = starts_.size();
     // The line index doubles: it is small beside the text, and fewer moves
     // of it keep queueing fast.
-    if (index == starts_.capacity()) GrowStorage(starts_, 2 * index + 1024);
+    if (index == starts_.capacity()) [[unlikely]]
+        GrowStorage(starts_, 2 * index + 1024);
     starts_.push_back(blk.base + blk.used);
     blk.used = static_cast<std::size_t>(end + 2 - blk.data.get());
     if (starts_.size() % 1000 == 1) length_ = starts_.size() + 999;
+}
+
+void TLineBuffer::KeepExact(std::u16string text) { exact_.emplace_back(starts_.size() - 1, std::move(text)); }
+
+void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
+    if (!head.empty() && !tail.empty() && head.back() >= 0xD800 && head.back() <= 0xDBFF) {
+        // The parts may meet inside a character: encode them as one text.
+        std::u16string line(head);
+        line += tail;
+        Append(line, {});
+        return;
+    }
+    // Room for the line at its longest (three bytes per unit).
+    char* const start = LineRoom(3 * (head.size() + tail.size()));
+    char* const end = leadernote::platform::EncodeUtf8(leadernote::platform::EncodeUtf8(start, head), tail);
+    EndLine(end);
     // A lone surrogate is written as U+FFFD (EF BF BD); such a line keeps its
     // exact text beside the bytes. (A line of ASCII has a byte per unit.)
     const auto bytes = static_cast<std::size_t>(end - start);
@@ -119,6 +132,18 @@ void TLineBuffer::Append(std::u16string_view head, std::u16string_view tail) {
         (HasLoneSurrogate(head) || HasLoneSurrogate(tail))) {
         std::u16string exact(head);
         exact += tail;
-        exact_.emplace_back(index, std::move(exact));
+        KeepExact(std::move(exact));
+    }
+}
+
+void TLineBufferAccess::AppendAsciiHead(TLineBuffer& buf, char* start, char* headEnd,
+                                        std::u16string_view tail) {
+    char* const end = leadernote::platform::EncodeUtf8(headEnd, tail);
+    buf.EndLine(end);
+    const auto tailBytes = static_cast<std::size_t>(end - headEnd);
+    if (tailBytes != tail.size() && std::memchr(headEnd, 0xEF, tailBytes) && HasLoneSurrogate(tail)) {
+        std::u16string exact(start, headEnd);  // ASCII: a unit per byte
+        exact += tail;
+        buf.KeepExact(std::move(exact));
     }
 }

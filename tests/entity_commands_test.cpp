@@ -2,6 +2,7 @@
 // as exact record texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -205,5 +206,60 @@ TEST_F(EntityCommands, NoAttributeStateTouched) {
     EXPECT_TRUE(TJGdataInternals::w_FlgSCol(g));
     EXPECT_FALSE(TJGdataInternals::w_DimFl(g));
     EXPECT_EQ(TJGdataInternals::w_CrvNo(g), 0);
+}
+// Records written as bytes straight into the output buffer (a line after
+// the last, numbers in ASCII) against the plain path, which makes the record
+// as text and queues it: taken for a line queued at a lower count, and for
+// every record when the decimal separator is not ASCII. Every line must come
+// out the same, its exact text included (a lone surrogate in a text).
+TEST(EntityCommandsPaths, BytesInPlaceAsThePlainPath) {
+    using Command = std::function<void(TJGdata&)>;
+    const std::vector<Command> commands = {
+        [](TJGdata& g) { g.S_Line(0, 0.5, -1.25, 1e-5); },
+        [](TJGdata& g) { g.S_Line(1.0 / 3, 123456789012345, 1e300, -4.9406564584124654e-324); },
+        [](TJGdata& g) { g.S_Ten(-0.0, 99999999999999.99); },
+        [](TJGdata& g) { g.S_Mark(1, 2, 0.5, 45, 3); },
+        [](TJGdata& g) { g.S_Circle(1, 2, 2.5); },
+        [](TJGdata& g) { g.S_Arc(1, 2, 3, 0, 90, 1, 0.1); },
+        [](TJGdata& g) { g.S_Text(3, 130, 70.5, 10, 0, u"  注釈 \"x\"  "); },
+        [](TJGdata& g) { g.S_Text(0, 0, 0, 1, 0, std::u16string(u"a\xD800" u"b\xDC00") + u"\U0001F600"); },
+        [](TJGdata& g) { g.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u""); },
+        [](TJGdata& g) { g.S_Solid2(0, 0, 1, 1); },
+        [](TJGdata& g) { g.S_Solid3(0, 0, 1, 0, 0, 1); },
+        [](TJGdata& g) { g.S_Solid4(0, 0, 1, 0, 1, 1, 0, 1); },
+        [](TJGdata& g) { g.S_SolidC(0, 0, 2, 1, 0, 10, 20, 5); },
+        [](TJGdata& g) { g.S_SolidD(1, 2, 3, 0.5, 15, 0, 90, 100); },
+        [](TJGdata& g) { g.S_SolidO(0, 0, 5, 1, 0, 0, 90, 2); },
+        [](TJGdata& g) { g.S_SolidG(0, 0, 5, -1, 0, 0, 90, 4.5); },
+    };
+    auto lines = [](const TJGdata& g, char16_t sep) {
+        std::vector<std::u16string> out;
+        for (std::size_t i = 0; i < g.t_Mem.count(); ++i) {
+            std::u16string l = g.t_Mem[i];
+            std::replace(l.begin(), l.end(), sep, u',');
+            out.push_back(l);
+            EXPECT_EQ(g.t_Mem.Utf8(i), leadernote::platform::Utf16ToUtf8(g.t_Mem[i])) << "line " << i;
+        }
+        return out;
+    };
+    TJGdata fast, lower, wide;
+    leadernote::platform::OverrideDecimalSeparator(u',');
+    for (const Command& c : commands) c(fast);
+    for (const Command& c : commands) {
+        lower.SendMem(u"dropped");
+        --lower.t_MemN;  // the next record replaces the line just queued
+        c(lower);
+    }
+    leadernote::platform::OverrideDecimalSeparator(u'\u066B');
+    for (const Command& c : commands) c(wide);
+    leadernote::platform::OverrideDecimalSeparator(0);
+    const std::vector<std::u16string> want = lines(fast, u',');
+    EXPECT_EQ(want.size(), commands.size() + 2);  // the dimension makes three lines
+    EXPECT_EQ(lines(lower, u','), want);
+    EXPECT_EQ(lines(wide, u'\u066B'), want);
+    std::string bytes, lowerBytes;
+    fast.t_Mem.ForEachBlock([&bytes](std::string_view b) { bytes += b; });
+    lower.t_Mem.ForEachBlock([&lowerBytes](std::string_view b) { lowerBytes += b; });
+    EXPECT_EQ(lowerBytes, bytes);
 }
 }  // namespace

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <leadernote/MyFunc.h>
 #include <leadernote/Trig.h>
@@ -466,6 +467,60 @@ TEST_F(FloatStrSeparator, WritesTheUsersSeparator) {
 TEST_F(FloatStrSeparator, ReadingStillTakesThePoint) {
     VerifyFloat(u"2.5", 2.5);
     VerifyFloat(u"2,5", 0);
+}
+
+// The ASCII writer of the records against the text one: the same characters
+// for every kind of value and separator, nothing written beyond its 32 bytes,
+// and nothing at all when the separator is not ASCII.
+TEST(FloatStrAscii, SameAsTheText) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  kInf,
+                                  -kInf,
+                                  kNaN,
+                                  0.5,
+                                  -2.25,
+                                  12,
+                                  1e15,
+                                  9.999999999999999e14,
+                                  0.0001,
+                                  0.00009999999999999999,
+                                  1e-5,
+                                  -1234567890123456.0,
+                                  DBL_MAX,
+                                  4.9406564584124654e-324,
+                                  -0.000123456789012346,
+                                  123456789012345,
+                                  99999999999999.99,
+                                  1000000000000.125,
+                                  1.0 / 3};
+    std::mt19937_64 rng(4242);
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t bits = rng();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<int64_t>(bits % 2000000) - 1000000) /
+                         8);                                               // the grid
+        values.push_back(static_cast<double>(bits % 100000000) / 1000.0);  // three places
+        values.push_back(std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 120) - 110));
+    }
+    for (const char16_t sep : {u'.', u','}) {
+        leadernote::platform::OverrideDecimalSeparator(sep);
+        for (const double v : values) {
+            char out[48];
+            std::memset(out, '#', sizeof out);
+            const char* const end = FloatStrAsciiTo(out, v);
+            ASSERT_NE(end, nullptr);
+            ASSERT_EQ(std::string(static_cast<const char*>(out), end), F(v)) << "value " << v;
+            ASSERT_EQ(std::string(out + 32, 16), std::string(16, '#')) << "value " << v;
+        }
+    }
+    leadernote::platform::OverrideDecimalSeparator(u'\u066B');  // a separator beyond ASCII
+    char out[32];
+    EXPECT_EQ(FloatStrAsciiTo(out, 0.5), nullptr);
+    EXPECT_EQ(FloatStr(0.5), u"0\u066B5");
+    leadernote::platform::OverrideDecimalSeparator(0);
 }
 
 // ----------------------------------------------------------------- geometry

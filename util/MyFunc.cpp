@@ -262,8 +262,10 @@ namespace {
 // 10^k gives |v| back, the text of r with the point k places from its end
 // reads back as v. No other text of 15 or fewer significant digits does (two
 // such texts lie further apart than a double's precision), so these are the
-// digits the general path finds. Null for any other v.
-char16_t* PutShortNumber(char16_t* o, double v, char16_t sep) {
+// digits the general path finds. Null for any other v. Ch is char16_t for
+// the text, char for its ASCII bytes.
+template <typename Ch>
+Ch* PutShortNumber(Ch* o, double v, Ch sep) {
     const double a = std::fabs(v);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
     int k;
@@ -303,47 +305,60 @@ char16_t* PutShortNumber(char16_t* o, double v, char16_t sep) {
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char16_t d[16];
-    char16_t* first = d + 16;
+    Ch d[32] = {};  // the digits end at d + 16
+    Ch* first = d + 16;
     for (; r >= 100; r /= 100) {
         const auto pair = static_cast<std::size_t>(r % 100) * 2;
         first -= 2;
-        first[0] = static_cast<char16_t>(kPairs[pair]);
-        first[1] = static_cast<char16_t>(kPairs[pair + 1]);
+        first[0] = static_cast<Ch>(kPairs[pair]);
+        first[1] = static_cast<Ch>(kPairs[pair + 1]);
     }
     if (r >= 10) {
         first -= 2;
-        first[0] = static_cast<char16_t>(kPairs[r * 2]);
-        first[1] = static_cast<char16_t>(kPairs[r * 2 + 1]);
+        first[0] = static_cast<Ch>(kPairs[r * 2]);
+        first[1] = static_cast<Ch>(kPairs[r * 2 + 1]);
     } else {
-        *--first = static_cast<char16_t>(u'0' + r);
+        *--first = static_cast<Ch>('0' + r);
     }
     const int len = static_cast<int>(d + 16 - first);
-    if (v < 0) *o++ = u'-';
+    if (v < 0) *o++ = '-';
     const int whole = len - k;  // digits before the point
-    if (whole <= 0) *o++ = u'0';
-    else o = std::copy(first, first + whole, o);
+    // A number has few digits, fewer than a call to a general copy is worth:
+    // bytes go as one fixed block of 16, which may write past the end
+    // returned (up to 32 bytes from the start in all), units one at a time.
+    auto copy = [&o](const Ch* from, int n) {
+        if constexpr (sizeof(Ch) == 1) {
+            std::memcpy(o, from, 16);
+            o += n;
+        } else {
+            for (int i = 0; i < n; ++i) *o++ = from[i];
+        }
+    };
+    if (whole <= 0) *o++ = '0';
+    else copy(first, whole);
     if (k > 0) {
         *o++ = sep;
-        for (int i = whole; i < 0; ++i) *o++ = u'0';
-        o = std::copy(first + std::max(whole, 0), first + len, o);
+        for (int i = whole; i < 0; ++i) *o++ = '0';
+        copy(first + std::max(whole, 0), len - std::max(whole, 0));
     }
     return o;
 }
-}  // namespace
 
-char16_t* FloatStrTo(char16_t* o, double v) {
-    auto put = [&o](std::u16string_view t) {
-        for (char16_t c : t) *o++ = c;
+// FloatStrTo() for either kind of unit (the separator is given as a unit of
+// that kind).
+template <typename Ch>
+Ch* PutFloat(Ch* o, double v, Ch sep) {
+    auto put = [&o](std::string_view t) {
+        for (char c : t) *o++ = static_cast<Ch>(c);
         return o;
     };
-    if (std::isnan(v)) return put(u"NAN");
-    if (std::isinf(v)) return put(v < 0 ? u"-INF" : u"INF");
-    if (v == 0) return put(u"0");  // negative zero too
+    if (std::isnan(v)) return put("NAN");
+    if (std::isinf(v)) return put(v < 0 ? "-INF" : "INF");
+    if (v == 0) return put("0");  // negative zero too
     const double a = std::fabs(v);
     const bool fixedRange = a >= 1e-4 && a < 1e15;
     if (fixedRange)
-        if (char16_t* end = PutShortNumber(o, v, leadernote::platform::DecimalSeparator())) return end;
+        if (Ch* end = PutShortNumber(o, v, sep)) return end;
 
     // The shortest text that reads back as v, "[-]d[.ddd]e[+-]xx": when it
     // has at most 15 significant digits and v is a normal number, they are v
@@ -375,35 +390,45 @@ char16_t* FloatStrTo(char16_t* o, double v) {
 
     while (nd > 1 && digits[nd - 1] == '0') --nd;
     const int e = x + 1;  // value = 0.d1d2... * 10^e
-    const char16_t sep = leadernote::platform::DecimalSeparator();
 
-    if (neg) *o++ = u'-';
+    if (neg) *o++ = '-';
     if (e >= -3 && e <= 15) {
         if (e <= 0) {
-            *o++ = u'0';
+            *o++ = '0';
             *o++ = sep;
-            for (int i = 0; i < -e; ++i) *o++ = u'0';
-            for (int i = 0; i < nd; ++i) *o++ = digits[i];
+            for (int i = 0; i < -e; ++i) *o++ = '0';
+            for (int i = 0; i < nd; ++i) *o++ = static_cast<Ch>(digits[i]);
         } else {
-            for (int i = 0; i < e; ++i) *o++ = i < nd ? char16_t(digits[i]) : u'0';
+            for (int i = 0; i < e; ++i) *o++ = static_cast<Ch>(i < nd ? digits[i] : '0');
             if (nd > e) {
                 *o++ = sep;
-                for (int i = e; i < nd; ++i) *o++ = digits[i];
+                for (int i = e; i < nd; ++i) *o++ = static_cast<Ch>(digits[i]);
             }
         }
     } else {
-        *o++ = digits[0];
+        *o++ = static_cast<Ch>(digits[0]);
         if (nd > 1) {
             *o++ = sep;
-            for (int i = 1; i < nd; ++i) *o++ = digits[i];
+            for (int i = 1; i < nd; ++i) *o++ = static_cast<Ch>(digits[i]);
         }
-        *o++ = u'E';
-        if (x < 0) *o++ = u'-';
+        *o++ = 'E';
+        if (x < 0) *o++ = '-';
         char eb[8];
         const char* const ebEnd = std::to_chars(eb, eb + sizeof eb, x < 0 ? -x : x).ptr;
-        for (const char* c = eb; c != ebEnd; ++c) *o++ = *c;
+        for (const char* c = eb; c != ebEnd; ++c) *o++ = static_cast<Ch>(*c);
     }
     return o;
+}
+}  // namespace
+
+char16_t* FloatStrTo(char16_t* o, double v) {
+    return PutFloat(o, v, leadernote::platform::DecimalSeparator());
+}
+
+char* FloatStrAsciiTo(char* o, double v) {
+    const char16_t sep = leadernote::platform::DecimalSeparator();
+    if (sep >= 0x80) return nullptr;
+    return PutFloat(o, v, static_cast<char>(sep));
 }
 
 std::u16string FloatStr(double v) {

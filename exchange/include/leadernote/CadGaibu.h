@@ -441,6 +441,14 @@ private:
     // Put() when the count is not `at`: drops the lines from `at` on, or
     // adds empty ones up to `at`, then appends.
     void PutElsewhere(std::size_t at, std::u16string_view head, std::u16string_view tail);
+    // A line written as its bytes in place: LineRoom(most) gives room for at
+    // most `most` bytes after the last line, EndLine(end) queues what was
+    // written there up to `end` (nothing is queued without it), and
+    // KeepExact(text) keeps the exact text of the line just queued.
+    friend struct TLineBufferAccess;
+    char* LineRoom(std::size_t most);
+    void EndLine(char* end);
+    void KeepExact(std::u16string text);
 
     std::vector<Block> blocks_;
     std::vector<std::uint64_t> starts_;                          // where each line begins

@@ -36,6 +36,10 @@ std::u16string FloatStr(double v);
 /// Writes FloatStr(v) at `o`, which has room for 32 units, and returns the end: for records
 /// built in place, without a string per number.
 char16_t* FloatStrTo(char16_t* o, double v);
+/// Writes FloatStr(v) as its ASCII bytes at `o`, which has room for 32, and returns the end
+/// (the bytes between the end and o + 32 may be overwritten); when the user's decimal
+/// separator is not ASCII, writes nothing and returns null.
+char* FloatStrAsciiTo(char* o, double v);
 
 /// Turns (px, py) about (cx, cy) by angle degrees; returns (rx, ry).
 std::pair<double, double> RotatePoint(double px, double py, double cx, double cy, double angle);
