@@ -18,6 +18,8 @@
 #include "Controls.h"
 #include "Leader.h"
 
+struct TPreviewHost;
+
 // Caption of the window and title of the application.
 inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u6587\u5B57";
 
@@ -205,6 +207,8 @@ private:
     bool historyRead_ = true;              // false: a file is there that could not be read
     std::u16string pasteNote_;             // what the last paste into Edit3 left out
     std::u16string pastedText_;            // Edit3's text right after that paste
+    // JG's side of the preview, made once it has been read.
+    std::unique_ptr<TPreviewHost> previewHost_;
     void FillComboBox1();
     void WriteLeader();
     // Puts the window where PlaceOnScreen() places it from (left, top), at its current size.
