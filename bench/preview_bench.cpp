@@ -89,6 +89,22 @@ BENCHMARK(BM_PreviewRedrawHostLines)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 
+// What the dialog adds to its start-up with a host of n lines: the host's
+// side of the preview, made once the file has been read.
+void BM_PreviewHostIndex(benchmark::State& state) {
+    TJGdata host;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = (i % 1000) * 3.0, y = (i / 1000) * 3.0;
+        host.A_Line(x, y, x + 2, y + 1);
+    }
+    host.S_Init();
+    for (auto _ : state) {
+        const TPreviewHost side(host);
+        benchmark::DoNotOptimize(side.index.Extent());
+    }
+}
+BENCHMARK(BM_PreviewHostIndex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // Over a host whose n entities (lines, or texts for a negative n) all lie in
 // the pane's box, around the leader: each key draws all of them.
 void BM_PreviewRedrawNear(benchmark::State& state) {
