@@ -75,6 +75,10 @@ struct TPreviewHost {
     explicit TPreviewHost(const TJGdata& h) : host(h), index(h) {}
     const TJGdata& host;
     leadernote::scene::HostIndex index;
+    // The host's layer of the last box drawn: the next preview in the same
+    // box (typing rarely moves it) takes it again instead of building it.
+    mutable leadernote::scene::Box lastBox;
+    mutable leadernote::scene::Layer lastLayer;
 };
 // The same preview as BuildPreview(host.host, v, exchangeFile).
 TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile = true);

@@ -726,6 +726,13 @@ Scene OverlayScene(const TJGdata& host, const HostIndex& index, Layer answer, co
     return Assemble(std::move(layers), LeaderPoints(host));
 }
 
+Scene OverlayScene(const TJGdata& host, Layer hostLayer, Layer answer) {
+    std::vector<Layer> layers;
+    layers.push_back(std::move(hostLayer));
+    layers.push_back(std::move(answer));
+    return Assemble(std::move(layers), LeaderPoints(host));
+}
+
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t) {
     double st = 0.0, ct = 1.0, s = 0.0, c = 1.0;
     SinCosZ(Rad(t), st, ct);

@@ -424,6 +424,8 @@ Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin = nu
 /// The same with the host's entities that meet `hostWithin` found through
 /// the index of host.
 Scene OverlayScene(const TJGdata& host, const HostIndex& index, Layer answer, const Box& hostWithin);
+/// The same with both layers drawn already (the host's with Role::Host).
+Scene OverlayScene(const TJGdata& host, Layer hostLayer, Layer answer);
 
 /// The point of an arc or arc solid at the angle t (degrees); see above.
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t);
