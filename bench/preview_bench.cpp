@@ -7,6 +7,7 @@
 // 5 ms, a frame's share, so that typing never waits for it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -45,12 +46,13 @@ std::u16string LongText() {
 // once before the loop (-1: as many as the host's sizes give).
 void Redraw(benchmark::State& state, const TJGdata& host, int details = -1) {
     const TLeaderValues v{1, 1.0, 0, 0, 0.5, LongText()};
-    const TPreview first = BuildPreview(host, v);
+    const TPreviewHost side(host);  // made once, when the dialog opens
+    const TPreview first = BuildPreview(side, v);
     const std::size_t shown = LayOutPreview(first, kPreviewPaneWidth, kFormClientHeight).details.size();
     if (details >= 0 && shown != static_cast<std::size_t>(details))
         state.SkipWithError("the pane does not show the details this row is for");
     for (auto _ : state) {
-        const TPreview p = BuildPreview(host, v);
+        const TPreview p = BuildPreview(side, v);
         CountingCanvas canvas;
         PaintPreview(p, kPreviewPaneWidth, kFormClientHeight, canvas);
         benchmark::DoNotOptimize(canvas.calls);
@@ -80,7 +82,48 @@ void BM_PreviewRedrawHostLines(benchmark::State& state) {
     host.S_Init();
     Redraw(state, host);
 }
-BENCHMARK(BM_PreviewRedrawHostLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewRedrawHostLines)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+
+// What the dialog adds to its start-up with a host of n lines: the host's
+// side of the preview, made once the file has been read.
+void BM_PreviewHostIndex(benchmark::State& state) {
+    TJGdata host;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = (i % 1000) * 3.0, y = (i / 1000) * 3.0;
+        host.A_Line(x, y, x + 2, y + 1);
+    }
+    host.S_Init();
+    for (auto _ : state) {
+        const TPreviewHost side(host);
+        benchmark::DoNotOptimize(side.index.Extent());
+    }
+}
+BENCHMARK(BM_PreviewHostIndex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Over a host whose n entities (lines, or texts for a negative n) all lie in
+// the pane's box, around the leader: each key draws all of them.
+void BM_PreviewRedrawNear(benchmark::State& state) {
+    TJGdata host;
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
+    const bool texts = state.range(0) < 0;
+    const int64_t n = texts ? -state.range(0) : state.range(0);
+    const int64_t side = static_cast<int64_t>(std::sqrt(static_cast<double>(n))) + 1;
+    for (int64_t i = 0; i < n; ++i) {
+        const double x = 90.0 + 60.0 * static_cast<double>(i % side) / static_cast<double>(side);
+        const double y = 40.0 + 40.0 * static_cast<double>(i / side) / static_cast<double>(side);
+        if (texts) host.A_Text(1, x, y, x + 1.0, y, u"A1");
+        else host.A_Line(x, y, x + 0.5, y + 0.3);
+    }
+    host.S_Init();
+    Redraw(state, host);
+}
+BENCHMARK(BM_PreviewRedrawNear)->Arg(100000)->Arg(1000000)->Arg(-100000)->Unit(benchmark::kMicrosecond);
 
 // A 150 mm leader with a text style of 3 mm: the mark and the text are too
 // small in the whole picture, and the pane draws both details besides it,

@@ -289,7 +289,10 @@ std::u16string PreviewNote(TPreviewNote n) {
     return {};
 }
 
-TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchangeFile) {
+namespace {
+
+// The preview over host, its host layer found through the index if there is one.
+TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValues& v, bool exchangeFile) {
     TPreview p;
     p.reasons = Refusals(host, v);
     if (v.distance < 0.0 && DistanceFits(host, v))
@@ -317,8 +320,29 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchange
     focus = sc::Widened(focus);
     const double room = kPx.room * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
     p.box = sc::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
-    p.scene = sc::OverlayScene(host, std::move(answerLayer), &p.box);
+    if (!side) {
+        p.scene = sc::OverlayScene(host, std::move(answerLayer), &p.box);
+        return p;
+    }
+    const auto same = [](const sc::Box& a, const sc::Box& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    if (!same(side->lastBox, p.box)) {
+        side->lastLayer = sc::DrawLayer(host, side->index, p.box);
+        side->lastBox = p.box;
+    }
+    p.scene = sc::OverlayScene(host, side->lastLayer, std::move(answerLayer));
     return p;
+}
+
+}  // namespace
+
+TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchangeFile) {
+    return Build(host, nullptr, v, exchangeFile);
+}
+
+TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile) {
+    return Build(host.host, &host, v, exchangeFile);
 }
 
 leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {

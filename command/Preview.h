@@ -68,6 +68,21 @@ std::u16string PreviewNote(TPreviewNote n);
 // was there to be read.
 TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchangeFile = true);
 
+// The host's side of the preview, made once when the dialog has read the
+// host's file: its entities by place, so that a preview visits only those
+// near the leader. The host must stay as it is while this is used.
+struct TPreviewHost {
+    explicit TPreviewHost(const TJGdata& h) : host(h), index(h) {}
+    const TJGdata& host;
+    leadernote::scene::HostIndex index;
+    // The host's layer of the last box drawn: the next preview in the same
+    // box (typing rarely moves it) takes it again instead of building it.
+    mutable leadernote::scene::Box lastBox;
+    mutable leadernote::scene::Layer lastLayer;
+};
+// The same preview as BuildPreview(host.host, v, exchangeFile).
+TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile = true);
+
 // The preview's box fitted into a pane of width × height pixels with a
 // margin of `margin` pixels, y up, the drawing's orientation kept.
 leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin);

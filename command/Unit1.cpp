@@ -265,6 +265,7 @@ void TForm1::FormShow() {
     exchangeFile_ = !AppPath.empty() && FileExistsZ(TJGdata::TempFilePath(exePath_));
     if (!AppPath.empty()) JG->OpenTempFile(TJGdata::TempFilePath(exePath_));
     JG->S_Init();
+    previewHost_ = std::make_unique<TPreviewHost>(*JG);
     FillComboBox1();
     FillTextList();
     // The side of P2 chooses the direction that the group then shows.
@@ -322,7 +323,8 @@ void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
     if (!ready_ || !PreviewShown || !JG) return;
     const TLeaderValues v = DialogValues();
-    TPreview p = BuildPreview(*JG, v, exchangeFile_);
+    TPreview p =
+        previewHost_ ? BuildPreview(*previewHost_, v, exchangeFile_) : BuildPreview(*JG, v, exchangeFile_);
     // What a paste left out is said until the text changes again; OK is not refused for it.
     if (!pasteNote_.empty() && v.text == pastedText_) p.reasons.push_back(pasteNote_);
     view_.Preview().SetPreview(std::move(p));
@@ -343,6 +345,7 @@ void TForm1::FormClose() {
         WriteLeader();
         SaveHistFile();
     }
+    previewHost_.reset();
     JG.reset();
     SaveDatFile();
     SavePaneFile();

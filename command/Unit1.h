@@ -18,6 +18,8 @@
 #include "Controls.h"
 #include "Leader.h"
 
+struct TPreviewHost;
+
 // Caption of the window and title of the application.
 inline const std::u16string kAppTitle = u"Tavrin\uFF0D\u5F15\u51FA\u6CE8\u91C8\u6587\u5B57";
 
@@ -282,6 +284,8 @@ private:
     TNoteOptions options_;                 // as read, until the controls hold them
     std::vector<std::u16string> phrases_;  // the stock phrases' list items, headings among them
     std::vector<bool> phraseHeadings_;     // which of them are headings
+    // JG's side of the preview, made once it has been read.
+    std::unique_ptr<TPreviewHost> previewHost_;
     void FillComboBox1();
     // Edit3's list: the host's texts, the recent texts, the stock phrases.
     void FillTextList();

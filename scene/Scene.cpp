@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -441,7 +445,166 @@ Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::arra
     return layer;
 }
 
+// The host's layer drawn from the entities that the index finds near `within`:
+// what BuildLayer(g, Role::Host, &within, nullptr) draws, since an entity that
+// the index leaves out is one whose box does not meet `within`, and a polyline
+// being collected ends at such an entity.
+Layer IndexedHostLayer(const TJGdata& g, const HostIndex& index, const Box& within) {
+    Layer layer;
+    layer.role = Role::Host;
+    layer.grey = true;
+    layer.strokePx = 1.0;
+    layer.entities = std::max(g.EntN, 0);
+    layer.extent = index.Extent();
+    layer.leftOut = index.LeftOut();
+    Builder b(g, true, &within, layer.items);
+    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+    int32_t next = -1;
+    for (const int32_t i : index.Near(within)) {
+        if (i >= n) break;
+        if (i != next) b.ClosePLine();
+        b.One(i, g.EntNo[static_cast<std::size_t>(i)]);
+        next = i + 1;
+    }
+    b.ClosePLine();
+    return layer;
+}
+
+// A float at or below x (down) or at or above it (!down).
+float Rounded(double x, bool down) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (x > kMax) return down ? std::numeric_limits<float>::max() : std::numeric_limits<float>::infinity();
+    if (x < -kMax) return down ? -std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::max();
+    float f = static_cast<float>(x);
+    if (down && static_cast<double>(f) > x) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    if (!down && static_cast<double>(f) < x) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// A box spanning more cells than this is kept apart and checked on every query.
+constexpr int64_t kMaxCellsPerEntity = 16;
+
 }  // namespace
+
+HostIndex::HostIndex(const TJGdata& g) {
+    entities_ = std::max(g.EntN, 0);
+    // The boxes as DrawLayer finds them; a box that meets nothing draws nothing.
+    std::vector<Primitive> none;
+    const Box nowhere;
+    Builder b(g, true, &nowhere, none);
+    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        const Box& box = b.One(i, g.EntNo[static_cast<std::size_t>(i)]);
+        if (box.bad) ++leftOut_;
+        if (box.bad || box.Empty()) continue;
+        extent_.Add({box.x1, box.y1});
+        extent_.Add({box.x2, box.y2});
+        ids_.push_back(i);
+        boxes_.push_back(
+            {Rounded(box.x1, true), Rounded(box.y1, true), Rounded(box.x2, false), Rounded(box.y2, false)});
+    }
+    if (ids_.empty()) return;
+    // About two entities a cell, the cells as square as the extent allows.
+    const double w = extent_.x2 - extent_.x1, h = extent_.y2 - extent_.y1;
+    const double target = std::clamp(static_cast<double>(ids_.size()) / 2.0, 1.0, double{1 << 20});
+    if (!(w > 0.0)) {
+        nx_ = 1;
+        ny_ = static_cast<int32_t>(std::min(target, 4096.0));
+    } else if (!(h > 0.0)) {
+        ny_ = 1;
+        nx_ = static_cast<int32_t>(std::min(target, 4096.0));
+    } else {
+        const double ratio = std::clamp(w / h, 1e-6, 1e6);
+        nx_ = static_cast<int32_t>(std::clamp(std::round(std::sqrt(target * ratio)), 1.0, 4096.0));
+        ny_ = static_cast<int32_t>(std::clamp(std::round(target / nx_), 1.0, 4096.0));
+    }
+    cellW_ = w > 0.0 && std::isfinite(w) ? w / nx_ : 1.0;
+    cellH_ = h > 0.0 && std::isfinite(h) ? h / ny_ : 1.0;
+    const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
+    cellStart_.assign(cells + 1, 0);
+    // Counted, then filled: each cell's members in the store's order.
+    const auto each = [&](auto&& put) {
+        for (std::size_t j = 0; j < ids_.size(); ++j) {
+            const Cell& c = boxes_[j];
+            const int32_t cx1 = CellX(c.x1), cx2 = CellX(c.x2), cy1 = CellY(c.y1), cy2 = CellY(c.y2);
+            if (int64_t{cx2 - cx1 + 1} * int64_t{cy2 - cy1 + 1} > kMaxCellsPerEntity) {
+                put(-1, j);
+                continue;
+            }
+            for (int32_t y = cy1; y <= cy2; ++y)
+                for (int32_t x = cx1; x <= cx2; ++x) put(static_cast<int64_t>(y) * nx_ + x, j);
+        }
+    };
+    each([&](int64_t cell, std::size_t) {
+        if (cell >= 0) ++cellStart_[static_cast<std::size_t>(cell) + 1];
+    });
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    members_.resize(static_cast<std::size_t>(cellStart_[cells]));
+    std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    each([&](int64_t cell, std::size_t j) {
+        if (cell < 0) large_.push_back(static_cast<int32_t>(j));
+        else
+            members_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cell)]++)] =
+                static_cast<int32_t>(j);
+    });
+}
+
+int32_t HostIndex::CellX(double x) const {
+    const double d = (x - extent_.x1) / cellW_;
+    if (!(d >= 0.0)) return 0;
+    return d >= nx_ ? nx_ - 1 : static_cast<int32_t>(d);
+}
+
+int32_t HostIndex::CellY(double y) const {
+    const double d = (y - extent_.y1) / cellH_;
+    if (!(d >= 0.0)) return 0;
+    return d >= ny_ ? ny_ - 1 : static_cast<int32_t>(d);
+}
+
+std::vector<int32_t> HostIndex::Near(const Box& within) const {
+    std::vector<int32_t> out;
+    if (ids_.empty() || !Overlaps(within, extent_)) return out;
+    const auto meets = [&](const Cell& c) {
+        return c.x1 <= within.x2 && within.x1 <= c.x2 && c.y1 <= within.y2 && within.y1 <= c.y2;
+    };
+    const int32_t qx1 = CellX(within.x1), qx2 = CellX(within.x2), qy1 = CellY(within.y1),
+                  qy2 = CellY(within.y2);
+    // The members of the cells met, counted row by row.
+    int64_t members = 0;
+    for (int32_t y = qy1; y <= qy2; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(nx_);
+        members += cellStart_[row + static_cast<std::size_t>(qx2) + 1] -
+            cellStart_[row + static_cast<std::size_t>(qx1)];
+    }
+    if (members * 8 >= static_cast<int64_t>(ids_.size())) {
+        // Much of the drawing: every box in order is quicker than the cells.
+        for (std::size_t j = 0; j < ids_.size(); ++j)
+            if (meets(boxes_[j])) out.push_back(ids_[j]);
+        return out;
+    }
+    // The entities met, marked once each however many cells hold them, read
+    // out in order.
+    std::vector<uint64_t> marked((ids_.size() + 63) / 64, 0);
+    const auto mark = [&](int32_t j) {
+        if (meets(boxes_[static_cast<std::size_t>(j)]))
+            marked[static_cast<std::size_t>(j) / 64] |= uint64_t{1} << (j % 64);
+    };
+    for (int32_t y = qy1; y <= qy2; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(nx_);
+        const std::size_t from = static_cast<std::size_t>(cellStart_[row + static_cast<std::size_t>(qx1)]),
+                          to = static_cast<std::size_t>(cellStart_[row + static_cast<std::size_t>(qx2) + 1]);
+        for (std::size_t m = from; m < to; ++m) mark(members_[m]);
+    }
+    for (const int32_t j : large_) mark(j);
+    for (std::size_t w = 0; w < marked.size(); ++w)
+        for (uint64_t bits = marked[w]; bits != 0; bits &= bits - 1)
+            out.push_back(ids_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    return out;
+}
+
+Layer DrawLayer(const TJGdata& g, const HostIndex& index, const Box& within) {
+    return IndexedHostLayer(g, index, within);
+}
 
 bool Drawable(Pt p) { return std::fabs(p.x) <= kMaxCoord && std::fabs(p.y) <= kMaxCoord; }  // false for NaN
 
@@ -552,6 +715,20 @@ Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWi
 Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin) {
     std::vector<Layer> layers;
     layers.push_back(DrawLayer(host, Role::Host, hostWithin));
+    layers.push_back(std::move(answer));
+    return Assemble(std::move(layers), LeaderPoints(host));
+}
+
+Scene OverlayScene(const TJGdata& host, const HostIndex& index, Layer answer, const Box& hostWithin) {
+    std::vector<Layer> layers;
+    layers.push_back(DrawLayer(host, index, hostWithin));
+    layers.push_back(std::move(answer));
+    return Assemble(std::move(layers), LeaderPoints(host));
+}
+
+Scene OverlayScene(const TJGdata& host, Layer hostLayer, Layer answer) {
+    std::vector<Layer> layers;
+    layers.push_back(std::move(hostLayer));
     layers.push_back(std::move(answer));
     return Assemble(std::move(layers), LeaderPoints(host));
 }

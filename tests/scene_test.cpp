@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include <leadernote/Scene.h>
+#include <leadernote/ScenePaint.h>
 #include "TestSupport.h"
 
 namespace {
@@ -110,6 +115,122 @@ TEST(SceneLayer, WithinABox) {
     const auto* runs = std::get_if<leadernote::scene::Polyline>(&all.items[0].shape);
     ASSERT_NE(runs, nullptr);
     EXPECT_EQ(runs->runs.size(), 3u);
+}
+
+// Every call a picture gets, with its numbers bit for bit.
+struct RecordingCanvas final : leadernote::scene::Canvas {
+    std::vector<std::string> calls;
+    static std::string Num(double v) { return std::to_string(std::bit_cast<uint64_t>(v)) + " "; }
+    void Clip(const leadernote::scene::Box* b) override {
+        calls.push_back(b ? "clip " + Num(b->x1) + Num(b->y1) + Num(b->x2) + Num(b->y2) : "clip none");
+    }
+    void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
+        std::string s = "line " + std::to_string(rgb) + " " + Num(width);
+        for (const leadernote::scene::Pt& q : pts) s += Num(q.x) + Num(q.y);
+        calls.push_back(std::move(s));
+    }
+    void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
+        std::string s = "fill " + std::to_string(rgb);
+        for (const auto& c : contours) {
+            s += "|";
+            for (const leadernote::scene::Pt& q : c) s += Num(q.x) + Num(q.y);
+        }
+        calls.push_back(std::move(s));
+    }
+    void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
+              leadernote::scene::Anchor anchor, int32_t rgb) override {
+        calls.push_back("text " + U8(std::u16string(text)) + " " + Num(at.x) + Num(at.y) + Num(angle) +
+                        Num(size) + Num(sx) + std::to_string(static_cast<int>(anchor)) + " " +
+                        std::to_string(rgb));
+    }
+};
+
+// The host's layer found through the index is the one the walk over every
+// entity draws, whatever the box: the same primitives of the same entities,
+// painted alike, polylines cut where a member is left out, and the extent
+// and the counts of the whole drawing. Boxes small and large, at the edges,
+// outside, over long lines that cross many cells, over a drawing of no height.
+TEST(SceneLayer, IndexedHostLayerIsTheWalksOne) {
+    namespace sc = leadernote::scene;
+    TJGdata grid, flat;
+    // Short lines on a grid, polylines that wind through it, circles, texts,
+    // points and marks, long lines across it all, and what cannot be drawn.
+    Feed(grid, {"cn1 3 3 0 1", "cc1"});
+    for (int i = 0; i < 4000; ++i) {
+        const double x = (i % 80) * 2.5, y = (i / 80) * 2.0;
+        grid.A_Line(x, y, x + 1.7, y + 0.9);
+        if (i % 50 == 0) grid.A_Circle(x, y, 3.0);
+        if (i % 97 == 0) grid.A_Text(1, x, y, x + 5.0, y, u"A1");
+        if (i % 131 == 0) grid.A_Mark(x + 0.5, y, 1.0, 30.0, 3);
+    }
+    Feed(grid,
+         {"pl",
+          "0 0 30 10",
+          "30 10 60 0",
+          "60 0 90 40",
+          "200 90 201 91",
+          "201 91 150 20",
+          "#",
+          "pl",
+          "-50 -50 300 200",
+          "300 200 -50 150",
+          "#",
+          "pl",
+          "41 31 42 32",
+          "120 60 121 61",
+          "50 35 51 36",
+          "#",
+          "1e308 0 1 1",
+          "ci 1e308 0 1",
+          "pt 40 40 3 45 2",
+          "0 100 200 100"});
+    for (int i = 0; i < 300; ++i) flat.A_Line(i * 3.0, 7.0, i * 3.0 + 2.0, 7.0);
+    struct Case {
+        const char* what;
+        const TJGdata* g;
+        sc::Box box;
+    };
+    const Case cases[] = {
+        {"a few cells", &grid, {40, 30, 55, 41}},
+        {"one point", &grid, {33.3, 17.0, 33.3, 17.0}},
+        {"at the lower left corner", &grid, {-100, -100, 1, 1}},
+        {"across the top edge", &grid, {20, 70, 120, 500}},
+        {"over the whole drawing", &grid, {-1e6, -1e6, 1e6, 1e6}},
+        {"half of it", &grid, {0, 0, 100, 80}},
+        {"outside", &grid, {1000, 1000, 2000, 2000}},
+        {"a thin strip", &grid, {99.9, -10, 100.1, 200}},
+        {"no height: a part", &flat, {100, 0, 130, 10}},
+        {"no height: beside it", &flat, {100, 8, 130, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sc::HostIndex index(*c.g);
+        const sc::Layer walk = sc::DrawLayer(*c.g, sc::Role::Host, &c.box);
+        const sc::Layer found = sc::DrawLayer(*c.g, index, c.box);
+        ASSERT_EQ(found.items.size(), walk.items.size());
+        for (std::size_t i = 0; i < walk.items.size(); ++i) {
+            EXPECT_EQ(found.items[i].entity, walk.items[i].entity);
+            EXPECT_EQ(found.items[i].kind, walk.items[i].kind);
+            EXPECT_EQ(found.items[i].shape.index(), walk.items[i].shape.index());
+        }
+        EXPECT_EQ(found.extent.x1, walk.extent.x1);
+        EXPECT_EQ(found.extent.y1, walk.extent.y1);
+        EXPECT_EQ(found.extent.x2, walk.extent.x2);
+        EXPECT_EQ(found.extent.y2, walk.extent.y2);
+        EXPECT_EQ(found.leftOut, walk.leftOut);
+        EXPECT_EQ(found.entities, walk.entities);
+        EXPECT_EQ(found.grey, walk.grey);
+        EXPECT_EQ(found.strokePx, walk.strokePx);
+        const auto painted = [&](const sc::Layer& l) {
+            sc::Scene scene;
+            scene.layers.push_back(l);
+            RecordingCanvas canvas;
+            const sc::Fit fit = sc::FitBox(c.box, 400, 300, 4);
+            sc::Paint(scene, fit, sc::Box{0, 0, 400, 300}, canvas);
+            return canvas.calls;
+        };
+        EXPECT_EQ(painted(found), painted(walk));
+    }
 }
 
 // A vertical text is a column of upright characters from the top down; a

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -436,6 +438,7 @@ TForm1View::TForm1View()
             label->setBuddy(panel3_->findChild<QWidget*>(QString::fromLatin1(kDialogControls[i + 1].name)));
     }
     panel3_->hide();
+    preview_->beforeRead = [this] { RebuildPreview(); };
 
     // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;
@@ -480,8 +483,25 @@ TForm1View::TForm1View()
     connect(comboBox1_, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
 }
 
+namespace {
+const QEvent::Type kPreviewChanged = static_cast<QEvent::Type>(QEvent::registerEventType());
+}  // namespace
+
 void TForm1View::Changed() {
+    if (changePending_) return;
+    changePending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kPreviewChanged), Qt::LowEventPriority - 1);
+}
+
+void TForm1View::RebuildPreview() {
+    if (!changePending_) return;
+    changePending_ = false;
     if (form_ != nullptr) form_->ControlsChanged();
+}
+
+void TForm1View::customEvent(QEvent* e) {
+    if (e->type() == kPreviewChanged) RebuildPreview();
+    else QDialog::customEvent(e);
 }
 
 void TForm1View::PrepareProcess() {

@@ -172,13 +172,18 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;  // Esc
+    void customEvent(QEvent* e) override;
 
 private:
     TForm1* form_ = nullptr;
     bool shown_ = false;
     bool closed_ = false;
-    // A control's value changed: the logic's preview follows.
+    // A control's value changed: the logic's preview follows, once for a
+    // burst of changes, posted below the repaints so that the echo of a
+    // typed key comes first. RebuildPreview does what is posted now.
     void Changed();
+    bool changePending_ = false;
+    void RebuildPreview();
 
     QFrame* panel1_;
     QFrame* panel2_;

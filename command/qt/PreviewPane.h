@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "Controls.h"
 #include "Preview.h"
@@ -22,7 +23,13 @@ public:
     TQtPreviewPane(QWidget* parent, const TControlDesc& desc);
     void SetVisible(bool shown) override;
     void SetPreview(TPreview preview) override;
-    const TPreview& Picture() const { return preview_; }
+    // The picture drawn, once any change posted to it has been made.
+    const TPreview& Picture() const {
+        if (beforeRead) beforeRead();
+        return preview_;
+    }
+    // Makes a posted change of the picture now (the view's).
+    std::function<void()> beforeRead;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

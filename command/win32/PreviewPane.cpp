@@ -15,7 +15,6 @@ namespace win32view {
 
 namespace {
 
-
 // A point between pixels (the corner of a fill, of the clip) and the pixel a
 // line through a point runs in: the canvas counts a pixel from its corner,
 // GDI from its centre.
@@ -35,6 +34,8 @@ public:
         SetPolyFillMode(dc_, ALTERNATE);
     }
     ~TGdiCanvas() override {
+        if (oldPen_) SelectObject(dc_, oldPen_);
+        for (const Pen& p : pens_) DeleteObject(p.pen);
         if (font_) {
             SelectObject(dc_, oldFont_);
             DeleteObject(font_);
@@ -56,15 +57,10 @@ public:
     }
 
     void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
-        const LOGBRUSH lb = {BS_SOLID, static_cast<COLORREF>(rgb), 0};
-        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                                std::max(1L, std::lround(width)), &lb, 0, nullptr);
-        HGDIOBJ old = SelectObject(dc_, pen);
-        std::vector<POINT> p;
-        for (leadernote::scene::Pt q : pts) p.push_back(Pixel(q));
-        Polyline(dc_, p.data(), static_cast<int>(p.size()));
-        SelectObject(dc_, old);
-        DeleteObject(pen);
+        SelectPen(rgb, std::max(1L, std::lround(width)));
+        points_.clear();
+        for (leadernote::scene::Pt q : pts) points_.push_back(Pixel(q));
+        Polyline(dc_, points_.data(), static_cast<int>(points_.size()));
     }
 
     void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
@@ -80,6 +76,7 @@ public:
         PolyPolygon(dc_, p.data(), counts.data(), static_cast<int>(counts.size()));
         SelectObject(dc_, oldPen);
         SelectObject(dc_, oldBrush);
+        penIn_ = nullptr;  // the pen selected before is back
         DeleteObject(brush);
     }
 
@@ -118,9 +115,35 @@ public:
 
 private:
     HDC dc_;
+    // The pens of one paint, one per colour and width, made when first drawn with.
+    struct Pen {
+        int32_t rgb;
+        long width;
+        HPEN pen;
+    };
+    std::vector<Pen> pens_;
+    HPEN penIn_ = nullptr;       // the pen of pens_ selected now, if any
+    HGDIOBJ oldPen_ = nullptr;   // the device context's own, put back at the end
+    std::vector<POINT> points_;  // a line's pixels, the buffer reused
     HFONT font_ = nullptr;
     HGDIOBJ oldFont_ = nullptr;
     int fontPx_ = 0;
+
+    void SelectPen(int32_t rgb, long width) {
+        HPEN pen = nullptr;
+        for (const Pen& p : pens_)
+            if (p.rgb == rgb && p.width == width) pen = p.pen;
+        if (!pen) {
+            const LOGBRUSH lb = {BS_SOLID, static_cast<COLORREF>(rgb), 0};
+            pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                               static_cast<DWORD>(width), &lb, 0, nullptr);
+            pens_.push_back({rgb, width, pen});
+        }
+        if (pen == penIn_) return;
+        HGDIOBJ old = SelectObject(dc_, pen);
+        if (!oldPen_) oldPen_ = old;
+        penIn_ = pen;
+    }
 
     // The drawing's texts in a Japanese gothic face (standing in for it in
     // Wine: the font that the prefix maps that name to), made once per size.
@@ -152,6 +175,11 @@ void TWin32Preview::SetVisible(bool shown) {
 void TWin32Preview::SetPreview(TPreview preview) {
     preview_ = std::move(preview);
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+const TPreview& TWin32Preview::Picture() const {
+    if (owner) owner->RebuildPreview();
+    return preview_;
 }
 
 bool TWin32Preview::Register(HINSTANCE instance) {

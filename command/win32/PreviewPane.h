@@ -26,7 +26,8 @@ public:
     TWin32View* owner = nullptr;
     void SetVisible(bool shown) override;
     void SetPreview(TPreview preview) override;
-    const TPreview& Picture() const { return preview_; }
+    // The picture drawn, once any change posted to it has been made.
+    const TPreview& Picture() const;
     // Registers the window class once per process.
     static bool Register(HINSTANCE instance);
 

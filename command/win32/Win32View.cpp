@@ -635,6 +635,15 @@ void TWin32View::Paint() {
 }
 
 void TWin32View::Changed() {
+    if (rebuildPending_ || !form_ || closed_) return;
+    rebuildPending_ = true;
+    PostMessageW(hwnd_, kMsgRebuild, 0, 0);
+}
+
+void TWin32View::RebuildPreview() {
+    KillTimer(hwnd_, kRebuildTimer);
+    if (!rebuildPending_) return;
+    rebuildPending_ = false;
     if (form_ && !closed_) form_->ControlsChanged();
 }
 
@@ -661,6 +670,21 @@ INT_PTR TWin32View::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_PAINT: Paint(); return TRUE;
     case kMsgChanged: Changed(); return TRUE;
+    case kMsgRebuild:
+        // More keys or clicks waiting: after them (a timer comes after input
+        // and paints). Else the controls' echo is painted first.
+        if (HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) {
+            SetTimer(hwnd_, kRebuildTimer, USER_TIMER_MINIMUM, nullptr);
+            return TRUE;
+        }
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RebuildPreview();
+        return TRUE;
+    case WM_TIMER:
+        if (wp != kRebuildTimer) return FALSE;
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RebuildPreview();
+        return TRUE;
     case WM_COMMAND: {
         if (!form_ || closed_) return FALSE;
         const int id = LOWORD(wp), code = HIWORD(wp);

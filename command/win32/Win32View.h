@@ -23,6 +23,11 @@ inline constexpr COLORREF kFormColor = static_cast<COLORREF>(kFormColour);
 // Posted to the dialog when a control's value has changed but is not yet in
 // the control (a recent text chosen from the list).
 inline constexpr UINT kMsgChanged = WM_APP + 1;
+// Posted to the dialog when the preview is to follow the controls: once for
+// a burst of changes, after the echo of a typed key.
+inline constexpr UINT kMsgRebuild = WM_APP + 2;
+// The timer that puts the preview off while more input waits.
+inline constexpr UINT_PTR kRebuildTimer = 1;
 
 // Control identifiers.
 enum : int {
@@ -217,6 +222,9 @@ private:
     void CreateOptions();
     std::vector<HWND> options_;  // every window of the note's options
     void Changed();
+    bool rebuildPending_ = false;
+    // Brings the preview up to date now if a change is posted.
+    void RebuildPreview();
     void Paint();
     RECT WindowRect() const;
 

@@ -364,6 +364,46 @@ struct Scene {
 /// entities whose box meets it are drawn (the extent and the count left out
 /// are of every entity still).
 Layer DrawLayer(const TJGdata& g, Role role, const Box* within = nullptr);
+
+/// A drawing context's entities by place, for drawing small parts of it many
+/// times (the host's drawing around a leader being typed): each entity's box,
+/// as DrawLayer finds it, in a grid of cells over the extent, with the extent
+/// and the count of entities that cannot be drawn. Built once, in one pass
+/// over the store; the context must not change while the index is used.
+class HostIndex {
+public:
+    HostIndex() = default;
+    /// The index of g's entities as they are now.
+    explicit HostIndex(const TJGdata& g);
+    /// The positions in EntNo, ascending, of the entities whose box may meet
+    /// `within`: every one whose box does, and a few whose box lies within a
+    /// rounding of a float of it.
+    std::vector<int32_t> Near(const Box& within) const;
+    const Box& Extent() const { return extent_; }   ///< of every entity that can be drawn
+    int32_t LeftOut() const { return leftOut_; }    ///< entities that cannot be drawn
+    int32_t Entities() const { return entities_; }  ///< entities in the store
+
+private:
+    // An entity's box as floats rounded outwards.
+    struct Cell {
+        float x1, y1, x2, y2;
+    };
+    Box extent_;
+    int32_t leftOut_ = 0, entities_ = 0;
+    int32_t nx_ = 0, ny_ = 0;
+    double cellW_ = 1.0, cellH_ = 1.0;
+    std::vector<int32_t> ids_;        // the entities with a box, ascending
+    std::vector<Cell> boxes_;         // their boxes, as ids_
+    std::vector<int32_t> cellStart_;  // the cell c holds members_[cellStart_[c] .. cellStart_[c + 1])
+    std::vector<int32_t> members_;    // indices into ids_, ascending within a cell
+    std::vector<int32_t> large_;      // indices into ids_ of boxes over many cells, in no cell
+    int32_t CellX(double x) const;
+    int32_t CellY(double y) const;
+};
+
+/// The host's layer as DrawLayer(g, Role::Host, &within) draws it, found
+/// through the index of g: only the entities near `within` are visited.
+Layer DrawLayer(const TJGdata& g, const HostIndex& index, const Box& within);
 /// The layer of an answer read over its host (TakeHostSettings) in the host's
 /// units. An answer that carries "bz" over a host without it gives paper
 /// millimetres: each entity is scaled by its layer group's scale
@@ -381,6 +421,11 @@ Scene DrawingScene(const TJGdata& g);
 Scene OverlayScene(const TJGdata& host, const TJGdata& answer, const Box* hostWithin = nullptr);
 /// The same with the answer's layer drawn already (AnswerLayer).
 Scene OverlayScene(const TJGdata& host, Layer answer, const Box* hostWithin = nullptr);
+/// The same with the host's entities that meet `hostWithin` found through
+/// the index of host.
+Scene OverlayScene(const TJGdata& host, const HostIndex& index, Layer answer, const Box& hostWithin);
+/// The same with both layers drawn already (the host's with Role::Host).
+Scene OverlayScene(const TJGdata& host, Layer hostLayer, Layer answer);
 
 /// The point of an arc or arc solid at the angle t (degrees); see above.
 Pt EllipsePoint(double cx, double cy, double r, double he, double ka, double t);
