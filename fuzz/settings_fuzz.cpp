@@ -10,9 +10,10 @@
 // reads it, holds the leader's entities only, with the typed text; the
 // preview pane, turned on after the typing, gives a reason exactly when OK
 // refuses.
-// Every input starts from the same folder: the settings, the host's file and
-// the pane state "hidden", no history. So an input does the same whatever ran
-// before it, and the preview is built once, for the values OK takes.
+// Every input starts from the same folder: the settings, the host's file, the
+// 1.0.0 pane state "hidden" and no options' state file, no history. So an
+// input does the same whatever ran before it, and the preview is built once,
+// for the values OK takes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,8 @@ std::filesystem::path ExePath() { return ScratchDir() / "leadernote.exe"; }
 std::filesystem::path TempFile() { return ScratchDir() / "JWC_TEMP.TXT"; }
 std::filesystem::path HistFile() { return ScratchDir() / "leadernote.history.txt"; }
 std::filesystem::path PaneFile() { return ScratchDir() / "leadernote.preview.txt"; }
+// The options' state file, which a run writes and which takes the place of the pane's.
+std::filesystem::path StateFile() { return ScratchDir() / "leadernote.state.txt"; }
 constexpr std::string_view kPaneHidden = "\xEF\xBB\xBFhidden\r\n";
 
 struct DialogState {
@@ -165,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                    std::string_view(reinterpret_cast<const char*>(data), size));
     WriteFileBytes(TempFile(), kHostFile);
     WriteFileBytes(PaneFile(), kPaneHidden);
+    std::filesystem::remove(StateFile());
     std::filesystem::remove(HistFile());
 
     std::string saved1, saved2;
