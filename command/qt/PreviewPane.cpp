@@ -105,8 +105,28 @@ void TQtPreviewPane::SetPreview(TPreview preview) {
 
 void TQtPreviewPane::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QtColour(kFormColour));
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    TQtCanvas canvas(p);
-    PaintPreview(preview_, width(), height(), canvas);
+    const auto paint = [&](QPainter& painter, auto... part) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        TQtCanvas canvas(painter);
+        PaintPreview(preview_, width(), height(), canvas, part...);
+    };
+    TPreviewFraming framing = PreviewFraming(preview_, width(), height());
+    if (!framing.Known()) {
+        hostImage_ = QImage();
+        hostFraming_ = {};
+        p.fillRect(rect(), QtColour(kFormColour));
+        paint(p);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (!(framing == hostFraming_) || hostImage_.devicePixelRatio() != ratio) {
+        hostImage_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        hostImage_.setDevicePixelRatio(ratio);
+        hostImage_.fill(QtColour(kFormColour));
+        QPainter host(&hostImage_);
+        paint(host, TPreviewPart::Host);
+        hostFraming_ = std::move(framing);
+    }
+    p.drawImage(0, 0, hostImage_);
+    paint(p, TPreviewPart::OverHost);
 }
