@@ -481,7 +481,7 @@ bool TPreviewFraming::operator==(const TPreviewFraming& o) const {
     };
     const auto sameFit = [](const sc::Fit& a, const sc::Fit& b) {
         return a.k == b.k && a.left == b.left && a.top == b.top && a.box.x1 == b.box.x1 &&
-               a.box.y1 == b.box.y1 && a.box.x2 == b.box.x2 && a.box.y2 == b.box.y2;
+            a.box.y1 == b.box.y1 && a.box.x2 == b.box.x2 && a.box.y2 == b.box.y2;
     };
     if (hostStamp != o.hostStamp || width != o.width || height != o.height || areas.size() != o.areas.size())
         return false;

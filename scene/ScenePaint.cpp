@@ -193,7 +193,7 @@ void Painter::Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double w
     const double perUnit = drawing ? fit_.k : 1.0;  // pixels per unit of the points
     std::vector<Pt>& run = run_;                    // kept between calls: no allocation per line
     run.clear();
-    Pt merged{};          // the last point left out of the run, kept for its end
+    Pt merged{};  // the last point left out of the run, kept for its end
     bool pending = false;
     const auto flush = [&] {
         if (pending) run.push_back(merged);
@@ -222,8 +222,7 @@ void Painter::Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double w
         if (shown == 0.0 || shown > kMaxDashPeriods * period) {
             // Solid, a point, or dashes too fine to tell from a solid line.
             if (run.empty()) run.push_back(from);
-            if (period == 0.0 && run.size() >= 2 &&
-                std::hypot(to.x - run.back().x, to.y - run.back().y) < kMergePx) {
+            if (period == 0.0 && std::hypot(to.x - run.back().x, to.y - run.back().y) < kMergePx) {
                 merged = to;
                 pending = true;
             } else {
