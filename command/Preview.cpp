@@ -1,6 +1,7 @@
 // The dialog's preview: QueueLeader into a scratch context, read back, drawn.
 #include "Preview.h"
 
+#include <atomic>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -330,7 +331,10 @@ TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValue
     if (!same(side->lastBox, p.box)) {
         side->lastLayer = sc::DrawLayer(host, side->index, p.box);
         side->lastBox = p.box;
+        static std::atomic<uint64_t> stamps{0};
+        side->lastStamp = ++stamps;
     }
+    p.hostStamp = side->lastStamp;
     p.scene = sc::OverlayScene(host, side->lastLayer, std::move(answerLayer));
     return p;
 }
@@ -423,32 +427,76 @@ leadernote::scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t 
 
 namespace {
 
-// A white framed area with the scene in it.
-void PaintArea(const TPreview& p, const TPaneRect& a, const sc::Fit& fit, sc::Canvas& canvas) {
+// A white framed area with the scene in it, or one part of it.
+enum class AreaPart { Whole, Host, OverHost };
+void PaintArea(const TPreview& p, const TPaneRect& a, const sc::Fit& fit, sc::Canvas& canvas, AreaPart part) {
     const double l = a.left, t = a.top, r = a.left + a.width, b = a.top + a.height;
-    const std::vector<sc::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
-    canvas.Fill(area, kPreviewBackground);
+    if (part != AreaPart::OverHost) {
+        const std::vector<sc::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
+        canvas.Fill(area, kPreviewBackground);
+    }
     const sc::Box inside{l + 1, t + 1, r - 1, b - 1};
-    sc::Paint(p.scene, fit, inside, canvas);
+    switch (part) {
+    case AreaPart::Whole: sc::Paint(p.scene, fit, inside, canvas); break;
+    case AreaPart::Host: sc::Paint(p.scene, fit, inside, canvas, sc::PaintPart::Host); return;
+    case AreaPart::OverHost: sc::Paint(p.scene, fit, inside, canvas, sc::PaintPart::OverHost); break;
+    }
     // The frame over the picture's edge, half a pixel in so that it covers whole pixels.
     const sc::Pt frame[] = {
         {l + 0.5, t + 0.5}, {r - 0.5, t + 0.5}, {r - 0.5, b - 0.5}, {l + 0.5, b - 0.5}, {l + 0.5, t + 0.5}};
     canvas.Line(frame, kPreviewFrame, 1.0);
 }
 
-}  // namespace
-
-void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas) {
-    const TPreviewLayout lay = LayOutPreview(p, width, height);
-    PaintArea(p, lay.picture, lay.fit, canvas);
+void PaintLaidOut(const TPreview& p, const TPreviewLayout& lay, sc::Canvas& canvas, AreaPart part) {
+    PaintArea(p, lay.picture, lay.fit, canvas, part);
     for (const TPreviewDetail& d : lay.details) {
-        PaintArea(p, d.area, d.fit, canvas);
-        canvas.Text(d.label, d.labelAt, 0.0, kPx.factorText, 1.0, sc::Anchor::BaseLeft, kPreviewFactor);
+        PaintArea(p, d.area, d.fit, canvas, part);
+        if (part != AreaPart::Host)
+            canvas.Text(d.label, d.labelAt, 0.0, kPx.factorText, 1.0, sc::Anchor::BaseLeft, kPreviewFactor);
     }
+    if (part == AreaPart::Host) return;
     const TPaneRect& a = lay.reasonArea;
     // The lines centred in the area, as a block.
     const double top = a.top + (a.height - kPx.reasonLine * static_cast<double>(lay.reasonLines.size())) / 2;
     for (std::size_t i = 0; i < lay.reasonLines.size(); ++i)
         canvas.Text(lay.reasonLines[i], {a.left + a.width / 2.0, top + kPx.reasonLine * (i + 0.5)}, 0.0,
                     kPx.reasonText, 1.0, sc::Anchor::Centre, kPreviewReason);
+}
+
+}  // namespace
+
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas) {
+    PaintLaidOut(p, LayOutPreview(p, width, height), canvas, AreaPart::Whole);
+}
+
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas,
+                  TPreviewPart part) {
+    PaintLaidOut(p, LayOutPreview(p, width, height), canvas,
+                 part == TPreviewPart::Host ? AreaPart::Host : AreaPart::OverHost);
+}
+
+bool TPreviewFraming::operator==(const TPreviewFraming& o) const {
+    const auto sameRect = [](const TPaneRect& a, const TPaneRect& b) {
+        return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+    };
+    const auto sameFit = [](const sc::Fit& a, const sc::Fit& b) {
+        return a.k == b.k && a.left == b.left && a.top == b.top && a.box.x1 == b.box.x1 &&
+            a.box.y1 == b.box.y1 && a.box.x2 == b.box.x2 && a.box.y2 == b.box.y2;
+    };
+    if (hostStamp != o.hostStamp || width != o.width || height != o.height || areas.size() != o.areas.size())
+        return false;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (!sameRect(areas[i].rect, o.areas[i].rect) || !sameFit(areas[i].fit, o.areas[i].fit)) return false;
+    return true;
+}
+
+TPreviewFraming PreviewFraming(const TPreview& p, int32_t width, int32_t height) {
+    const TPreviewLayout lay = LayOutPreview(p, width, height);
+    TPreviewFraming f;
+    f.hostStamp = p.hostStamp;
+    f.width = width;
+    f.height = height;
+    f.areas.push_back({lay.picture, lay.fit});
+    for (const TPreviewDetail& d : lay.details) f.areas.push_back({d.area, d.fit});
+    return f;
 }

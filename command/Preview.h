@@ -49,6 +49,9 @@ struct TPreview {
     std::vector<std::u16string> reasons;
     // The shoulder line and the text run to the left of P2.
     bool toLeft = false;
+    // Which host's layer the scene carries: previews with the same number
+    // (not 0) carry the same one, so that a view may keep it drawn. 0: not known.
+    uint64_t hostStamp = 0;
 };
 
 // The reason for a refusal; empty for None.
@@ -79,6 +82,7 @@ struct TPreviewHost {
     // box (typing rarely moves it) takes it again instead of building it.
     mutable leadernote::scene::Box lastBox;
     mutable leadernote::scene::Layer lastLayer;
+    mutable uint64_t lastStamp = 0;  // of lastLayer, unique in the process
 };
 // The same preview as BuildPreview(host.host, v, exchangeFile).
 TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile = true);
@@ -142,3 +146,28 @@ inline constexpr int32_t kPreviewFactor = 0x202020;  // a detail's factor
 // Draws the pane's white areas, the pictures, the factors and the reasons
 // onto a canvas of the pane's size that the window's colour fills already.
 void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas);
+
+// The same in two parts, so that a view can keep the host's part drawn and
+// draw only the rest over it on a repaint: the host's part (the white areas
+// and the host's layer in them), then the part over it (the points, the
+// answer, the frames, the factors and the reasons). The two drawn one after
+// the other give the pixels PaintPreview gives.
+enum class TPreviewPart { Host, OverHost };
+void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas,
+                  TPreviewPart part);
+
+// What the host's part of a pane's picture depends on: the host's layer, the
+// pane's size and where its areas and their drawings lie. Two framings
+// equal, and known (hostStamp not 0), draw the same host's part.
+struct TPreviewFraming {
+    uint64_t hostStamp = 0;
+    int32_t width = 0, height = 0;
+    struct Area {
+        TPaneRect rect;
+        leadernote::scene::Fit fit;
+    };
+    std::vector<Area> areas;
+    bool Known() const { return hostStamp != 0; }
+    bool operator==(const TPreviewFraming& o) const;
+};
+TPreviewFraming PreviewFraming(const TPreview& p, int32_t width, int32_t height);

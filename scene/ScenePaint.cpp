@@ -29,6 +29,11 @@ constexpr double kMaxSteps = 2048.0;
 // A visible piece of a dashed line longer than this many periods of its
 // pattern (a clip box far larger than any screen) is drawn solid.
 constexpr double kMaxDashPeriods = 1e5;
+// The points of a solid line closer than this to the last one kept, pixels,
+// are left out (its last point is always kept): a curve or polyline far
+// smaller than the pane, seen whole, becomes a few points instead of
+// thousands that fall on the same pixel.
+constexpr double kMergePx = 0.25;
 // Texts smaller than this are not legible and not drawn; larger ones would
 // only make a canvas build a huge font.
 constexpr double kMinTextPx = 1.0;
@@ -188,7 +193,11 @@ void Painter::Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double w
     const double perUnit = drawing ? fit_.k : 1.0;  // pixels per unit of the points
     std::vector<Pt>& run = run_;                    // kept between calls: no allocation per line
     run.clear();
+    Pt merged{};  // the last point left out of the run, kept for its end
+    bool pending = false;
     const auto flush = [&] {
+        if (pending) run.push_back(merged);
+        pending = false;
         if (run.size() >= 2) canvas_.Line(run, rgb, width);
         run.clear();
     };
@@ -213,7 +222,13 @@ void Painter::Stroke(std::span<const Pt> pts, Units units, int32_t rgb, double w
         if (shown == 0.0 || shown > kMaxDashPeriods * period) {
             // Solid, a point, or dashes too fine to tell from a solid line.
             if (run.empty()) run.push_back(from);
-            run.push_back(to);
+            if (period == 0.0 && std::hypot(to.x - run.back().x, to.y - run.back().y) < kMergePx) {
+                merged = to;
+                pending = true;
+            } else {
+                run.push_back(to);
+                pending = false;
+            }
         } else {
             // The pattern's piece k where the line enters the box, and how much of it is used.
             const double start = along + t0 * len;
@@ -519,20 +534,39 @@ void Painter::Indicated(const IndicatedPoint& ip) {
 
 }  // namespace
 
-void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas) {
+namespace {
+
+// The scene's layers, the host's part (those under the first answer) and
+// the part over it (the points before each answer, the answers and what
+// follows them, the points at the end where the last layer is no answer).
+void PaintLayers(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, bool host, bool over) {
     canvas.Clip(&clip);
     Painter painter(fit, clip, canvas);
-    for (const Layer& l : sc.layers)
-        if (l.role == Role::Answer) painter.KeepOutOf(l);
+    if (over)
+        for (const Layer& l : sc.layers)
+            if (l.role == Role::Answer) painter.KeepOutOf(l);
     const auto points = [&] {
         for (const IndicatedPoint& ip : sc.points) painter.Indicated(ip);
     };
+    bool answered = false;  // from the first answer on, the part over the host's
     for (const Layer& l : sc.layers) {
+        answered = answered || l.role == Role::Answer;
+        if (!(answered ? over : host)) continue;
         if (l.role == Role::Answer) points();
         for (const Primitive& p : l.items) painter.Draw(p, l.strokePx);
     }
-    if (sc.layers.empty() || sc.layers.back().role != Role::Answer) points();
+    if (over && (sc.layers.empty() || sc.layers.back().role != Role::Answer)) points();
     canvas.Clip(nullptr);
+}
+
+}  // namespace
+
+void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas) {
+    PaintLayers(sc, fit, clip, canvas, true, true);
+}
+
+void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, PaintPart part) {
+    PaintLayers(sc, fit, clip, canvas, part == PaintPart::Host, part == PaintPart::OverHost);
 }
 
 }  // namespace leadernote::scene

@@ -303,6 +303,60 @@ TEST(ScenePaint, LayersAndPointsInOrder) {
         EXPECT_EQ(r.texts[0].text, u"P1");
         EXPECT_EQ(r.texts[0].anchor, leadernote::scene::Anchor::BaseCentre);
         if (answer) { EXPECT_EQ(r.lines.back().rgb, 2); }
+        // The host's part, then the part over it, hand over the same, each clipped.
+        Recorder parts;
+        leadernote::scene::Paint(sc, UnitFit(), kPane, parts, leadernote::scene::PaintPart::Host);
+        EXPECT_EQ(parts.order, std::vector<char>{'l'});
+        leadernote::scene::Paint(sc, UnitFit(), kPane, parts, leadernote::scene::PaintPart::OverHost);
+        EXPECT_EQ(parts.order, r.order);
+        ASSERT_EQ(parts.lines.size(), r.lines.size());
+        for (std::size_t i = 0; i < r.lines.size(); ++i) {
+            ASSERT_EQ(parts.lines[i].pts.size(), r.lines[i].pts.size());
+            for (std::size_t j = 0; j < r.lines[i].pts.size(); ++j) {
+                EXPECT_EQ(parts.lines[i].pts[j].x, r.lines[i].pts[j].x);
+                EXPECT_EQ(parts.lines[i].pts[j].y, r.lines[i].pts[j].y);
+            }
+            EXPECT_EQ(parts.lines[i].rgb, r.lines[i].rgb);
+        }
+        EXPECT_EQ(parts.clips, 2);
+        EXPECT_EQ(parts.unclips, 2);
+    }
+}
+
+// A solid line's points closer than a quarter pixel to the last one kept
+// are left out, its ends kept: a circle less than half a pixel wide, a
+// polyline of crowded points; a line shorter than that stays a dot.
+TEST(ScenePaint, SubPixelPointsMerged) {
+    struct Case {
+        const char* name;
+        leadernote::scene::Shape shape;
+        int32_t lineType;
+        std::size_t most;  // points handed over at most
+        Pt first, last;
+    };
+    leadernote::scene::Polyline crowded;
+    crowded.runs.push_back({});
+    for (int i = 0; i <= 100; ++i) crowded.runs.back().push_back({10 + i * 0.01, 10});
+    crowded.runs.back().push_back({30, 10});
+    const Case cases[] = {
+        {"tiny circle", leadernote::scene::Circle{{50, 50}, 0.2}, 1, 6, {50.2, 50}, {50.2, 50}},
+        {"crowded polyline", crowded, 1, 6, {10, 90}, {30, 90}},
+        {"dot", leadernote::scene::Segment{{20, 20}, {20.1, 20}}, 1, 2, {20, 80}, {20.1, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        leadernote::scene::Paint(OneLayer({Prim(c.shape, c.lineType)}), UnitFit(), kPane, r);
+        ASSERT_EQ(r.lines.size(), 1u);
+        const std::vector<Pt>& pts = r.lines[0].pts;
+        EXPECT_GE(pts.size(), 2u);
+        EXPECT_LE(pts.size(), c.most);
+        EXPECT_NEAR(pts.front().x, c.first.x, 1e-9);
+        EXPECT_NEAR(pts.front().y, c.first.y, 1e-9);
+        EXPECT_NEAR(pts.back().x, c.last.x, 1e-9);
+        EXPECT_NEAR(pts.back().y, c.last.y, 1e-9);
+        for (std::size_t i = 1; i + 1 < pts.size(); ++i)
+            EXPECT_GE(std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y), 0.25);
     }
 }
 

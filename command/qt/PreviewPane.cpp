@@ -8,6 +8,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -52,9 +53,14 @@ public:
     void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
               leadernote::scene::Anchor anchor, int32_t rgb) override {
         const int px = std::max(1, qRound(size));
-        QFont f = font_;
-        f.setPixelSize(px);
-        const QFontMetricsF m(f);
+        if (px != sizedPx_) {  // the font of the last size kept: texts of a drawing share a few
+            sized_ = font_;
+            sized_.setPixelSize(px);
+            metrics_.emplace(sized_);
+            sizedPx_ = px;
+        }
+        const QFont& f = sized_;
+        const QFontMetricsF& m = *metrics_;
         const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
         const double x = anchor == leadernote::scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
         const double y = anchor == leadernote::scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
@@ -71,6 +77,9 @@ public:
 private:
     QPainter& p_;
     QFont font_;
+    int sizedPx_ = 0;
+    QFont sized_;
+    std::optional<QFontMetricsF> metrics_;
 
     static QPolygonF Polygon(std::span<const leadernote::scene::Pt> pts) {
         QPolygonF poly;
@@ -105,8 +114,28 @@ void TQtPreviewPane::SetPreview(TPreview preview) {
 
 void TQtPreviewPane::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QtColour(kFormColour));
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    TQtCanvas canvas(p);
-    PaintPreview(preview_, width(), height(), canvas);
+    const auto paint = [&](QPainter& painter, auto... part) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        TQtCanvas canvas(painter);
+        PaintPreview(preview_, width(), height(), canvas, part...);
+    };
+    TPreviewFraming framing = PreviewFraming(preview_, width(), height());
+    if (!framing.Known()) {
+        hostImage_ = QImage();
+        hostFraming_ = {};
+        p.fillRect(rect(), QtColour(kFormColour));
+        paint(p);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (!(framing == hostFraming_) || hostImage_.devicePixelRatio() != ratio) {
+        hostImage_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        hostImage_.setDevicePixelRatio(ratio);
+        hostImage_.fill(QtColour(kFormColour));
+        QPainter host(&hostImage_);
+        paint(host, TPreviewPart::Host);
+        hostFraming_ = std::move(framing);
+    }
+    p.drawImage(0, 0, hostImage_);
+    paint(p, TPreviewPart::OverHost);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -36,4 +37,8 @@ protected:
 
 private:
     TPreview preview_;
+    // The host's part of the picture drawn off screen for one framing, kept
+    // while the framing stays: a repaint copies it and draws the rest over it.
+    QImage hostImage_;
+    TPreviewFraming hostFraming_;
 };

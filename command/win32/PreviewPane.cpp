@@ -194,19 +194,54 @@ bool TWin32Preview::Register(HINSTANCE instance) {
     return RegisterClassExW(&wc) != 0;
 }
 
-// The picture drawn off screen and copied in one go.
+TWin32Preview::~TWin32Preview() { host_.Free(); }
+
+void TWin32Preview::HostPicture::Free() {
+    if (dc) {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    *this = {};
+}
+
+// The picture drawn off screen and copied in one go; the host's part of it
+// drawn once per framing and copied in first.
 void TWin32Preview::Paint(HDC dc) const {
     RECT rc = {};
     GetClientRect(hwnd, &rc);
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
     HGDIOBJ old = SelectObject(mem, bitmap);
-    HBRUSH form = CreateSolidBrush(kFormColor);
-    FillRect(mem, &rc, form);
-    DeleteObject(form);
-    {
+    const auto fillForm = [&](HDC target) {
+        HBRUSH form = CreateSolidBrush(kFormColor);
+        FillRect(target, &rc, form);
+        DeleteObject(form);
+    };
+    TPreviewFraming framing = PreviewFraming(preview_, rc.right, rc.bottom);
+    const int bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    if (!framing.Known()) {
+        host_.Free();
+        fillForm(mem);
         TGdiCanvas canvas(mem);
         PaintPreview(preview_, rc.right, rc.bottom, canvas);
+    } else {
+        if (!host_.dc || host_.bits != bits || !(host_.framing == framing)) {
+            host_.Free();
+            host_.dc = CreateCompatibleDC(dc);
+            host_.bitmap = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+            host_.old = SelectObject(host_.dc, host_.bitmap);
+            host_.bits = bits;
+            fillForm(host_.dc);
+            {
+                TGdiCanvas canvas(host_.dc);
+                PaintPreview(preview_, rc.right, rc.bottom, canvas, TPreviewPart::Host);
+            }
+            host_.framing = std::move(framing);
+        }
+        BitBlt(mem, 0, 0, rc.right, rc.bottom, host_.dc, 0, 0, SRCCOPY);
+        TGdiCanvas canvas(mem);
+        PaintPreview(preview_, rc.right, rc.bottom, canvas, TPreviewPart::OverHost);
     }
     BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);

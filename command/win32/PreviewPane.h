@@ -31,9 +31,26 @@ public:
     // Registers the window class once per process.
     static bool Register(HINSTANCE instance);
 
+    TWin32Preview() = default;
+    TWin32Preview(const TWin32Preview&) = delete;
+    TWin32Preview& operator=(const TWin32Preview&) = delete;
+    ~TWin32Preview();
+
 private:
     TPreview preview_;
     HFONT font_ = nullptr;  // the dialog's, for WM_GETFONT
+    // The host's part of the picture drawn off screen for one framing (and
+    // the bits per pixel of the device it was made for), kept while the
+    // framing stays: a repaint copies it and draws the rest over it.
+    struct HostPicture {
+        HDC dc = nullptr;
+        HBITMAP bitmap = nullptr;
+        HGDIOBJ old = nullptr;
+        int bits = 0;
+        TPreviewFraming framing;
+        void Free();
+    };
+    mutable HostPicture host_;
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void Paint(HDC dc) const;
 };

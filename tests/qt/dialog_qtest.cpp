@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -61,8 +62,8 @@ struct Run {
 
     explicit Run(const QByteArray& settingsBytes = {}, const QByteArray& historyBytes = {},
                  const QByteArray& paneBytes = {}, const QByteArray& phraseBytes = {},
-                 const QByteArray& stateBytes = {}) {
-        WriteAll(exchange, kHost);
+                 const QByteArray& stateBytes = {}, const QByteArray& hostBytes = kHost) {
+        WriteAll(exchange, hostBytes);
         if (!stateBytes.isNull()) WriteAll(state, stateBytes);
         if (!phraseBytes.isNull()) WriteAll(phrases, phraseBytes);
         if (!settingsBytes.isNull()) WriteAll(settings, settingsBytes);
@@ -1102,6 +1103,46 @@ private slots:
         QVERIFY(left.toLeft && !right.toLeft);
         r.TypeText("Edit1", QStringLiteral("0"));
         QCOMPARE(r.Pane()->Picture().reasons, std::vector{RefusalReason(TLeaderRefusal::Scale)});
+    }
+
+    // The pane keeps the host's part of its picture drawn while the framing
+    // stays and draws it again when it changes: after each change, whether
+    // it kept the host's layer (a key in the text) or not (a scale that
+    // moves the box, a note of two lines), the picture is the one a pane
+    // draws whole, pixel for pixel.
+    void previewKeepsHostPart() {
+        QByteArray host = kBom + "hp1 100 50\r\nhp2 130 70\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n";
+        for (int i = 0; i <= 12; ++i) {
+            const QByteArray a = QByteArray::number(90 + 4 * i), b = QByteArray::number(40 + 3 * i);
+            host += a + " 40 " + a + " 80\r\n90 " + b + " 150 " + b + "\r\n";
+        }
+        host += "ci 115 60 7\r\ncn3\r\nch 95 75 1 0 \"grey\"\r\n";
+        Run r({}, {}, {}, {}, {}, host);
+        QVERIFY(r.Pane()->isVisible());
+        QWidget holder;
+        const auto wholeImage = [&] {
+            TQtPreviewPane whole(&holder, DialogControl("Preview"));
+            TPreview p = r.Pane()->Picture();
+            p.hostStamp = 0;  // not known: drawn whole
+            whole.SetPreview(std::move(p));
+            return whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const std::function<void()> changes[] = {
+            [&] { r.TypeText("Edit3", QStringLiteral("R5")); },
+            [&] { r.TypeText("Edit3", QStringLiteral("R6")); },
+            [&] { r.W<QRadioButton>("RadioGroup2.1")->click(); },
+            [&] { r.TypeText("Edit1", QStringLiteral("2")); },
+            [&] { r.TypeText("Edit3", QStringLiteral("R7")); },
+        };
+        std::vector<uint64_t> stamps;
+        for (const std::function<void()>& change : changes) {
+            change();
+            QVERIFY(r.Pane()->Picture().hostStamp != 0);
+            stamps.push_back(r.Pane()->Picture().hostStamp);
+            QCOMPARE(PaneImage(r), wholeImage());
+        }
+        QCOMPARE(stamps[1], stamps[0]);   // a key kept the layer
+        QVERIFY(stamps[3] != stamps[2]);  // the scale moved the box
     }
 
     // The window goes where the settings put it, and its position at close

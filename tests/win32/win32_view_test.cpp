@@ -997,6 +997,54 @@ TEST_F(Win32ViewTest, PreviewFollowsChanges) {
     EXPECT_EQ(view_->PreviewWin().Picture().reasons, std::vector{RefusalReason(TLeaderRefusal::Scale)});
 }
 
+// The pane keeps the host's part of its picture drawn while the framing
+// stays and draws it again when it changes: a run of previews over one
+// host's side, some keeping its layer (a key in the text) and some not (a
+// scale that moves the box), each shows the pixels of the same preview
+// drawn whole.
+TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
+    std::string bytes = "\xEF\xBB\xBFhp1 100 50\r\nhp2 130 70\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n";
+    for (int i = 0; i <= 12; ++i) {
+        const std::string a = std::to_string(90 + 4 * i), b = std::to_string(40 + 3 * i);
+        bytes += a + " 40 " + a + " 80\r\n90 " + b + " 150 " + b + "\r\n";
+    }
+    bytes += "ci 115 60 7\r\ncn3\r\nch 95 75 1 0 \"grey\"\r\n";
+    const std::wstring file = dir_ + L"grey-host.txt";
+    std::ofstream(std::filesystem::path(file), std::ios::binary) << bytes;
+    TJGdata host;
+    host.OpenTempFile(std::u16string(file.begin(), file.end()));
+    host.S_Init();
+    DeleteFileW(file.c_str());
+    const TPreviewHost side(host);
+    const TLeaderValues values[] = {
+        {1, 1.0, 0, 0, 0.5, u"R5"}, {1, 1.0, 0, 0, 0.5, u"R6"}, {1, 2.0, 0, 0, 0.5, u"R6"},
+        {1, 2.0, 0, 0, 0.5, u"R7"}, {1, 1.0, 0, 1, 0.5, u"R7"},
+    };
+    std::vector<TPreview> previews;
+    std::vector<Pixels> whole;
+    for (const TLeaderValues& v : values) {
+        previews.push_back(BuildPreview(side, v));
+        ASSERT_NE(previews.back().hostStamp, 0u);
+        TPreview p = previews.back();
+        p.hostStamp = 0;  // not known: drawn whole
+        whole.push_back(Shown(p));
+    }
+    EXPECT_EQ(previews[1].hostStamp, previews[0].hostStamp);  // a key kept the layer
+    EXPECT_NE(previews[2].hostStamp, previews[1].hostStamp);  // the scale moved the box
+    for (std::size_t i = 0; i < previews.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Pixels px = Shown(previews[i]);
+        ASSERT_EQ(px.w, whole[i].w);
+        ASSERT_EQ(px.h, whole[i].h);
+        EXPECT_TRUE(px.rgb == whole[i].rgb);
+        if (i == 0) {  // the host's grey is in the picture
+            int grey = 0;
+            for (COLORREF c : px.rgb) grey += c != RGB(255, 255, 255) && c != win32view::kFormColor;
+            EXPECT_GT(grey, 100);
+        }
+    }
+}
+
 // Where the mark or the text is drawn too small to read, the pane shows a
 // detail of that end: the mark there at least 16 pixels, the ring of P1
 // outside it, the text at least 11 pixels high and the distance between it

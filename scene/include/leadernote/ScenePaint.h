@@ -56,4 +56,15 @@ struct Canvas {
 /// to it too.
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas);
 
+/// A part of what Paint draws, in Paint's order: drawing the first and then
+/// the second over it draws the same as Paint. A view keeps the host's part
+/// drawn once (it does not change while the drafter types) and draws only
+/// the rest over it.
+enum class PaintPart {
+    Host,      ///< the layers under the first answer (all of them when there is none)
+    OverHost,  ///< the indicated points and the answer's layers
+};
+/// Draws one part of what Paint(sc, fit, clip, canvas) draws, clipped the same.
+void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, PaintPart part);
+
 }  // namespace leadernote::scene

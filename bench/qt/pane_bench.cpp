@@ -1,0 +1,84 @@
+// The Qt view's preview pane as a key drives it, off screen: the preview
+// built for the values (the host's side made once, when the dialog opens),
+// handed to the pane and the pane repainted into a QImage, over a host whose
+// 100,000 lines or texts all lie in the pane's box around the leader. Each
+// row is run twice: with the host's part of the picture kept drawn while the
+// framing stays (as the pane draws it), and drawn anew on every repaint (as
+// it was before the pane kept it, the preview's host layer marked unknown).
+// Goal: a repaint within a frame (under 5 ms) however many entities are near.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <leadernote/CadGaibu.h>
+#include "Controls.h"
+#include "Preview.h"
+#include "PreviewPane.h"
+#include "Unit1.h"
+
+namespace {
+
+// n lines, or texts for a negative n, spread over 60 × 40 around the leader
+// from (100, 50) to (130, 70).
+void FillNearLeader(TJGdata& host, int64_t n) {
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
+    const bool texts = n < 0;
+    n = texts ? -n : n;
+    const int64_t side = static_cast<int64_t>(std::sqrt(static_cast<double>(n))) + 1;
+    for (int64_t i = 0; i < n; ++i) {
+        const double x = 90.0 + 60.0 * static_cast<double>(i % side) / static_cast<double>(side);
+        const double y = 40.0 + 40.0 * static_cast<double>(i / side) / static_cast<double>(side);
+        if (texts) host.A_Text(1, x, y, x + 1.0, y, u"A1");
+        else host.A_Line(x, y, x + 0.5, y + 0.3);
+    }
+    host.S_Init();
+}
+
+// range(0): the entities (see FillNearLeader); range(1): 1 the host's part
+// kept, 0 drawn anew each time.
+void BM_QtPaneKey(benchmark::State& state) {
+    TJGdata host;
+    FillNearLeader(host, state.range(0));
+    const bool kept = state.range(1) != 0;
+    const TPreviewHost side(host);
+    QWidget window;
+    TQtPreviewPane pane(&window, DialogControl("Preview"));
+    QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
+    // Keys that change the text's last character, so that the box stays.
+    const std::u16string texts[2] = {u"R5", u"R6"};
+    TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
+    // The pane as the dialog opens: its first picture drawn.
+    pane.SetPreview(BuildPreview(side, v));
+    pane.render(&image);
+    int key = 1;
+    for (auto _ : state) {
+        v.text = texts[key++ % 2];
+        TPreview p = BuildPreview(side, v);
+        if (!kept) p.hostStamp = 0;
+        pane.SetPreview(std::move(p));
+        pane.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QtPaneKey)
+    ->ArgNames({"entities", "kept"})
+    ->ArgsProduct({{100000, -100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
