@@ -232,6 +232,31 @@ void Setup() {
 
 // ---- benchmarks --------------------------------------------------------------
 
+// One UTF-8 sequence at p to UTF-16 at o, as simply as a baseline decodes
+// (no checks beyond the end): a sequence cut off by `end` becomes U+FFFD.
+inline void DecodeOne(const unsigned char*& p, const unsigned char* end, char16_t*& o) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+        *o++ = static_cast<char16_t>(c);
+        p += 1;
+    } else if (c < 0xE0 && end - p >= 2) {
+        *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+        p += 2;
+    } else if (c < 0xF0 && end - p >= 3) {
+        *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+        p += 3;
+    } else if (end - p >= 4) {
+        const char32_t u =
+            (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) - 0x10000;
+        *o++ = static_cast<char16_t>(0xD800 + (u >> 10));
+        *o++ = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+        p += 4;
+    } else {
+        *o++ = 0xFFFD;
+        p += 1;
+    }
+}
+
 // The limit: the whole file read in one call and decoded (UTF-8, scalar) into
 // one UTF-16 buffer. Returns the number of UTF-16 units.
 std::size_t ReadAndDecode(const std::string& path, bool largePages) {
@@ -252,28 +277,7 @@ std::size_t ReadAndDecode(const std::string& path, bool largePages) {
     const unsigned char* const end = p + got;
     if (got >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) p += 3;
     char16_t* o = text.get();
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            *o++ = static_cast<char16_t>(c);
-            p += 1;
-        } else if (c < 0xE0 && end - p >= 2) {
-            *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (c < 0xF0 && end - p >= 3) {
-            *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            p += 3;
-        } else if (end - p >= 4) {
-            const char32_t u =
-                (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) - 0x10000;
-            *o++ = static_cast<char16_t>(0xD800 + (u >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
-            p += 4;
-        } else {
-            *o++ = 0xFFFD;
-            p += 1;
-        }
-    }
+    while (p < end) DecodeOne(p, end, o);
     benchmark::DoNotOptimize(text.get());
     return static_cast<std::size_t>(o - text.get());
 }
@@ -302,26 +306,7 @@ std::size_t ReadAndDecodeStreamed(const std::string& path) {
             const unsigned c = *p;
             const std::ptrdiff_t need = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
             if (end - p < need && !last) break;  // the rest comes with the next block
-            if (c < 0x80) {
-                *o++ = static_cast<char16_t>(c);
-                p += 1;
-            } else if (c < 0xE0 && end - p >= 2) {
-                *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-                p += 2;
-            } else if (c < 0xF0 && end - p >= 3) {
-                *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-                p += 3;
-            } else if (end - p >= 4) {
-                const char32_t u =
-                    (((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)) -
-                    0x10000;
-                *o++ = static_cast<char16_t>(0xD800 + (u >> 10));
-                *o++ = static_cast<char16_t>(0xDC00 + (u & 0x3FF));
-                p += 4;
-            } else {
-                *o++ = 0xFFFD;
-                p += 1;
-            }
+            DecodeOne(p, end, o);
         }
         benchmark::DoNotOptimize(text.get());
         units += static_cast<std::size_t>(o - text.get());
