@@ -17,6 +17,8 @@
 
 #include <leadernote/CadGaibu.h>
 #include <leadernote/ScenePaint.h>
+
+#include "NearLeader.h"
 #include "Preview.h"
 #include "Unit1.h"
 
@@ -109,18 +111,7 @@ BENCHMARK(BM_PreviewHostIndex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMill
 // the pane's box, around the leader: each key draws all of them.
 void BM_PreviewRedrawNear(benchmark::State& state) {
     TJGdata host;
-    host.ParseTempLine(u"hp1 100 50");
-    host.ParseTempLine(u"hp2 130 70");
-    const bool texts = state.range(0) < 0;
-    const int64_t n = texts ? -state.range(0) : state.range(0);
-    const int64_t side = static_cast<int64_t>(std::sqrt(static_cast<double>(n))) + 1;
-    for (int64_t i = 0; i < n; ++i) {
-        const double x = 90.0 + 60.0 * static_cast<double>(i % side) / static_cast<double>(side);
-        const double y = 40.0 + 40.0 * static_cast<double>(i / side) / static_cast<double>(side);
-        if (texts) host.A_Text(1, x, y, x + 1.0, y, u"A1");
-        else host.A_Line(x, y, x + 0.5, y + 0.3);
-    }
-    host.S_Init();
+    FillNearLeader(host, state.range(0));
     Redraw(state, host);
 }
 BENCHMARK(BM_PreviewRedrawNear)->Arg(100000)->Arg(1000000)->Arg(-100000)->Unit(benchmark::kMicrosecond);

@@ -21,25 +21,9 @@
 #include "Preview.h"
 #include "PreviewPane.h"
 #include "Unit1.h"
+#include "../NearLeader.h"
 
 namespace {
-
-// n lines, or texts for a negative n, spread over 60 × 40 around the leader
-// from (100, 50) to (130, 70).
-void FillNearLeader(TJGdata& host, int64_t n) {
-    host.ParseTempLine(u"hp1 100 50");
-    host.ParseTempLine(u"hp2 130 70");
-    const bool texts = n < 0;
-    n = texts ? -n : n;
-    const int64_t side = static_cast<int64_t>(std::sqrt(static_cast<double>(n))) + 1;
-    for (int64_t i = 0; i < n; ++i) {
-        const double x = 90.0 + 60.0 * static_cast<double>(i % side) / static_cast<double>(side);
-        const double y = 40.0 + 40.0 * static_cast<double>(i / side) / static_cast<double>(side);
-        if (texts) host.A_Text(1, x, y, x + 1.0, y, u"A1");
-        else host.A_Line(x, y, x + 0.5, y + 0.3);
-    }
-    host.S_Init();
-}
 
 // range(0): the entities (see FillNearLeader); range(1): 1 the host's part
 // kept, 0 drawn anew each time.
