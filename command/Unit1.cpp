@@ -268,11 +268,7 @@ void TForm1::FormShow() {
     previewHost_ = std::make_unique<TPreviewHost>(*JG);
     FillComboBox1();
     FillTextList();
-    // The side of P2 chooses the direction that the group then shows.
-    if (view_.CheckBox1().Checked()) {
-        const int32_t side = DirectionOfP2(*JG);
-        if (side >= 0) view_.RadioGroup2().SetItemIndex(side);
-    }
+    FollowP2Side();
     ready_ = true;
     ControlsChanged();
 }
@@ -304,11 +300,15 @@ void TForm1::ComboBox1Select() {
 }
 
 void TForm1::CheckBox1Click() {
-    if (view_.CheckBox1().Checked() && JG) {
-        const int32_t side = DirectionOfP2(*JG);
-        if (side >= 0) view_.RadioGroup2().SetItemIndex(side);
-    }
+    FollowP2Side();
     ControlsChanged();
+}
+
+void TForm1::FollowP2Side() {
+    // The side of P2 chooses the direction that the group then shows.
+    if (!view_.CheckBox1().Checked() || !JG) return;
+    const int32_t side = DirectionOfP2(*JG);
+    if (side >= 0) view_.RadioGroup2().SetItemIndex(side);
 }
 
 void TForm1::Button3Click() {
@@ -321,10 +321,10 @@ void TForm1::Button3Click() {
 
 void TForm1::ControlsChanged() {
     // Hidden, the pane is brought up to date when it is shown again.
-    if (!ready_ || !PreviewShown || !JG) return;
+    // (The host's side is made with JG and dropped with it.)
+    if (!ready_ || !PreviewShown || !previewHost_) return;
     const TLeaderValues v = DialogValues();
-    TPreview p =
-        previewHost_ ? BuildPreview(*previewHost_, v, exchangeFile_) : BuildPreview(*JG, v, exchangeFile_);
+    TPreview p = BuildPreview(*previewHost_, v, exchangeFile_);
     // What a paste left out is said until the text changes again; OK is not refused for it.
     if (!pasteNote_.empty() && v.text == pastedText_) p.reasons.push_back(pasteNote_);
     view_.Preview().SetPreview(std::move(p));
@@ -452,10 +452,7 @@ void TForm1::SaveDatFile() {
     } catch (...) {}
 }
 
-void TForm1::OpenHistFile() {
-    historyRead_ = HistFile.empty() || LoadHistory(HistFile, history_);
-    FillTextList();
-}
+void TForm1::OpenHistFile() { historyRead_ = HistFile.empty() || LoadHistory(HistFile, history_); }
 
 void TForm1::OpenPhraseFile() {
     phrases_.clear();

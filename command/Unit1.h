@@ -289,6 +289,8 @@ private:
     void FillComboBox1();
     // Edit3's list: the host's texts, the recent texts, the stock phrases.
     void FillTextList();
+    // With CheckBox1 on, RadioGroup2 shows the side of P1 on which P2 lies.
+    void FollowP2Side();
     void WriteLeader();
     // Puts the window where PlaceOnScreen() places it from (left, top), at its current size.
     void PlaceWindow(int32_t left, int32_t top);
