@@ -302,10 +302,14 @@ bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v) {
     return std::isfinite(g.flat);
 }
 
-TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v) {
+bool ScaleAccepted(double markScale) {
     // The scale is written as it is: any one above 1e-10 whose written text
     // reads back finite, however large the host then draws the mark.
-    if (!(v.markScale > 1e-10 && v.markScale <= kLargestWritten)) return TLeaderRefusal::Scale;
+    return markScale > 1e-10 && markScale <= kLargestWritten;
+}
+
+TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v) {
+    if (!ScaleAccepted(v.markScale)) return TLeaderRefusal::Scale;
     if (!DistanceFits(jg, v)) return TLeaderRefusal::Distance;
     if (StripSpaces(v.text).empty()) return TLeaderRefusal::Text;
     if (!TextStyleFits(jg, v)) return TLeaderRefusal::Style;

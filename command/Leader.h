@@ -79,6 +79,7 @@ TLeaderRefusal CheckLeaderValues(const TJGdata& jg, const TLeaderValues& v);
 // is stricter than OK: a scale that OK writes but whose mark (2 mm times it)
 // would overflow is drawn at scale 1.
 ///@{
+bool ScaleAccepted(double markScale);
 bool MarkScaleFits(const TJGdata& jg, double markScale);
 bool DistanceFits(const TJGdata& jg, const TLeaderValues& v);
 bool TextStyleFits(const TJGdata& jg, const TLeaderValues& v);

@@ -63,7 +63,7 @@ TLeaderValues Drawable(const TJGdata& host, TLeaderValues v) {
 std::vector<std::u16string> Refusals(const TJGdata& host, const TLeaderValues& v) {
     std::vector<std::u16string> out;
     TLeaderValues w = v;
-    if (CheckLeaderValues(host, w) == TLeaderRefusal::Scale) {
+    if (!ScaleAccepted(w.markScale)) {
         out.push_back(RefusalReason(TLeaderRefusal::Scale));
         w.markScale = 1.0;
     }
