@@ -292,6 +292,26 @@ std::u16string PreviewNote(TPreviewNote n) {
 
 namespace {
 
+// The part of the drawing shown around `focus`: its edges on a grid whose step
+// is the largest power of two within kPx.room of the focus's larger side (an
+// eighth to a quarter of it), at least one step from the focus. Each key
+// widens the leader a little; on the grid most keys leave the box, and with
+// it the host's picture, where it was. Where the grid's steps cannot be
+// counted exactly (a focus far smaller than its distance from the origin),
+// the edges are the focus's, one step out.
+sc::Box FramedBox(const sc::Box& focus) {
+    int e = 0;
+    std::frexp(kPx.room * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1), &e);
+    const double step = std::ldexp(1.0, e - 1);
+    const auto snap = [step](double v, bool up) {
+        const double n = v / step;
+        if (!(std::fabs(n) < 0x1p52)) return v;
+        return (up ? std::ceil(n) : std::floor(n)) * step;
+    };
+    return sc::Box{snap(focus.x1 - step, false), snap(focus.y1 - step, false), snap(focus.x2 + step, true),
+                   snap(focus.y2 + step, true)};
+}
+
 // The preview over host, its host layer found through the index if there is one.
 TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValues& v, bool exchangeFile) {
     TPreview p;
@@ -318,9 +338,7 @@ TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValue
         focus.Add({otherWay.x2, otherWay.y2});
     }
     for (const sc::IndicatedPoint& ip : sc::LeaderPoints(host)) focus.Add(ip.at);
-    focus = sc::Widened(focus);
-    const double room = kPx.room * std::max(focus.x2 - focus.x1, focus.y2 - focus.y1);
-    p.box = sc::Box{focus.x1 - room, focus.y1 - room, focus.x2 + room, focus.y2 + room};
+    p.box = FramedBox(sc::Widened(focus));
     if (!side) {
         p.scene = sc::OverlayScene(host, std::move(answerLayer), &p.box);
         return p;
@@ -428,18 +446,23 @@ leadernote::scene::Fit FitPreviewPane(const TPreview& p, int32_t width, int32_t 
 namespace {
 
 // A white framed area with the scene in it, or one part of it.
-enum class AreaPart { Whole, Host, OverHost };
+enum class AreaPart { Whole, OverHost };
+// An area's white background, and the box inside its frame where its picture goes.
+void PaintAreaBackground(const TPaneRect& a, sc::Canvas& canvas) {
+    const double l = a.left, t = a.top, r = a.left + a.width, b = a.top + a.height;
+    const std::vector<sc::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
+    canvas.Fill(area, kPreviewBackground);
+}
+sc::Box AreaInside(const TPaneRect& a) {
+    return sc::Box{a.left + 1.0, a.top + 1.0, a.left + a.width - 1.0, a.top + a.height - 1.0};
+}
 void PaintArea(const TPreview& p, const TPaneRect& a, const sc::Fit& fit, sc::Canvas& canvas, AreaPart part) {
     const double l = a.left, t = a.top, r = a.left + a.width, b = a.top + a.height;
-    if (part != AreaPart::OverHost) {
-        const std::vector<sc::Pt> area[] = {{{l, t}, {r, t}, {r, b}, {l, b}}};
-        canvas.Fill(area, kPreviewBackground);
-    }
-    const sc::Box inside{l + 1, t + 1, r - 1, b - 1};
-    switch (part) {
-    case AreaPart::Whole: sc::Paint(p.scene, fit, inside, canvas); break;
-    case AreaPart::Host: sc::Paint(p.scene, fit, inside, canvas, sc::PaintPart::Host); return;
-    case AreaPart::OverHost: sc::Paint(p.scene, fit, inside, canvas, sc::PaintPart::OverHost); break;
+    if (part == AreaPart::Whole) {
+        PaintAreaBackground(a, canvas);
+        sc::Paint(p.scene, fit, AreaInside(a), canvas);
+    } else {
+        sc::Paint(p.scene, fit, AreaInside(a), canvas, sc::PaintPart::OverHost);
     }
     // The frame over the picture's edge, half a pixel in so that it covers whole pixels.
     const sc::Pt frame[] = {
@@ -451,10 +474,8 @@ void PaintLaidOut(const TPreview& p, const TPreviewLayout& lay, sc::Canvas& canv
     PaintArea(p, lay.picture, lay.fit, canvas, part);
     for (const TPreviewDetail& d : lay.details) {
         PaintArea(p, d.area, d.fit, canvas, part);
-        if (part != AreaPart::Host)
-            canvas.Text(d.label, d.labelAt, 0.0, kPx.factorText, 1.0, sc::Anchor::BaseLeft, kPreviewFactor);
+        canvas.Text(d.label, d.labelAt, 0.0, kPx.factorText, 1.0, sc::Anchor::BaseLeft, kPreviewFactor);
     }
-    if (part == AreaPart::Host) return;
     const TPaneRect& a = lay.reasonArea;
     // The lines centred in the area, as a block.
     const double top = a.top + (a.height - kPx.reasonLine * static_cast<double>(lay.reasonLines.size())) / 2;
@@ -471,8 +492,29 @@ void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::
 
 void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas,
                   TPreviewPart part) {
-    PaintLaidOut(p, LayOutPreview(p, width, height), canvas,
-                 part == TPreviewPart::Host ? AreaPart::Host : AreaPart::OverHost);
+    if (part == TPreviewPart::Host) {
+        TPreviewProgress whole;
+        PaintPreviewHostSlice(p, width, height, canvas, whole, [] { return false; });
+        return;
+    }
+    PaintLaidOut(p, LayOutPreview(p, width, height), canvas, AreaPart::OverHost);
+}
+
+void PaintPreviewHostSlice(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas,
+                           TPreviewProgress& progress, const std::function<bool()>& enough) {
+    if (progress.done) return;
+    const TPreviewLayout lay = LayOutPreview(p, width, height);
+    const std::size_t areas = 1 + lay.details.size();
+    while (progress.area < areas) {
+        const TPaneRect& a = progress.area == 0 ? lay.picture : lay.details[progress.area - 1].area;
+        const sc::Fit& fit = progress.area == 0 ? lay.fit : lay.details[progress.area - 1].fit;
+        if (progress.scene.Fresh()) PaintAreaBackground(a, canvas);
+        sc::PaintHostSlice(p.scene, fit, AreaInside(a), canvas, progress.scene, enough);
+        if (!progress.scene.done) return;
+        ++progress.area;
+        progress.scene = {};
+    }
+    progress.done = true;
 }
 
 bool TPreviewFraming::operator==(const TPreviewFraming& o) const {

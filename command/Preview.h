@@ -25,7 +25,9 @@
 // note cut to ten lines or a line cut to 255 characters (NoteLines).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,8 @@ struct TPreview {
     leadernote::scene::Scene scene;
     // The part of the drawing to show: the leader drawn either way (to the
     // right and to the left of P2) and P1, P2, with room around them, so that
-    // changing the direction leaves the picture in place. The host's entities
+    // changing the direction leaves the picture in place; its edges lie on a
+    // grid, so that typing moves it only now and then. The host's entities
     // drawn are those that meet it.
     leadernote::scene::Box box;
     // What the drafter should know of the values, one text each: why OK would
@@ -155,6 +158,23 @@ void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::
 enum class TPreviewPart { Host, OverHost };
 void PaintPreview(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas,
                   TPreviewPart part);
+
+// How far the host's part of a pane, drawn a slice at a time, has got: the
+// area being drawn (the picture, then each detail) and how far in it.
+struct TPreviewProgress {
+    std::size_t area = 0;
+    leadernote::scene::HostProgress scene;
+    bool done = false;
+};
+// Draws the next slice of the host's part (TPreviewPart::Host) from
+// `progress` on, until it is all drawn or `enough`, asked after each of the
+// host's primitives, says the slice is over; the slices one after the other
+// draw what PaintPreview(..., TPreviewPart::Host) draws. A view with many of
+// the host's entities in the pane draws one slice per repaint and asks for
+// the next repaint until progress.done, so that no repaint waits for all of
+// them.
+void PaintPreviewHostSlice(const TPreview& p, int32_t width, int32_t height, leadernote::scene::Canvas& canvas,
+                           TPreviewProgress& progress, const std::function<bool()>& enough);
 
 // What the host's part of a pane's picture depends on: the host's layer, the
 // pane's size and where its areas and their drawings lie. Two framings

@@ -38,6 +38,13 @@ constexpr double kMergePx = 0.25;
 // only make a canvas build a huge font.
 constexpr double kMinTextPx = 1.0;
 constexpr double kMaxTextPx = 10000.0;
+// A host's text lower than this is drawn as a bar over its box: its glyphs
+// could not be read at that size, and a bar costs a canvas a line where the
+// glyphs cost it a font's outlines, which decides how long a pane full of
+// small texts takes to draw.
+constexpr double kBarTextPx = 4.0;
+// The bar's width, a share of the box's height, so that it reads as grey.
+constexpr double kBarShare = 0.6;
 
 bool Finite(Pt p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -141,7 +148,8 @@ public:
           cutDrawing_{fit.box.x1 + (cut_.x1 - fit.left) / fit.k, fit.box.y2 - (cut_.y2 - fit.top) / fit.k,
                       fit.box.x1 + (cut_.x2 - fit.left) / fit.k, fit.box.y2 - (cut_.y1 - fit.top) / fit.k} {}
 
-    void Draw(const Primitive& p, double strokePx);
+    // hostLayer: small texts become bars (kBarTextPx).
+    void Draw(const Primitive& p, double strokePx, bool hostLayer);
     // What the indicated points keep out of: the answer's marks and texts.
     void KeepOutOf(const Layer& answer);
     void Indicated(const IndicatedPoint& ip);
@@ -175,7 +183,7 @@ private:
     void FillContours(std::vector<std::vector<Pt>> contours, int32_t rgb);
     std::vector<Pt> Curve(Pt centre, double r, double he, double ka, double from, double span) const;
     std::vector<Pt> Disc(Pt px, double r) const;
-    void Text(const TextRun& t, int32_t rgb);
+    void Text(const TextRun& t, int32_t rgb, bool bar);
     void Mark(const MarkGlyph& m, int32_t rgb, double strokePx);
 };
 
@@ -297,10 +305,19 @@ std::vector<Pt> Painter::Disc(Pt px, double r) const {
     return pts;
 }
 
-// Each character at its place in the text's frame, upright in it.
-void Painter::Text(const TextRun& t, int32_t rgb) {
+// Each character at its place in the text's frame, upright in it; where
+// `bar` allows it and the text is lower than kBarTextPx, a bar along the
+// middle of its box instead.
+void Painter::Text(const TextRun& t, int32_t rgb, bool bar) {
     const double size = Len(t.height);
     if (!(size >= kMinTextPx && size <= kMaxTextPx)) return;
+    if (bar && size < kBarTextPx) {
+        const bool along = t.w >= t.h;  // the bar runs along the box's longer side
+        const Pt ends[2] = {along ? t.FramePoint(0, t.h / 2) : t.FramePoint(t.w / 2, 0),
+                            along ? t.FramePoint(t.w, t.h / 2) : t.FramePoint(t.w / 2, t.h)};
+        Stroke(ends, Units::Drawing, rgb, kBarShare * Len(along ? t.h : t.w));
+        return;
+    }
     const double reach = size * (1.0 + std::fabs(t.sx));
     for (const TextChar& c : t.chars) {
         const Pt at = Px(t.FramePoint(c.x, c.y));
@@ -330,7 +347,7 @@ void Painter::Mark(const MarkGlyph& m, int32_t rgb, double strokePx) {
     Stroke(across, Units::Drawing, rgb, strokePx);
 }
 
-void Painter::Draw(const Primitive& p, double strokePx) {
+void Painter::Draw(const Primitive& p, double strokePx, bool hostLayer) {
     const std::span<const double> dashes = DashPattern(p.lineType);
     const auto px = [&](std::span<const Pt> pts) {
         std::vector<Pt> out;
@@ -349,7 +366,7 @@ void Painter::Draw(const Primitive& p, double strokePx) {
         Stroke(Curve(e->centre, e->r, e->he, e->ka, e->from, e->span), Units::Drawing, p.rgb, strokePx,
                dashes);
     } else if (auto* t = std::get_if<TextRun>(&p.shape)) {
-        Text(*t, p.rgb);
+        Text(*t, p.rgb, hostLayer);
     } else if (auto* m = std::get_if<MarkGlyph>(&p.shape)) {
         Mark(*m, p.rgb, strokePx);
     } else if (auto* d = std::get_if<Dot>(&p.shape)) {
@@ -553,7 +570,7 @@ void PaintLayers(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canva
         answered = answered || l.role == Role::Answer;
         if (!(answered ? over : host)) continue;
         if (l.role == Role::Answer) points();
-        for (const Primitive& p : l.items) painter.Draw(p, l.strokePx);
+        for (const Primitive& p : l.items) painter.Draw(p, l.strokePx, !answered);
     }
     if (over && (sc.layers.empty() || sc.layers.back().role != Role::Answer)) points();
     canvas.Clip(nullptr);
@@ -567,6 +584,27 @@ void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas) {
 
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, PaintPart part) {
     PaintLayers(sc, fit, clip, canvas, part == PaintPart::Host, part == PaintPart::OverHost);
+}
+
+void PaintHostSlice(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, HostProgress& progress,
+                    const std::function<bool()>& enough) {
+    if (progress.done) return;
+    canvas.Clip(&clip);
+    Painter painter(fit, clip, canvas);
+    // The host's part ends at the first answer, as in PaintLayers.
+    for (; progress.layer < sc.layers.size() && sc.layers[progress.layer].role != Role::Answer;
+         ++progress.layer, progress.item = 0) {
+        const Layer& l = sc.layers[progress.layer];
+        while (progress.item < l.items.size()) {
+            painter.Draw(l.items[progress.item++], l.strokePx, true);
+            if (enough()) {
+                canvas.Clip(nullptr);
+                return;
+            }
+        }
+    }
+    progress.done = true;
+    canvas.Clip(nullptr);
 }
 
 }  // namespace leadernote::scene

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -903,3 +904,93 @@ TEST_F(PreviewTest, NoteBlockAndFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas calls of a picture, as text, in order.
+struct CallLog final : leadernote::scene::Canvas {
+    std::string log;
+    void Clip(const leadernote::scene::Box*) override {}
+    void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
+        log += "l" + D(rgb) + "," + D(width);
+        for (leadernote::scene::Pt p : pts) log += " " + D(p.x) + "," + D(p.y);
+        log += "\n";
+    }
+    void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
+        log += "f" + D(rgb);
+        for (const auto& c : contours)
+            for (leadernote::scene::Pt p : c) log += " " + D(p.x) + "," + D(p.y);
+        log += "\n";
+    }
+    void Text(std::u16string_view text, leadernote::scene::Pt at, double, double size, double,
+              leadernote::scene::Anchor, int32_t rgb) override {
+        log += "t" + U8(std::u16string(text)) + " " + D(at.x) + "," + D(at.y) + " " + D(size) + " " + D(rgb) +
+            "\n";
+    }
+};
+
+}  // namespace
+
+// Typing a text one character at a time moves the picture's box only now and
+// then (its edges lie on a grid), and every box holds the whole leader with
+// room around it.
+TEST(PreviewFraming, TypingRarelyMovesTheBox) {
+    TJGdata host;
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
+    host.S_Init();
+    for (const int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        std::u16string text;
+        int moves = 0;
+        leadernote::scene::Box last;
+        for (int key = 0; key < 40; ++key) {
+            text += u"\u6CE8A"[key % 2];
+            const TPreview p = BuildPreview(host, {1, 1.0, 0, direction, 0.5, text});
+            const leadernote::scene::Box& b = p.box;
+            if (key > 0 && (b.x1 != last.x1 || b.y1 != last.y1 || b.x2 != last.x2 || b.y2 != last.y2)) ++moves;
+            last = b;
+            const leadernote::scene::Box& leader = p.scene.layers.back().extent;
+            const double room = 0.125 * std::max(leader.x2 - leader.x1, leader.y2 - leader.y1);
+            EXPECT_LE(b.x1, leader.x1 - room);
+            EXPECT_LE(b.y1, leader.y1 - room);
+            EXPECT_GE(b.x2, leader.x2 + room);
+            EXPECT_GE(b.y2, leader.y2 + room);
+            // Not far larger than what it shows either.
+            EXPECT_LE(b.x2 - b.x1, 4 * std::max(leader.x2 - leader.x1, leader.y2 - leader.y1));
+        }
+        EXPECT_LE(moves, 12);
+    }
+}
+
+// The host's part drawn in slices of any size gives the canvas what it is
+// drawn in one go, the details' areas included.
+TEST(PreviewFraming, HostPartInSlices) {
+    TJGdata host;
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
+    for (int i = 0; i < 40; ++i) {
+        const double x = 95.0 + i, y = 45.0 + 0.5 * i;
+        host.A_Line(x, y, x + 2, y + 3);
+        if (i % 4 == 0) host.A_Text(1, x, y, x + 1, y, u"A1");
+    }
+    host.S_Init();
+    const TPreview p = BuildPreview(host, {1, 0.5, 0, 0, 0.5, u"R5"});
+    ASSERT_FALSE(LayOutPreview(p, kPreviewPaneWidth, kFormClientHeight).details.empty());
+    CallLog whole;
+    PaintPreview(p, kPreviewPaneWidth, kFormClientHeight, whole, TPreviewPart::Host);
+    for (const int each : {1, 5, 1000}) {
+        SCOPED_TRACE(each);
+        CallLog sliced;
+        TPreviewProgress progress;
+        int asked = 0, slices = 0;
+        while (!progress.done && slices < 1000) {
+            PaintPreviewHostSlice(p, kPreviewPaneWidth, kFormClientHeight, sliced, progress,
+                                  [&] { return ++asked % each == 0; });
+            ++slices;
+        }
+        EXPECT_TRUE(progress.done);
+        EXPECT_EQ(sliced.log, whole.log);
+        if (each == 1) { EXPECT_GT(slices, 40); }
+    }
+}

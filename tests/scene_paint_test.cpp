@@ -439,4 +439,98 @@ TEST(ScenePaint, PointsKeepOutOfTheAnswer) {
     EXPECT_EQ(r.order.back(), 't');
 }
 
+// A text of the host's part lower than 4 pixels is one bar along the middle
+// of its box, as wide as 0.6 of its height; the answer's text of that size,
+// and the host's text at 4 pixels, keep their glyphs.
+TEST(ScenePaint, SmallHostTextsAsBars) {
+    const auto run = [](double height) {
+        leadernote::scene::TextRun t;
+        t.text = u"AB";
+        t.chars = {{0, 1, 0, 0}, {1, 1, height, 0}};
+        t.corner = {20, 30};
+        t.height = height;
+        t.w = 2 * height;
+        t.h = height;
+        return t;
+    };
+    struct Case {
+        double height;
+        leadernote::scene::Role role;
+        std::size_t lines, texts;
+    } cases[] = {
+        {3.9, leadernote::scene::Role::Host, 1, 0},
+        {1.0, leadernote::scene::Role::Host, 1, 0},
+        {4.0, leadernote::scene::Role::Host, 0, 2},
+        {3.9, leadernote::scene::Role::Answer, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        Recorder r;
+        leadernote::scene::Paint(OneLayer({Prim(run(c.height))}, c.role), UnitFit(), kPane, r);
+        ASSERT_EQ(r.lines.size(), c.lines);
+        EXPECT_EQ(r.texts.size(), c.texts);
+        if (c.lines == 0) continue;
+        const Pt a = UnitFit().ToPixel({20, 30 + c.height / 2}), b = UnitFit().ToPixel({20 + 2 * c.height, 30 + c.height / 2});
+        ASSERT_EQ(r.lines[0].pts.size(), 2u);
+        EXPECT_NEAR(r.lines[0].pts[0].x, a.x, 1e-9);
+        EXPECT_NEAR(r.lines[0].pts[0].y, a.y, 1e-9);
+        EXPECT_NEAR(r.lines[0].pts[1].x, b.x, 1e-9);
+        EXPECT_NEAR(r.lines[0].pts[1].y, b.y, 1e-9);
+        EXPECT_NEAR(r.lines[0].width, 0.6 * c.height, 1e-9);
+        EXPECT_EQ(r.lines[0].rgb, 0x123456);
+    }
+}
+
+// The host's part drawn a slice at a time, over two host layers, hands the
+// canvas what one Paint of the host's part does, in the same order, however
+// the slices are cut; the answer is never drawn by a slice.
+TEST(ScenePaint, HostPartInSlices) {
+    leadernote::scene::Scene sc;
+    for (int layer = 0; layer < 3; ++layer) {
+        sc.layers.push_back({});
+        sc.layers.back().role = layer < 2 ? leadernote::scene::Role::Host : leadernote::scene::Role::Answer;
+        for (int i = 0; i < 7; ++i) {
+            const double x = 5.0 + 10 * i, y = 10.0 + 20 * layer;
+            sc.layers.back().items.push_back(
+                i % 3 == 2 ? Prim(leadernote::scene::Circle{{x, y}, 3})
+                           : Prim(leadernote::scene::Segment{{x, y}, {x + 5, y + 5}}, 1, 0x10 * (layer + 1) + i));
+        }
+    }
+    sc.layers[1].items.clear();  // an empty layer between
+    sc.layers[1].items.push_back(Prim(leadernote::scene::Dot{{50, 50}}));
+    Recorder whole;
+    leadernote::scene::Paint(sc, UnitFit(), kPane, whole, leadernote::scene::PaintPart::Host);
+    ASSERT_EQ(whole.lines.size(), 7u);
+    for (const int each : {1, 2, 3, 7, 8, 100}) {
+        SCOPED_TRACE(each);
+        Recorder sliced;
+        leadernote::scene::HostProgress progress;
+        EXPECT_TRUE(progress.Fresh());
+        int slices = 0, asked = 0;
+        while (!progress.done && slices < 100) {
+            ++slices;
+            leadernote::scene::PaintHostSlice(sc, UnitFit(), kPane, sliced, progress,
+                                              [&] { return ++asked % each == 0; });
+            EXPECT_FALSE(progress.Fresh());
+        }
+        EXPECT_TRUE(progress.done);
+        EXPECT_GE(slices, 8 / each);
+        EXPECT_EQ(sliced.order, whole.order);
+        ASSERT_EQ(sliced.lines.size(), whole.lines.size());
+        for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+            EXPECT_EQ(sliced.lines[i].rgb, whole.lines[i].rgb);
+            ASSERT_EQ(sliced.lines[i].pts.size(), whole.lines[i].pts.size());
+            for (std::size_t j = 0; j < whole.lines[i].pts.size(); ++j) {
+                EXPECT_EQ(sliced.lines[i].pts[j].x, whole.lines[i].pts[j].x);
+                EXPECT_EQ(sliced.lines[i].pts[j].y, whole.lines[i].pts[j].y);
+            }
+        }
+        EXPECT_EQ(sliced.clips, sliced.unclips);  // every slice gives the clip back
+        // Once done, a further slice draws nothing.
+        const std::size_t calls = sliced.order.size();
+        leadernote::scene::PaintHostSlice(sc, UnitFit(), kPane, sliced, progress, [] { return false; });
+        EXPECT_EQ(sliced.order.size(), calls);
+    }
+}
+
 }  // namespace

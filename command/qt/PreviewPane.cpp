@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +19,11 @@ QColor QtColour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb
 
 namespace {
 
+// What a repaint draws of the host's part at most, in the canvas's cost
+// (TQtCanvas::cost): about 6 ms of QPainter's work. The cost is counted, not
+// timed, so that the same picture is always drawn in the same slices.
+constexpr long kHostSliceCost = 30000;
+
 // The scene's canvas on a QPainter, in the pane's pixels.
 class TQtCanvas final : public leadernote::scene::Canvas {
 public:
@@ -28,18 +34,24 @@ public:
         font_.setStyleStrategy(QFont::PreferAntialias);
     }
 
+    // What the calls so far cost, about a fifth of a microsecond each unit: a
+    // line 1, a fill 2, a character's glyph 20.
+    long cost = 0;
+
     void Clip(const leadernote::scene::Box* b) override {
         if (b != nullptr) p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
         else p_.setClipping(false);
     }
 
     void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
+        cost += 1;
         p_.setPen(QPen(QtColour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p_.setBrush(Qt::NoBrush);
         p_.drawPolyline(Polygon(pts));
     }
 
     void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
+        cost += 2;
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         for (const std::vector<leadernote::scene::Pt>& c : contours) {
@@ -52,6 +64,7 @@ public:
     // The font at whole pixels, scaled to the exact size and stretched.
     void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
               leadernote::scene::Anchor anchor, int32_t rgb) override {
+        cost += 20;
         const int px = std::max(1, qRound(size));
         if (px != sizedPx_) {  // the font of the last size kept: texts of a drawing share a few
             sized_ = font_;
@@ -132,9 +145,23 @@ void TQtPreviewPane::paintEvent(QPaintEvent*) {
         hostImage_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         hostImage_.setDevicePixelRatio(ratio);
         hostImage_.fill(QtColour(kFormColour));
-        QPainter host(&hostImage_);
-        paint(host, TPreviewPart::Host);
         hostFraming_ = std::move(framing);
+        hostProgress_ = {};
+    }
+    if (!hostProgress_.done) {
+        QPainter host(&hostImage_);
+        host.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        TQtCanvas canvas(host);
+        PaintPreviewHostSlice(preview_, width(), height(), canvas, hostProgress_,
+                              [&] { return canvas.cost >= kHostSliceCost; });
+        if (!hostProgress_.done && !nextSliceAsked_) {
+            // Below the input: a key typed meanwhile is handled first.
+            nextSliceAsked_ = true;
+            QTimer::singleShot(0, this, [this] {
+                nextSliceAsked_ = false;
+                update();
+            });
+        }
     }
     p.drawImage(0, 0, hostImage_);
     paint(p, TPreviewPart::OverHost);

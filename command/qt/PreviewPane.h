@@ -31,6 +31,9 @@ public:
     }
     // Makes a posted change of the picture now (the view's).
     std::function<void()> beforeRead;
+    // Whether the host's part of the picture shown is all drawn (a host of
+    // many entities near the leader takes several repaints).
+    bool HostPartDrawn() const { return hostProgress_.done; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -41,4 +44,8 @@ private:
     // while the framing stays: a repaint copies it and draws the rest over it.
     QImage hostImage_;
     TPreviewFraming hostFraming_;
+    // How far the host's part is drawn: a repaint draws at most a slice of it
+    // (kHostSliceCost) and asks for the next repaint until it is all there.
+    TPreviewProgress hostProgress_;
+    bool nextSliceAsked_ = false;
 };

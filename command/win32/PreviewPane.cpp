@@ -15,6 +15,13 @@ namespace win32view {
 
 namespace {
 
+// What a repaint draws of the host's part at most, in the canvas's cost
+// (TGdiCanvas::cost): a few milliseconds of GDI's work. Counted, not timed,
+// so that the same picture is always drawn in the same slices.
+constexpr long kHostSliceCost = 8000;
+// Posted to the pane to draw the next slice of the host's part.
+constexpr UINT kNextSlice = WM_APP + 7;
+
 // A point between pixels (the corner of a fill, of the clip) and the pixel a
 // line through a point runs in: the canvas counts a pixel from its corner,
 // GDI from its centre.
@@ -45,6 +52,9 @@ public:
     TGdiCanvas(const TGdiCanvas&) = delete;
     TGdiCanvas& operator=(const TGdiCanvas&) = delete;
 
+    // What the calls so far cost: a line 1, a fill 2, a character's glyph 20.
+    long cost = 0;
+
     void Clip(const leadernote::scene::Box* b) override {
         if (!b) {
             SelectClipRgn(dc_, nullptr);
@@ -57,6 +67,7 @@ public:
     }
 
     void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
+        cost += 1;
         SelectPen(rgb, std::max(1L, std::lround(width)));
         points_.clear();
         for (leadernote::scene::Pt q : pts) points_.push_back(Pixel(q));
@@ -64,6 +75,7 @@ public:
     }
 
     void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
+        cost += 2;
         std::vector<POINT> p;
         std::vector<INT> counts;
         for (const std::vector<leadernote::scene::Pt>& c : contours) {
@@ -84,6 +96,7 @@ public:
     // and stretches it.
     void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
               leadernote::scene::Anchor anchor, int32_t rgb) override {
+        cost += 20;
         const int px = std::max(1, static_cast<int>(std::lround(size)));
         SelectFont(px);
         const auto* w = reinterpret_cast<const wchar_t*>(text.data());
@@ -233,11 +246,16 @@ void TWin32Preview::Paint(HDC dc) const {
             host_.old = SelectObject(host_.dc, host_.bitmap);
             host_.bits = bits;
             fillForm(host_.dc);
+            host_.framing = std::move(framing);
+        }
+        if (!host_.progress.done) {
+            // A slice of the host's part; the next one after the input queued meanwhile.
             {
                 TGdiCanvas canvas(host_.dc);
-                PaintPreview(preview_, rc.right, rc.bottom, canvas, TPreviewPart::Host);
+                PaintPreviewHostSlice(preview_, rc.right, rc.bottom, canvas, host_.progress,
+                                      [&] { return canvas.cost >= kHostSliceCost; });
             }
-            host_.framing = std::move(framing);
+            if (!host_.progress.done) PostMessageW(hwnd, kNextSlice, 0, 0);
         }
         BitBlt(mem, 0, 0, rc.right, rc.bottom, host_.dc, 0, 0, SRCCOPY);
         TGdiCanvas canvas(mem);
@@ -257,6 +275,7 @@ LRESULT CALLBACK TWin32Preview::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
         break;
     case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+    case kNextSlice: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_PAINT:
         if (self) {
             PAINTSTRUCT ps;

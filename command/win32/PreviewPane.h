@@ -28,6 +28,9 @@ public:
     void SetPreview(TPreview preview) override;
     // The picture drawn, once any change posted to it has been made.
     const TPreview& Picture() const;
+    // Whether the host's part of the picture shown is all drawn (a host of
+    // many entities near the leader takes several repaints).
+    bool HostPartDrawn() const { return host_.progress.done; }
     // Registers the window class once per process.
     static bool Register(HINSTANCE instance);
 
@@ -41,13 +44,16 @@ private:
     HFONT font_ = nullptr;  // the dialog's, for WM_GETFONT
     // The host's part of the picture drawn off screen for one framing (and
     // the bits per pixel of the device it was made for), kept while the
-    // framing stays: a repaint copies it and draws the rest over it.
+    // framing stays: a repaint copies it and draws the rest over it. A host
+    // of many entities near the leader is drawn in it over several repaints.
     struct HostPicture {
         HDC dc = nullptr;
         HBITMAP bitmap = nullptr;
         HGDIOBJ old = nullptr;
         int bits = 0;
         TPreviewFraming framing;
+        // How far it is drawn: a repaint draws a slice and posts itself the next.
+        TPreviewProgress progress;
         void Free();
     };
     mutable HostPicture host_;

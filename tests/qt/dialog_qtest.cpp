@@ -158,8 +158,10 @@ QByteArray InkOf(const QImage& img, const QRect& box) {
 int GapAboveLine(const QImage& img, const TPreviewDetail& d, const leadernote::scene::TextRun& t) {
     const leadernote::scene::Pt a = d.fit.ToPixel(t.FramePoint(0, 0)),
                                 b = d.fit.ToPixel(t.FramePoint(t.w, 0));
-    const int x1 = std::max(qRound(a.x), d.area.left + 2),
-              x2 = std::min(qRound(b.x), d.area.left + d.area.width - 3);
+    // The columns of P2's ring and ticks, at one end of the text, left out.
+    const int ring = static_cast<int>(leadernote::scene::kPanePixels.tick) + 1;
+    const int x1 = std::max(qRound(a.x) + ring, d.area.left + 2),
+              x2 = std::min(qRound(b.x) - ring, d.area.left + d.area.width - 3);
     const int xm = (x1 + x2) / 2;
     // The line: the first row of ink across the text's part, down from its base line.
     int lineTop = -1;
@@ -1131,7 +1133,7 @@ private slots:
             [&] { r.TypeText("Edit3", QStringLiteral("R5")); },
             [&] { r.TypeText("Edit3", QStringLiteral("R6")); },
             [&] { r.W<QRadioButton>("RadioGroup2.1")->click(); },
-            [&] { r.TypeText("Edit1", QStringLiteral("2")); },
+            [&] { r.TypeText("Edit1", QStringLiteral("8")); },
             [&] { r.TypeText("Edit3", QStringLiteral("R7")); },
         };
         std::vector<uint64_t> stamps;
@@ -1142,7 +1144,38 @@ private slots:
             QCOMPARE(PaneImage(r), wholeImage());
         }
         QCOMPARE(stamps[1], stamps[0]);   // a key kept the layer
-        QVERIFY(stamps[3] != stamps[2]);  // the scale moved the box
+        QVERIFY(stamps[3] != stamps[2]);  // the larger mark moved the box
+    }
+
+    // A host of many entities near the leader is drawn over several
+    // repaints, each with a slice of the host's part, the next one asked for
+    // until all of it is there: the picture is then the one drawn whole.
+    void previewHostPartInSlices() {
+        QByteArray host = kBom + "hp1 100 50\r\nhp2 130 70\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n";
+        for (int i = 0; i < 50000; ++i) {
+            const QByteArray x = QByteArray::number(90 + (i % 250) * 0.2),
+                             y = QByteArray::number(40 + (i / 250) * 0.2);
+            host += x + " " + y + " " + x + " " + QByteArray::number(40.1 + (i / 250) * 0.2) + "\r\n";
+        }
+        Run r({}, {}, {}, {}, {}, host);
+        TQtPreviewPane* pane = r.Pane();
+        QVERIFY(pane->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(pane->HostPartDrawn(), 20000);
+        // A larger mark moves the box: the host's part is drawn again, a slice first.
+        r.TypeText("Edit1", QStringLiteral("8"));
+        const uint64_t stamp = pane->Picture().hostStamp;
+        const QImage first = PaneImage(r);
+        QVERIFY(!pane->HostPartDrawn());
+        QTRY_VERIFY_WITH_TIMEOUT(pane->HostPartDrawn(), 20000);
+        QCOMPARE(pane->Picture().hostStamp, stamp);
+        QWidget holder;
+        TQtPreviewPane whole(&holder, DialogControl("Preview"));
+        TPreview p = pane->Picture();
+        p.hostStamp = 0;  // not known: drawn whole
+        whole.SetPreview(std::move(p));
+        const QImage wholeImage = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(first != wholeImage);
+        QCOMPARE(PaneImage(r), wholeImage);
     }
 
     // The window goes where the settings put it, and its position at close

@@ -1017,8 +1017,8 @@ TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
     DeleteFileW(file.c_str());
     const TPreviewHost side(host);
     const TLeaderValues values[] = {
-        {1, 1.0, 0, 0, 0.5, u"R5"}, {1, 1.0, 0, 0, 0.5, u"R6"}, {1, 2.0, 0, 0, 0.5, u"R6"},
-        {1, 2.0, 0, 0, 0.5, u"R7"}, {1, 1.0, 0, 1, 0.5, u"R7"},
+        {1, 1.0, 0, 0, 0.5, u"R5"}, {1, 1.0, 0, 0, 0.5, u"R6"}, {1, 8.0, 0, 0, 0.5, u"R6"},
+        {1, 8.0, 0, 0, 0.5, u"R7"}, {1, 1.0, 0, 1, 0.5, u"R7"},
     };
     std::vector<TPreview> previews;
     std::vector<Pixels> whole;
@@ -1030,7 +1030,7 @@ TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
         whole.push_back(Shown(p));
     }
     EXPECT_EQ(previews[1].hostStamp, previews[0].hostStamp);  // a key kept the layer
-    EXPECT_NE(previews[2].hostStamp, previews[1].hostStamp);  // the scale moved the box
+    EXPECT_NE(previews[2].hostStamp, previews[1].hostStamp);  // the larger mark moved the box
     for (std::size_t i = 0; i < previews.size(); ++i) {
         SCOPED_TRACE(i);
         const Pixels px = Shown(previews[i]);
@@ -1043,6 +1043,33 @@ TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
             EXPECT_GT(grey, 100);
         }
     }
+}
+
+// A host of many entities near the leader is drawn over several repaints,
+// each with a slice of the host's part, the next one posted until all of it
+// is there: the picture is then the one drawn whole.
+TEST_F(Win32ViewTest, PreviewHostPartInSlices) {
+    TJGdata host;
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
+    for (int i = 0; i < 20000; ++i) {
+        const double x = 90 + (i % 200) * 0.3, y = 40 + (i / 200) * 0.4;
+        host.A_Line(x, y, x, y + 0.1);
+    }
+    host.S_Init();
+    const TPreviewHost side(host);
+    const TPreview p = BuildPreview(side, {1, 1.0, 0, 0, 0.5, u"R5"});
+    TPreview known = p;
+    known.hostStamp = 0;  // not known: drawn whole
+    const Pixels whole = Shown(known);
+    view_->PreviewWin().SetPreview(p);
+    const Pixels first = Print(view_->ControlHandle("Preview"));  // one repaint: one slice
+    EXPECT_FALSE(view_->PreviewWin().HostPartDrawn());
+    EXPECT_FALSE(first.rgb == whole.rgb);
+    view_->PumpPending();  // the slices posted, one after the other
+    EXPECT_TRUE(view_->PreviewWin().HostPartDrawn());
+    const Pixels done = Print(view_->ControlHandle("Preview"));
+    EXPECT_TRUE(done.rgb == whole.rgb);
 }
 
 // Where the mark or the text is drawn too small to read, the pane shows a
@@ -1100,10 +1127,11 @@ TEST_F(Win32ViewTest, PreviewDetails) {
                     }
                 }
                 // The distance of 0.5 mm shows as white rows between the line and
-                // the text; a distance of 0 as none, or one.
+                // the text; a distance of 0 as none, or one or two (GDI's glyphs of
+                // about 27 pixels start two rows above their base line).
                 if (gaps.size() == 2) {
                     EXPECT_GE(gaps[0], 3) << leader << " " << scale << " " << direction;
-                    EXPECT_LE(gaps[1], 1) << leader << " " << scale << " " << direction;
+                    EXPECT_LE(gaps[1], 2) << leader << " " << scale << " " << direction;
                 }
             }
 }

@@ -10,7 +10,9 @@
 /// the drawing's size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,7 +55,8 @@ struct Canvas {
 /// outside the mark (up to PanePixelSizes::ringMax), the parts of rings and
 /// ticks on a text are left out, and a label goes where it meets neither.
 /// Only what meets `clip` (pixels) reaches the canvas; the canvas is clipped
-/// to it too.
+/// to it too. The texts of the host's part lower than 4 pixels, which could
+/// not be read, are drawn as grey bars along the middle of their boxes.
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas);
 
 /// A part of what Paint draws, in Paint's order: drawing the first and then
@@ -66,5 +69,22 @@ enum class PaintPart {
 };
 /// Draws one part of what Paint(sc, fit, clip, canvas) draws, clipped the same.
 void Paint(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, PaintPart part);
+
+/// How far the host's part, drawn a slice at a time, has got. A fresh one
+/// starts at its beginning.
+struct HostProgress {
+    std::size_t layer = 0;  ///< the layer being drawn
+    std::size_t item = 0;   ///< its next primitive
+    bool done = false;      ///< all of the host's part is drawn
+    /// Nothing drawn yet.
+    bool Fresh() const { return layer == 0 && item == 0 && !done; }
+};
+/// Draws the next slice of the host's part (PaintPart::Host) from `progress`
+/// on: primitives one after the other until all are drawn or `enough`,
+/// asked after each, says the slice is over. The slices one after the other
+/// draw what Paint(..., PaintPart::Host) draws, so that a view can spread a
+/// host of many entities over several repaints and keep each one short.
+void PaintHostSlice(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, HostProgress& progress,
+                    const std::function<bool()>& enough);
 
 }  // namespace leadernote::scene
