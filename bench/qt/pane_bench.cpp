@@ -5,6 +5,7 @@
 // row is run twice: with the host's part of the picture kept drawn while the
 // framing stays (as the pane draws it), and drawn anew on every repaint (as
 // it was before the pane kept it, the preview's host layer marked unknown).
+// A change of the framing draws the host's part again, a slice per repaint.
 // Goal: a repaint within a frame (under 5 ms) however many entities are near.
 #include <benchmark/benchmark.h>
 
@@ -38,9 +39,10 @@ void BM_QtPaneKey(benchmark::State& state) {
     // Keys that change the text's last character, so that the box stays.
     const std::u16string texts[2] = {u"R5", u"R6"};
     TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
-    // The pane as the dialog opens: its first picture drawn.
+    // The pane as the dialog opens: its first picture drawn, all its slices.
     pane.SetPreview(BuildPreview(side, v));
-    pane.render(&image);
+    do pane.render(&image);
+    while (!pane.HostPartDrawn());
     int key = 1;
     for (auto _ : state) {
         v.text = texts[key++ % 2];
@@ -54,6 +56,36 @@ void BM_QtPaneKey(benchmark::State& state) {
 BENCHMARK(BM_QtPaneKey)
     ->ArgNames({"entities", "kept"})
     ->ArgsProduct({{100000, -100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A change of the framing (the scale alternating between 1 and 8, so that
+// the larger mark moves the box at every step) over the same hosts: one
+// repaint after the change (range(1) 1: it draws one slice of the host's
+// part), or every repaint until the host's part is all drawn (range(1) 0).
+void BM_QtPaneFramingChange(benchmark::State& state) {
+    TJGdata host;
+    FillNearLeader(host, state.range(0));
+    const bool oneRepaint = state.range(1) != 0;
+    const TPreviewHost side(host);
+    QWidget window;
+    TQtPreviewPane pane(&window, DialogControl("Preview"));
+    QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
+    TLeaderValues v{1, 1.0, 0, 0, 0.5, u"R5"};
+    int key = 0, repaints = 0;
+    for (auto _ : state) {
+        v.markScale = key++ % 2 ? 8.0 : 1.0;
+        pane.SetPreview(BuildPreview(side, v));
+        do {
+            pane.render(&image);
+            ++repaints;
+        } while (!oneRepaint && !pane.HostPartDrawn());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["repaints"] = benchmark::Counter(repaints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_QtPaneFramingChange)
+    ->ArgNames({"entities", "one_repaint"})
+    ->ArgsProduct({{100000, -100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
