@@ -58,9 +58,11 @@ struct TJGdataInternals::TempReader {
         int n = 0;  // token count; the last token may be empty
 
         // False (for bytes only) when the line must take the UTF-16 way.
-        bool Split(View line, bool utf8 = true) {
+        // `readable` (bytes only) is where the bytes that may be read from
+        // the line on end: the line, or the block that holds it.
+        bool Split(View line, bool utf8 = true, const Ch* readable = nullptr) {
             if constexpr (sizeof(Ch) == 1) {
-                if (SplitPlain(line)) return true;
+                if (SplitPlain(line, readable ? readable : line.data() + line.size())) return true;
             }
             // A huge line must not pin its buffer for the rest of the run.
             if (cap_ < line.size() || (cap_ > kKeepChars && line.size() <= kKeepChars)) {
@@ -198,7 +200,7 @@ struct TJGdataInternals::TempReader {
         // separators, each token an edge of the mask. False, having set
         // nothing, for any other line, and for one of nearly the token limit:
         // Split's general way then takes it.
-        bool SplitPlain(View line) {
+        bool SplitPlain(View line, const Ch* readable) {
             const std::size_t len = line.size();
             if (len >= std::numeric_limits<uint32_t>::max()) return false;
             const Ch* const p = line.data();
@@ -208,9 +210,9 @@ struct TJGdataInternals::TempReader {
             for (std::size_t at = 0; at < len; at += 64) {
                 const std::size_t count = std::min<std::size_t>(64, len - at);
                 uint64_t sep = 0, bad = 0;
-                ClassifyBytes(p + at, count, sep, bad);
-                if (bad) return false;
+                ClassifyBytes(p + at, count, readable - (p + at) >= 64, sep, bad);
                 const uint64_t valid = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+                if (bad & valid) return false;
                 const uint64_t word = ~sep & valid;  // bytes of tokens
                 // Where the state changes: a token starts, or one ends.
                 uint64_t edges = (word ^ ((word << 1) | before)) & valid;
@@ -243,12 +245,13 @@ struct TJGdataInternals::TempReader {
 
         // For `count` (at most 64) bytes at p: bit i of sep is set when byte
         // i is a space or tab, of bad when it is a quote, '=', another
-        // control character or a byte from 0x80 up.
-        static void ClassifyBytes(const Ch* p, std::size_t count, uint64_t& sep, uint64_t& bad) {
+        // control character or a byte from 0x80 up. With `room`, 64 bytes may
+        // be read at p (the bits past count then say nothing).
+        static void ClassifyBytes(const Ch* p, std::size_t count, bool room, uint64_t& sep, uint64_t& bad) {
 #ifdef LN_SSE2
             alignas(16) Ch local[64];
             const Ch* q = p;
-            if (count < 64) {
+            if (!room) {
                 std::memset(local, ' ', sizeof local);
                 std::memcpy(local, p, count);
                 q = local;
@@ -264,6 +267,7 @@ struct TJGdataInternals::TempReader {
                 bad |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << (16 * i);
             }
 #else
+            (void)room;
             for (std::size_t i = 0; i < count; ++i) {
                 const auto c = static_cast<unsigned char>(p[i]);
                 if (c == ' ' || c == '\t') sep |= uint64_t{1} << i;
@@ -298,7 +302,7 @@ struct TJGdataInternals::TempReader {
     template <typename Tk>
     static void Apply(TJGdata& g, Tk& tk);
     static void ParseLine(TJGdata& g, std::u16string_view line);
-    static void ParseLine(TJGdata& g, std::string_view line, bool utf8);
+    static void ParseLine(TJGdata& g, std::string_view line, bool utf8, const char* readable);
 
     // ---- helpers ----
     template <typename Ch>
@@ -871,9 +875,10 @@ void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::u16string_view lin
 
 // A line of the file's bytes (UTF-8, else the ANSI code page): split and
 // applied as it stands where it can be, else decoded and parsed as text.
-void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::string_view line, bool utf8) {
+void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::string_view line, bool utf8,
+                                             const char* readable) {
     static thread_local Tokens<char> tokens;
-    if (tokens.Split(line, utf8)) {
+    if (tokens.Split(line, utf8, readable)) {
         Apply(g, tokens);
         return;
     }
@@ -904,8 +909,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
             fn, enc,
             [this, &enc](std::string_view lines) {
                 const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
-                leadernote::platform::ForEachLine(lines, [this, utf8](std::string_view line) {
-                    TJGdataInternals::TempReader::ParseLine(*this, line, utf8);
+                const char* const readable = lines.data() + lines.size();
+                leadernote::platform::ForEachLine(lines, [this, utf8, readable](std::string_view line) {
+                    TJGdataInternals::TempReader::ParseLine(*this, line, utf8, readable);
                 });
             },
             [this](std::u16string_view piece) {

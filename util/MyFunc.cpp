@@ -64,6 +64,23 @@ std::uint32_t FourDigits(const Ch* p) {
     }
 }
 
+// The value of the eight ASCII digits at p, or more than 99999999 when one
+// of them is not a digit (the test of FourDigits on eight bytes).
+inline std::uint64_t EightDigits(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t d = w - 0x3030303030303030ull;
+        if (((d | (w + 0x4646464646464646ull)) & 0x8080808080808080ull) != 0) return 100000000;
+        const std::uint64_t pairs = ((d * 10) + (d >> 8)) & 0x00FF00FF00FF00FFull;       // two digits each
+        const std::uint64_t quads = ((pairs * 100) + (pairs >> 16)) & 0x0000FFFF0000FFFFull;  // four
+        return ((quads * 10000) + (quads >> 32)) & 0xFFFFFFFFull;
+    } else {
+        const std::uint64_t hi = FourDigits(p), lo = FourDigits(p + 4);
+        return hi > 9999 || lo > 9999 ? 100000000 : hi * 10000 + lo;
+    }
+}
+
 }  // namespace
 
 // --- text and numbers ---
@@ -170,11 +187,20 @@ double FloatOfText(const Ch* p, const Ch* const end) {
         std::uint64_t m = 0;  // wraps past 19 digits, which then go the general way
         const Ch* q = p;
         auto run = [&m, &q, end] {  // a run of digits into m; how many
-            const Ch* const from = q;
-            for (std::uint32_t four; end - q >= 4 && (four = FourDigits(q)) <= 9999; q += 4)
-                m = m * 10000 + four;
-            for (; q != end && IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - u'0');
-            return static_cast<int>(q - from);
+            // In locals, so that the loops keep them in registers.
+            const Ch* r = q;
+            std::uint64_t v = m;
+            if constexpr (sizeof(Ch) == 1) {
+                for (std::uint64_t eight; end - r >= 8 && (eight = EightDigits(r)) <= 99999999; r += 8)
+                    v = v * 100000000 + eight;
+            }
+            for (std::uint32_t four; end - r >= 4 && (four = FourDigits(r)) <= 9999; r += 4)
+                v = v * 10000 + four;
+            for (; r != end && IsDigit(*r); ++r) v = v * 10 + static_cast<unsigned>(*r - u'0');
+            const int count = static_cast<int>(r - q);
+            q = r;
+            m = v;
+            return count;
         };
         const int whole = run();
         int frac = 0;
