@@ -8,6 +8,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,55 +36,102 @@ struct TJGdataInternals::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.
     static constexpr int kMaxTokens = 400;
 
+    // One character of a token as a UTF-16 unit (a token of bytes holds ASCII).
+    template <typename Ch>
+    static char16_t Unit(Ch c) {
+        if constexpr (sizeof(Ch) == 1) return static_cast<unsigned char>(c);
+        else return c;
+    }
+
     // The tokens of one line, their characters back to back in one buffer that
-    // is reused from line to line (no allocation per token or per line).
+    // is reused from line to line (no allocation per token or per line). Ch is
+    // char16_t for a decoded line, char for a line read straight from the
+    // file's bytes (UTF-8 or the ANSI code page, where a byte below 0x80 is
+    // the ASCII character): Split then takes the line only when every byte
+    // that the splitting looks at is ASCII, and decodes the text after a quote
+    // or '=' of a later token (the one place where other characters may
+    // stand); any other line must be decoded and split as UTF-16.
+    template <typename Ch>
     class Tokens {
     public:
+        using View = std::basic_string_view<Ch>;
         int n = 0;  // token count; the last token may be empty
 
-        void Split(std::u16string_view line) {
+        // False (for bytes only) when the line must take the UTF-16 way.
+        // `readable` (bytes only) is where the bytes that may be read from
+        // the line on end: the line, or the block that holds it.
+        bool Split(View line, bool utf8 = true, const Ch* readable = nullptr) {
+            if constexpr (sizeof(Ch) == 1) {
+                if (SplitPlain(line, readable ? readable : line.data() + line.size())) return true;
+            }
             // A huge line must not pin its buffer for the rest of the run.
             if (cap_ < line.size() || (cap_ > kKeepChars && line.size() <= kKeepChars)) {
                 // The size changes only once the new buffer is there: a failed
                 // allocation leaves the old buffer and its size as they were.
                 const std::size_t cap = std::max(line.size(), kKeepChars / 4);
-                chars_ = std::make_unique<char16_t[]>(cap);
+                chars_ = std::make_unique<Ch[]>(cap);
                 cap_ = cap;
             }
-            char16_t* const base = chars_.get();
-            char16_t* o = base;
-            const char16_t* p = line.data();
-            const char16_t* const end = p + line.size();
+            decoded_ = -1;
+            if (text_.capacity() > kKeepChars && line.size() <= kKeepChars) {
+                text_ = {};
+                scratch_ = {};
+            }
+            Ch* const base = chars_.get();
+            Ch* o = base;
+            const Ch* p = line.data();
+            const Ch* const end = p + line.size();
             int k = 0;
             start_[0] = 0;
             while (p != end) {
 #ifdef LN_SSE2
-                // Ordinary characters are copied eight at a time, up to the
-                // next separator, quote, '=' or control character (units at or
-                // above 0x8000 also stop the run: they compare as negative).
-                if (end - p >= 8) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const __m128i special =
-                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')),
-                                                  _mm_cmpeq_epi16(v, _mm_set1_epi16(u'"'))),
-                                     _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'=')),
-                                                  _mm_cmplt_epi16(v, _mm_set1_epi16(0x20))));
-                    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-                    const int run = mask ? std::countr_zero(mask) / 2 : 8;
-                    // The output never runs ahead of the input: eight units fit.
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-                    o += run;
-                    p += run;
-                    if (run == 8) continue;
+                // Ordinary characters are copied a register at a time, up to
+                // the next separator, quote, '=' or control character (units
+                // at or above 0x8000, bytes at or above 0x80 also stop the
+                // run: they compare as negative).
+                if constexpr (sizeof(Ch) == 2) {
+                    if (end - p >= 8) {
+                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                        const __m128i special =
+                            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')),
+                                                      _mm_cmpeq_epi16(v, _mm_set1_epi16(u'"'))),
+                                         _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'=')),
+                                                      _mm_cmplt_epi16(v, _mm_set1_epi16(0x20))));
+                        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+                        const int run = mask ? std::countr_zero(mask) / 2 : 8;
+                        // The output never runs ahead of the input: eight units fit.
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                        o += run;
+                        p += run;
+                        if (run == 8) continue;
+                    }
+                } else {
+                    if (end - p >= 16) {
+                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                        const __m128i special =
+                            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')),
+                                                      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+                        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+                        const int run = mask ? std::countr_zero(mask) : 16;
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                        o += run;
+                        p += run;
+                        if (run == 16) continue;
+                    }
                 }
 #endif
-                const char16_t c = *p++;
-                if (c == u'"') break;  // the rest of the line is one text, quote dropped
-                if (c == u'=') {       // kept, and the rest of the line joins this token
+                const Ch c = *p++;
+                if constexpr (sizeof(Ch) == 1) {
+                    if (static_cast<unsigned char>(c) >= 0x80) return false;
+                }
+                if (c == Ch('"')) break;  // the rest of the line is one text, quote dropped
+                if (c == Ch('=')) {       // kept, and the rest of the line joins this token
                     *o++ = c;
                     break;
                 }
-                if (c == u' ' || c == u'\t') {
+                if (c == Ch(' ') || c == Ch('\t')) {
                     const auto used = static_cast<uint32_t>(o - base);
                     if (used > start_[k]) {
                         if (k + 1 == kMaxTokens) {
@@ -93,53 +142,210 @@ struct TJGdataInternals::TempReader {
                     }
                     continue;
                 }
-                if (c >= 0x20) *o++ = c;  // control characters are never kept
+                if (Unit(c) >= 0x20) *o++ = c;  // control characters are never kept
             }
             // Once splitting is off, everything but control characters is text.
+            if constexpr (sizeof(Ch) == 1) {
+                if (std::any_of(p, end, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                    // Only a later token may hold decoded text: the first
+                    // one is matched against the keys character by character.
+                    if (k == 0) return false;
+                    text_.assign(base + start_[k], o);
+                    leadernote::platform::DecodeLines8(View(p, static_cast<std::size_t>(end - p)), utf8,
+                                                       scratch_);
+                    for (const char16_t u : scratch_)
+                        if (u >= 0x20) text_.push_back(u);
+                    decoded_ = k;
+                    p = end;
+                }
+            }
             for (; p != end; ++p)
-                if (*p >= 0x20) *o++ = *p;
+                if (Unit(*p) >= 0x20) *o++ = *p;
             n = k + 1;
             start_[n] = static_cast<uint32_t>(o - base);
+            for (int i = 0; i < n; ++i) end_[i] = start_[i + 1];
+            base_ = base;
+            return true;
         }
 
-        std::u16string_view operator[](int k) const {
+        // The characters of token k as they stand in the line (the ASCII
+        // ones only for a token of decoded text: see Num, Int and Text).
+        View operator[](int k) const {
             if (k < 0 || k >= n) return {};
-            return {chars_.get() + start_[k], start_[k + 1] - start_[k]};
+            return {base_ + start_[k], end_[k] - start_[k]};
         }
-        double Num(int k) const { return StrToFloatZ((*this)[k]); }
-        int32_t Int(int k) const { return StrToIntZ((*this)[k]); }
-        static int32_t IntOf(std::u16string_view s) { return StrToIntZ(s); }
+        double Num(int k) const {
+            if (k == decoded_) return StrToFloatZ(std::u16string_view(text_));
+            return StrToFloatZ((*this)[k]);
+        }
+        int32_t Int(int k) const {
+            if (k == decoded_) return StrToIntZ(std::u16string_view(text_));
+            return StrToIntZ((*this)[k]);
+        }
+        // Token k as text: set into `to`, or added at its end.
+        void AssignText(int k, std::u16string& to) const {
+            to.clear();
+            AppendText(k, to);
+        }
+        void AppendText(int k, std::u16string& to) const {
+            if (k == decoded_) to.append(text_);
+            else AppendAscii(to, (*this)[k]);
+        }
 
     private:
-        static constexpr std::size_t kKeepChars = 1 << 16;
-        std::unique_ptr<char16_t[]> chars_;
-        std::size_t cap_ = 0;
-        std::array<uint32_t, kMaxTokens + 1> start_{};
-    };
+        // The common line of bytes: nothing but printable ASCII, spaces and
+        // tabs (no quote, '=' or control character), its tokens the runs
+        // between separators, taken where they stand in the line without a
+        // copy. The line is looked at 64 bytes at a time, as a mask of its
+        // separators, each token an edge of the mask. False, having set
+        // nothing, for any other line, and for one of nearly the token limit:
+        // Split's general way then takes it.
+        bool SplitPlain(View line, const Ch* readable) {
+            const std::size_t len = line.size();
+            if (len >= std::numeric_limits<uint32_t>::max()) return false;
+            const Ch* const p = line.data();
+            int runs = 0;
+            bool inToken = false;
+            uint64_t before = 0;  // the last byte looked at was no separator (bit 0)
+            for (std::size_t at = 0; at < len; at += 64) {
+                const std::size_t count = std::min<std::size_t>(64, len - at);
+                uint64_t sep = 0, bad = 0;
+                ClassifyBytes(p + at, count, readable - (p + at) >= 64, sep, bad);
+                const uint64_t valid = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+                if (bad & valid) return false;
+                const uint64_t word = ~sep & valid;  // bytes of tokens
+                // Where the state changes: a token starts, or one ends.
+                uint64_t edges = (word ^ ((word << 1) | before)) & valid;
+                before = word >> 63;
+                while (edges) {
+                    const auto pos = static_cast<uint32_t>(at + static_cast<std::size_t>(std::countr_zero(edges)));
+                    if (inToken) {
+                        end_[runs++] = pos;
+                        if (runs >= kMaxTokens - 1) return false;
+                    } else {
+                        start_[runs] = pos;
+                    }
+                    inToken = !inToken;
+                    edges &= edges - 1;
+                }
+                if (count < 64) before = 0;
+            }
+            if (inToken) end_[runs++] = static_cast<uint32_t>(len);
+            // A separator after the last token starts one more, empty token;
+            // a line of separators only is one empty token.
+            if (runs == 0 || !inToken) {
+                start_[runs] = end_[runs] = static_cast<uint32_t>(len);
+                ++runs;
+            }
+            n = runs;
+            base_ = p;
+            decoded_ = -1;
+            return true;
+        }
 
-    using Handler = void (*)(TJGdata& g, Tokens& tk, int32_t arg);
+        // For `count` (at most 64) bytes at p: bit i of sep is set when byte
+        // i is a space or tab, of bad when it is a quote, '=', another
+        // control character or a byte from 0x80 up. With `room`, 64 bytes may
+        // be read at p (the bits past count then say nothing).
+        static void ClassifyBytes(const Ch* p, std::size_t count, bool room, uint64_t& sep, uint64_t& bad) {
+#ifdef LN_SSE2
+            alignas(16) Ch local[64];
+            const Ch* q = p;
+            if (!room) {
+                std::memset(local, ' ', sizeof local);
+                std::memcpy(local, p, count);
+                q = local;
+            }
+            for (int i = 0; i < 4; ++i) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
+                const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+                const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tab);
+                const __m128i special = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
+                    _mm_andnot_si128(tab, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+                sep |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space))) << (16 * i);
+                bad |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << (16 * i);
+            }
+#else
+            (void)room;
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto c = static_cast<unsigned char>(p[i]);
+                if (c == ' ' || c == '\t') sep |= uint64_t{1} << i;
+                else if (c < 0x20 || c >= 0x80 || c == '"' || c == '=') bad |= uint64_t{1} << i;
+            }
+#endif
+        }
+
+        static constexpr std::size_t kKeepChars = 1 << 16;
+        std::unique_ptr<Ch[]> chars_;
+        std::size_t cap_ = 0;
+        const Ch* base_ = nullptr;  // where the tokens stand: the buffer, or the line itself
+        std::array<uint32_t, kMaxTokens + 1> start_{};
+        std::array<uint32_t, kMaxTokens + 1> end_{};
+        int decoded_ = -1;      // the token whose text is text_, if any (bytes only)
+        std::u16string text_;   // its text
+        std::u16string scratch_;
+    };
 
     // One row of the record table: the first token either is the key or
     // starts with it; the token count must lie in [minN, maxN].
+    template <typename Tk>
     struct Row {
         bool exact;
         std::u16string_view key;
         int minN;
         int maxN;
-        Handler apply;
+        void (*apply)(TJGdata& g, Tk& tk, int32_t arg);
         int32_t arg;
     };
 
-    static void Apply(TJGdata& g, Tokens& tk);
+    template <typename Tk>
+    static void Apply(TJGdata& g, Tk& tk);
     static void ParseLine(TJGdata& g, std::u16string_view line);
+    static void ParseLine(TJGdata& g, std::string_view line, bool utf8, const char* readable);
 
     // ---- helpers ----
-    static std::u16string_view From(std::u16string_view s, std::size_t i) {
-        return i < s.size() ? s.substr(i) : std::u16string_view();
+    template <typename Ch>
+    static std::basic_string_view<Ch> From(std::basic_string_view<Ch> s, std::size_t i) {
+        return i < s.size() ? s.substr(i) : std::basic_string_view<Ch>();
     }
-    static std::u16string_view Between(std::u16string_view s, std::size_t from, std::size_t to) {
-        if (to == std::u16string_view::npos) return From(s, from);
-        return to > from ? s.substr(from, to - from) : std::u16string_view();
+    template <typename Ch>
+    static std::basic_string_view<Ch> Between(std::basic_string_view<Ch> s, std::size_t from, std::size_t to) {
+        if (to == std::basic_string_view<Ch>::npos) return From(s, from);
+        return to > from ? s.substr(from, to - from) : std::basic_string_view<Ch>();
+    }
+    // The characters of s (UTF-16, or ASCII bytes) added to `to`.
+    template <typename Ch>
+    static void AppendAscii(std::u16string& to, std::basic_string_view<Ch> s) {
+        if constexpr (sizeof(Ch) == 2) to.append(s);
+        else to.append(s.begin(), s.end());
+    }
+    template <typename Ch>
+    static void AssignAscii(std::u16string& to, std::basic_string_view<Ch> s) {
+        to.clear();
+        AppendAscii(to, s);
+    }
+    // Comparisons of a token with an ASCII key, for tokens of either kind.
+    template <typename Ch>
+    static bool Same(std::basic_string_view<Ch> s, std::u16string_view key) {
+        if constexpr (sizeof(Ch) == 2) return s == key;
+        else return s.size() == key.size() && std::equal(s.begin(), s.end(), key.begin(), [](Ch a, char16_t b) {
+                        return Unit(a) == b;
+                    });
+    }
+    template <typename Ch>
+    static bool StartsWith(std::basic_string_view<Ch> s, std::u16string_view key) {
+        return s.size() >= key.size() && Same(s.substr(0, key.size()), key);
+    }
+    template <typename Ch>
+    static std::size_t Find(std::basic_string_view<Ch> s, std::u16string_view key) {
+        if constexpr (sizeof(Ch) == 2) {
+            return s.find(key);
+        } else {
+            for (std::size_t i = 0; i + key.size() <= s.size(); ++i)
+                if (Same(s.substr(i, key.size()), key)) return i;
+            return std::string_view::npos;
+        }
     }
     // Corners that the reader merges when it stores a 3- or 4-corner solid.
     // The bound (at most 1e-12) is the host's own, not the writer's and the
@@ -150,8 +356,9 @@ struct TJGdataInternals::TempReader {
         return std::fabs(ax - bx) <= 1e-12 && std::fabs(ay - by) <= 1e-12;
     }
     // Value of the hexadecimal digit at s[i]; 0 when missing or not a digit.
-    static int32_t HexDigitAt(std::u16string_view s, std::size_t i) {
-        const int32_t d = i < s.size() ? HexDigitValue(s[i]) : -1;
+    template <typename Ch>
+    static int32_t HexDigitAt(std::basic_string_view<Ch> s, std::size_t i) {
+        const int32_t d = i < s.size() ? HexDigitValue(Unit(s[i])) : -1;
         return d < 0 ? 0 : d;
     }
     // Index of the current layer in LayStat/LayName, or -1 outside the tables.
@@ -166,11 +373,13 @@ struct TJGdataInternals::TempReader {
     }
     // Name of a "lgn"/"lyn" record: the rest of the key token, then every
     // further token after one space.
-    static std::u16string NameOf(Tokens& tk) {
-        std::u16string name(From(tk[0], 3));
+    template <typename Tk>
+    static std::u16string NameOf(Tk& tk) {
+        std::u16string name;
+        AppendAscii(name, From(tk[0], 3));
         for (int k = 1; k < tk.n; ++k) {
             name.push_back(u' ');
-            name.append(tk[k]);
+            tk.AppendText(k, name);
         }
         return name;
     }
@@ -194,17 +403,24 @@ struct TJGdataInternals::TempReader {
     }
 
     // ---- header records ----
-    static void FileName(TJGdata& g, Tokens& tk) { g.ZumenFile.assign(From(tk[0], 5)); }
-    static void Jikukaku(TJGdata& g, Tokens& tk, int32_t) { g.Jikukaku = tk.Num(1); }
-    static void Scales(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void FileName(TJGdata& g, Tk& tk) {
+        AssignAscii(g.ZumenFile, From(tk[0], 5));
+    }
+    template <typename Tk>
+    static void Jikukaku(TJGdata& g, Tk& tk, int32_t) { g.Jikukaku = tk.Num(1); }
+    template <typename Tk>
+    static void Scales(TJGdata& g, Tk& tk, int32_t) {
         for (int i = 0; i < 16; ++i) g.LGrpScale[i] = tk.Num(i + 1);
     }
-    static void PaperSize(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void PaperSize(TJGdata& g, Tk& tk, int32_t) {
         g.ZumenXsize = tk.Num(1);
         g.ZumenYsize = tk.Num(2);
     }
     // arg: 0 widths, 1 heights, 2 spacings, 3 colours.
-    static void Styles(TJGdata& g, Tokens& tk, int32_t arg) {
+    template <typename Tk>
+    static void Styles(TJGdata& g, Tk& tk, int32_t arg) {
         for (int k = 1; k <= 10; ++k) {
             TCadMojisyu& m = g.Mojisyu[k];
             switch (arg) {
@@ -215,34 +431,41 @@ struct TJGdataInternals::TempReader {
             }
         }
     }
-    static void Zusun(TJGdata& g, Tokens&, int32_t) { g.Zusun = true; }
-    static void Area(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Zusun(TJGdata& g, Tk&, int32_t) { g.Zusun = true; }
+    template <typename Tk>
+    static void Area(TJGdata& g, Tk& tk, int32_t) {
         g.AreaX1 = tk.Num(1);
         g.AreaY1 = tk.Num(2);
         g.AreaX2 = tk.Num(3);
         g.AreaY2 = tk.Num(4);
     }
     // Values beyond the table's 356 entries are dropped.
-    static void Rgb(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Rgb(TJGdata& g, Tk& tk, int32_t) {
         const int last = std::min(tk.n - 1, static_cast<int>(g.RGB.size()));
         for (int k = 1; k <= last; ++k) g.RGB[k - 1] = tk.Int(k);
     }
 
     // ---- layers ----
-    static void LGrpName(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void LGrpName(TJGdata& g, Tk& tk, int32_t) {
         if (GroupOk(g)) g.LGrpName[g.w_LGrp] = NameOf(tk);
     }
-    static void LayName(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void LayName(TJGdata& g, Tk& tk, int32_t) {
         const int i = LayerIndex(g);
         if (i >= 0) g.LayName[i] = NameOf(tk);
     }
-    static void LGrp(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void LGrp(TJGdata& g, Tk& tk, int32_t) {
         const int32_t v = HexDigitAt(tk[0], 2);
         TakeValue(g.w_FlgLGrp, g.CurLGrp, g.w_LGrp, v);
         if (tk.n >= 2 && GroupOk(g)) g.LGrpStat[g.w_LGrp] = tk.Int(1);
         g.w_CrvFl = false;
     }
-    static void Lay(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Lay(TJGdata& g, Tk& tk, int32_t) {
         const int32_t v = HexDigitAt(tk[0], 2);
         TakeValue(g.w_FlgLay, g.CurLay, g.w_Lay, v);
         const int i = LayerIndex(g);
@@ -251,31 +474,36 @@ struct TJGdataInternals::TempReader {
     }
 
     // ---- attributes ----
-    static void Col(TJGdata& g, Tokens& tk, int32_t) {
-        const int32_t v = tk.IntOf(From(tk[0], 2));
+    template <typename Tk>
+    static void Col(TJGdata& g, Tk& tk, int32_t) {
+        const int32_t v = StrToIntZ(From(tk[0], 2));
         TakeValue(g.w_FlgCol, g.CurCol, g.w_Col, v);
         if (v == 10 && tk.n >= 2) g.w_SlCol = tk.Int(1);
         g.w_CrvFl = false;
     }
-    static void Ltp(TJGdata& g, Tokens& tk, int32_t) {
-        const int32_t v = tk.IntOf(From(tk[0], 2));
+    template <typename Tk>
+    static void Ltp(TJGdata& g, Tk& tk, int32_t) {
+        const int32_t v = StrToIntZ(From(tk[0], 2));
         TakeValue(g.w_FlgLtp, g.CurLtp, g.w_Ltp, v);
         g.w_CrvFl = false;
     }
-    static void Wid(TJGdata& g, Tokens& tk, int32_t) {
-        const int32_t v = tk.IntOf(From(tk[0], 2));
+    template <typename Tk>
+    static void Wid(TJGdata& g, Tk& tk, int32_t) {
+        const int32_t v = StrToIntZ(From(tk[0], 2));
         TakeValue(g.w_FlgWid, g.CurWid, g.w_Wid, v);
         g.w_CrvFl = false;
         g.WidF = true;
     }
-    static void Font(TJGdata& g, Tokens& tk, int32_t) {
-        const std::u16string_view name = From(tk[0], 3);
-        if (g.CurFont.empty()) g.CurFont.assign(name);
-        g.w_Font.assign(name);
+    template <typename Tk>
+    static void Font(TJGdata& g, Tk& tk, int32_t) {
+        const auto name = From(tk[0], 3);
+        if (g.CurFont.empty()) AssignAscii(g.CurFont, name);
+        AssignAscii(g.w_Font, name);
         g.w_CrvFl = false;
     }
-    static void Mjs(TJGdata& g, Tokens& tk, int32_t) {
-        const int32_t v = tk.IntOf(From(tk[0], 2));
+    template <typename Tk>
+    static void Mjs(TJGdata& g, Tk& tk, int32_t) {
+        const int32_t v = StrToIntZ(From(tk[0], 2));
         const bool freeSize = v == 0 && tk.n >= 5;
         double w = 0.0, h = 0.0, d = 0.0;
         int32_t c = 0;
@@ -304,44 +532,51 @@ struct TJGdataInternals::TempReader {
         }
         g.w_CrvFl = false;
     }
-    static void Mbs(TJGdata& g, Tokens& tk, int32_t) {
-        const std::u16string_view t0 = tk[0];
-        const char16_t c = t0.size() > 2 ? t0[2] : u'\0';
+    template <typename Tk>
+    static void Mbs(TJGdata& g, Tk& tk, int32_t) {
+        const auto t0 = tk[0];
+        const char16_t c = t0.size() > 2 ? Unit(t0[2]) : u'\0';
         g.w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
         g.w_CrvFl = false;
     }
-    static void AttrBit(TJGdata& g, Tokens&, int32_t bit) { g.w_Attr |= bit; }
-    static void PtCol(TJGdata& g, Tokens& tk, int32_t) {
-        g.w_PtCol = tk.IntOf(From(tk[0], 2));
+    template <typename Tk>
+    static void AttrBit(TJGdata& g, Tk&, int32_t bit) { g.w_Attr |= bit; }
+    template <typename Tk>
+    static void PtCol(TJGdata& g, Tk& tk, int32_t) {
+        g.w_PtCol = StrToIntZ(From(tk[0], 2));
         g.w_CrvFl = false;
     }
-    static void PLineStart(TJGdata& g, Tokens&, int32_t) {
+    template <typename Tk>
+    static void PLineStart(TJGdata& g, Tk&, int32_t) {
         ++g.w_CrvNo;
         g.w_CrvFl = true;
         g.w_DimFl = false;
     }
-    static void DimStart(TJGdata& g, Tokens&, int32_t) {
+    template <typename Tk>
+    static void DimStart(TJGdata& g, Tk&, int32_t) {
         g.w_DimFl = true;
         g.w_CrvFl = false;
     }
-    static void EndMark(TJGdata& g, Tokens&, int32_t) {
+    template <typename Tk>
+    static void EndMark(TJGdata& g, Tk&, int32_t) {
         g.w_CrvFl = false;
         g.w_DimFl = false;
     }
 
     // ---- indicated points ----
-    static void IndPoint(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void IndPoint(TJGdata& g, Tk& tk, int32_t) {
         static constexpr std::u16string_view kSuffix[] = {u"-", u"ln", u"ci", u"ch"};
-        const std::u16string_view t0 = tk[0];
-        std::u16string_view number = From(t0, 2);
+        const auto t0 = tk[0];
+        auto number = From(t0, 2);
         int32_t code = 0;
         for (int32_t i = 0; i < 4; ++i) {
-            const std::size_t pos = t0.find(kSuffix[i]);
+            const std::size_t pos = Find(t0, kSuffix[i]);
             if (pos == std::u16string_view::npos) continue;
             code = i + 1;
             number = Between(t0, 2, pos);
         }
-        const int32_t k = tk.IntOf(number);
+        const int32_t k = StrToIntZ(number);
         if (k < 1 || k > 99 || k >= static_cast<int32_t>(g.IPoints.size())) return;
         TCadIndPoint& p = g.IPoints[k];
         p.flg = true;
@@ -350,23 +585,26 @@ struct TJGdataInternals::TempReader {
         p.sta = code;
         ++g.IPointN;
     }
-    static void NextIPNo(TJGdata& g, Tokens& tk, int32_t) {
-        const std::u16string_view t0 = tk[0];
-        std::size_t end = t0.find(u"ch");
-        if (end == std::u16string_view::npos) end = t0.find(u"ci");
-        if (end == std::u16string_view::npos) end = t0.find(u"ln");
-        g.w_IPNo = tk.IntOf(Between(t0, 3, end));
+    template <typename Tk>
+    static void NextIPNo(TJGdata& g, Tk& tk, int32_t) {
+        const auto t0 = tk[0];
+        std::size_t end = Find(t0, u"ch");
+        if (end == std::u16string_view::npos) end = Find(t0, u"ci");
+        if (end == std::u16string_view::npos) end = Find(t0, u"ln");
+        g.w_IPNo = StrToIntZ(Between(t0, 3, end));
     }
 
     // ---- entities ----
-    static void Circle(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Circle(TJGdata& g, Tk& tk, int32_t) {
         TCadEntCircle& e = AppendEnt(g, kEntCirc, g.EntCirc, g.EntCircN);
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
         e.cr = tk.Num(3);
         EntityDone(g);
     }
-    static void Arc(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Arc(TJGdata& g, Tk& tk, int32_t) {
         TCadEntArc& e = AppendEnt(g, kEntArc, g.EntArc, g.EntArcN);
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
@@ -378,7 +616,8 @@ struct TJGdataInternals::TempReader {
         EntityDone(g);
     }
     // A text record's fields; the style's colour replaces the pen colour.
-    static void FillText(TJGdata& g, Tokens& tk, int32_t code, TCadEntText& t) {
+    template <typename Tk>
+    static void FillText(TJGdata& g, Tk& tk, int32_t code, TCadEntText& t) {
         GetEntAttr(g, t.att);
         t.no = code;
         FillTextStyle(g, t);
@@ -386,10 +625,11 @@ struct TJGdataInternals::TempReader {
         t.y1 = tk.Num(2);
         t.x2 = tk.Num(3);
         t.y2 = tk.Num(4);
-        t.st.assign(tk[5]);
+        tk.AssignText(5, t.st);
     }
     // arg: the text kind code of the key. "cs" inside a dimension completes it.
-    static void Text(TJGdata& g, Tokens& tk, int32_t code) {
+    template <typename Tk>
+    static void Text(TJGdata& g, Tk& tk, int32_t code) {
         if (code == kDimTextKind && g.w_DimFl) {
             TCadEntDim& d = AppendEnt(g, kEntDim, g.EntDim, g.EntDimN);
             d.lin = g.EntSunLine;
@@ -401,14 +641,16 @@ struct TJGdataInternals::TempReader {
         }
         EntityDone(g);
     }
-    static void Point(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Point(TJGdata& g, Tk& tk, int32_t) {
         TCadEntPnt& e = AppendEnt(g, kEntPnt, g.EntPnt, g.EntPntN);
         e.att.Col = g.w_PtCol;
         e.px = tk.Num(1);
         e.py = tk.Num(2);
         EntityDone(g);
     }
-    static void Mark(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Mark(TJGdata& g, Tk& tk, int32_t) {
         TCadEntMark& e = AppendEnt(g, kEntMark, g.EntMark, g.EntMarkN);
         e.att.Col = g.w_PtCol;
         e.px = tk.Num(1);
@@ -418,11 +660,12 @@ struct TJGdataInternals::TempReader {
         e.cod = tk.Int(5);
         EntityDone(g);
     }
-    static void Block(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Block(TJGdata& g, Tk& tk, int32_t) {
         TCadEntBlk& e = AppendEnt(g, kEntBlk, g.EntBlk, g.EntBlkN);
         e.px = tk.Num(1);
         e.py = tk.Num(2);
-        e.nam.assign(tk[3]);
+        tk.AssignText(3, e.nam);
         EntityDone(g);
     }
 
@@ -436,12 +679,14 @@ struct TJGdataInternals::TempReader {
         e.Color = g.w_SlCol;
         e.x1 = x1, e.y1 = y1, e.x2 = x2, e.y2 = y2, e.x3 = x3, e.y3 = y3;
     }
-    static void Solid2(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Solid2(TJGdata& g, Tk& tk, int32_t) {
         AddSolid2(g, tk.Num(1), tk.Num(2), tk.Num(3), tk.Num(4));
         EntityDone(g);
     }
     // Three corners: a repeated corner makes a 2-point solid.
-    static void Solid3(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Solid3(TJGdata& g, Tk& tk, int32_t) {
         const double x1 = tk.Num(1), y1 = tk.Num(2), x2 = tk.Num(3), y2 = tk.Num(4);
         const double x3 = tk.Num(5), y3 = tk.Num(6);
         if (SamePoint(x1, y1, x2, y2)) AddSolid2(g, x1, y1, x3, y3);
@@ -450,7 +695,8 @@ struct TJGdataInternals::TempReader {
         EntityDone(g);
     }
     // Four corners: repeated corners reduce it to a 3- or 2-point solid.
-    static void Solid4(TJGdata& g, Tokens& tk, int32_t) {
+    template <typename Tk>
+    static void Solid4(TJGdata& g, Tk& tk, int32_t) {
         const double x1 = tk.Num(1), y1 = tk.Num(2), x2 = tk.Num(3), y2 = tk.Num(4);
         const double x3 = tk.Num(5), y3 = tk.Num(6), x4 = tk.Num(7), y4 = tk.Num(8);
         const bool e12 = SamePoint(x1, y1, x2, y2), e13 = SamePoint(x1, y1, x3, y3);
@@ -470,8 +716,8 @@ struct TJGdataInternals::TempReader {
         }
         EntityDone(g);
     }
-    template <typename T>
-    static void FillArcSolid(TJGdata& g, Tokens& tk, T& e) {
+    template <typename Tk, typename T>
+    static void FillArcSolid(TJGdata& g, Tk& tk, T& e) {
         e.Color = g.w_SlCol;
         e.cx = tk.Num(1);
         e.cy = tk.Num(2);
@@ -482,7 +728,8 @@ struct TJGdataInternals::TempReader {
         e.da = tk.Num(7);
     }
     // arg: kind 12 ("sc") or 13 ("se").
-    static void SolidC(TJGdata& g, Tokens& tk, int32_t kind) {
+    template <typename Tk>
+    static void SolidC(TJGdata& g, Tk& tk, int32_t kind) {
         TCadEntSldC& e = kind == kEntSldC ? AppendEnt(g, kEntSldC, g.EntSldC, g.EntSldCN)
                                           : AppendEnt(g, kEntSldE, g.EntSldE, g.EntSldEN);
         FillArcSolid(g, tk, e);
@@ -490,7 +737,8 @@ struct TJGdataInternals::TempReader {
         EntityDone(g);
     }
     // arg: kind 14 ("so") or 15 ("sg").
-    static void SolidD(TJGdata& g, Tokens& tk, int32_t kind) {
+    template <typename Tk>
+    static void SolidD(TJGdata& g, Tk& tk, int32_t kind) {
         TCadEntSldD& e = kind == kEntSldO ? AppendEnt(g, kEntSldO, g.EntSldO, g.EntSldON)
                                           : AppendEnt(g, kEntSldG, g.EntSldG, g.EntSldGN);
         FillArcSolid(g, tk, e);
@@ -498,7 +746,8 @@ struct TJGdataInternals::TempReader {
         EntityDone(g);
     }
     // Four numbers and no key: a line, or the line of the dimension being read.
-    static void Line(TJGdata& g, Tokens& tk) {
+    template <typename Tk>
+    static void Line(TJGdata& g, Tk& tk) {
         const double x1 = tk.Num(0), y1 = tk.Num(1), x2 = tk.Num(2), y2 = tk.Num(3);
         TCadEntLine* e = nullptr;
         if (g.w_DimFl) {
@@ -515,66 +764,68 @@ struct TJGdataInternals::TempReader {
     }
 };
 
-void TJGdataInternals::TempReader::Apply(TJGdata& g, Tokens& tk) {
+// The record table, one for both kinds of tokens.
+template <typename Tk>
+void TJGdataInternals::TempReader::Apply(TJGdata& g, Tk& tk) {
     constexpr bool Is = true, Starts = false;
     constexpr int Any = 0, Many = kMaxTokens;
     // Tried in this order; the first row whose key and token count fit is applied.
     // (The drawing file name, found anywhere in the first token, comes before
     // these; four tokens that no row takes make a line.)
-    static constexpr Row kRows[] = {
-        {Is, u"hk", 2, Many, &Jikukaku, 0},
-        {Is, u"hs", 17, Many, &Scales, 0},
-        {Is, u"hzs", 3, Many, &PaperSize, 0},
-        {Is, u"hcw", 11, Many, &Styles, 0},
-        {Is, u"hch", 11, Many, &Styles, 1},
-        {Is, u"hcd", 11, Many, &Styles, 2},
-        {Is, u"hcc", 11, Many, &Styles, 3},
-        {Is, u"bz", Any, Many, &Zusun, 0},
-        {Is, u"hn", 5, Many, &Area, 0},
-        {Is, u"hrgb", 9, Many, &Rgb, 0},
-        {Starts, u"lgn", Any, Many, &LGrpName, 0},
-        {Starts, u"lyn", Any, Many, &LayName, 0},
-        {Starts, u"lg", Any, Many, &LGrp, 0},
-        {Starts, u"ly", Any, Many, &Lay, 0},
-        {Starts, u"lc", Any, Many, &Col, 0},
-        {Starts, u"lt", Any, Many, &Ltp, 0},
-        {Starts, u"lw", Any, Many, &Wid, 0},
-        {Starts, u"cn$", Any, Many, &Font, 0},
-        {Starts, u"cn", Any, Many, &Mjs, 0},
-        {Starts, u"cc", Any, Many, &Mbs, 0},
-        {Is, u"z1", Any, Many, &AttrBit, 1},
-        {Is, u"z2", Any, Many, &AttrBit, 2},
-        {Is, u"z3", Any, Many, &AttrBit, 4},
-        {Is, u"z4", Any, Many, &AttrBit, 8},
-        {Is, u"z5", Any, Many, &AttrBit, 16},
-        {Starts, u"pn", Any, Many, &PtCol, 0},
-        {Is, u"pl", Any, Many, &PLineStart, 0},
-        {Is, u"msg", Any, Many, &DimStart, 0},
-        {Is, u"#", Any, Many, &EndMark, 0},
-        {Starts, u"hp", 3, Many, &IndPoint, 0},
-        {Starts, u"hhp", Any, Many, &NextIPNo, 0},
-        {Is, u"ci", 4, 4, &Circle, 0},
-        {Is, u"ci", 8, Many, &Arc, 0},
-        {Is, kTextKeys[0], 6, Many, &Text, 0},
-        {Is, kTextKeys[1], 6, Many, &Text, 1},
-        {Is, kTextKeys[2], 6, Many, &Text, 2},
-        {Is, kTextKeys[3], 6, Many, &Text, 3},
-        {Is, kTextKeys[4], 6, Many, &Text, 4},
-        {Is, kTextKeys[5], 6, Many, &Text, 5},
-        {Is, kTextKeys[6], 6, Many, &Text, 6},
-        {Is, kTextKeys[7], 6, Many, &Text, 7},
-        {Is, kTextKeys[8], 6, Many, &Text, 8},
-        {Is, kTextKeys[9], 6, Many, &Text, 9},
-        {Is, u"pt", 3, 3, &Point, 0},
-        {Is, u"pt", 6, Many, &Mark, 0},
-        {Is, u"BL", 4, Many, &Block, 0},
-        {Is, u"sl", 5, 5, &Solid2, 0},
-        {Is, u"sl", 7, 7, &Solid3, 0},
-        {Is, u"sl", 9, Many, &Solid4, 0},
-        {Is, u"sc", 9, Many, &SolidC, kEntSldC},
-        {Is, u"se", 9, Many, &SolidC, kEntSldE},
-        {Is, u"so", 9, Many, &SolidD, kEntSldO},
-        {Is, u"sg", 9, Many, &SolidD, kEntSldG},
+    static constexpr Row<Tk> kRows[] = {
+        {Is, u"hk", 2, Many, &Jikukaku<Tk>, 0},
+        {Is, u"hs", 17, Many, &Scales<Tk>, 0},
+        {Is, u"hzs", 3, Many, &PaperSize<Tk>, 0},
+        {Is, u"hcw", 11, Many, &Styles<Tk>, 0},
+        {Is, u"hch", 11, Many, &Styles<Tk>, 1},
+        {Is, u"hcd", 11, Many, &Styles<Tk>, 2},
+        {Is, u"hcc", 11, Many, &Styles<Tk>, 3},
+        {Is, u"bz", Any, Many, &Zusun<Tk>, 0},
+        {Is, u"hn", 5, Many, &Area<Tk>, 0},
+        {Is, u"hrgb", 9, Many, &Rgb<Tk>, 0},
+        {Starts, u"lgn", Any, Many, &LGrpName<Tk>, 0},
+        {Starts, u"lyn", Any, Many, &LayName<Tk>, 0},
+        {Starts, u"lg", Any, Many, &LGrp<Tk>, 0},
+        {Starts, u"ly", Any, Many, &Lay<Tk>, 0},
+        {Starts, u"lc", Any, Many, &Col<Tk>, 0},
+        {Starts, u"lt", Any, Many, &Ltp<Tk>, 0},
+        {Starts, u"lw", Any, Many, &Wid<Tk>, 0},
+        {Starts, u"cn$", Any, Many, &Font<Tk>, 0},
+        {Starts, u"cn", Any, Many, &Mjs<Tk>, 0},
+        {Starts, u"cc", Any, Many, &Mbs<Tk>, 0},
+        {Is, u"z1", Any, Many, &AttrBit<Tk>, 1},
+        {Is, u"z2", Any, Many, &AttrBit<Tk>, 2},
+        {Is, u"z3", Any, Many, &AttrBit<Tk>, 4},
+        {Is, u"z4", Any, Many, &AttrBit<Tk>, 8},
+        {Is, u"z5", Any, Many, &AttrBit<Tk>, 16},
+        {Starts, u"pn", Any, Many, &PtCol<Tk>, 0},
+        {Is, u"pl", Any, Many, &PLineStart<Tk>, 0},
+        {Is, u"msg", Any, Many, &DimStart<Tk>, 0},
+        {Is, u"#", Any, Many, &EndMark<Tk>, 0},
+        {Starts, u"hp", 3, Many, &IndPoint<Tk>, 0},
+        {Starts, u"hhp", Any, Many, &NextIPNo<Tk>, 0},
+        {Is, u"ci", 4, 4, &Circle<Tk>, 0},
+        {Is, u"ci", 8, Many, &Arc<Tk>, 0},
+        {Is, kTextKeys[0], 6, Many, &Text<Tk>, 0},
+        {Is, kTextKeys[1], 6, Many, &Text<Tk>, 1},
+        {Is, kTextKeys[2], 6, Many, &Text<Tk>, 2},
+        {Is, kTextKeys[3], 6, Many, &Text<Tk>, 3},
+        {Is, kTextKeys[4], 6, Many, &Text<Tk>, 4},
+        {Is, kTextKeys[5], 6, Many, &Text<Tk>, 5},
+        {Is, kTextKeys[6], 6, Many, &Text<Tk>, 6},
+        {Is, kTextKeys[7], 6, Many, &Text<Tk>, 7},
+        {Is, kTextKeys[8], 6, Many, &Text<Tk>, 8},
+        {Is, kTextKeys[9], 6, Many, &Text<Tk>, 9},
+        {Is, u"pt", 3, 3, &Point<Tk>, 0},
+        {Is, u"pt", 6, Many, &Mark<Tk>, 0},
+        {Is, u"BL", 4, Many, &Block<Tk>, 0},
+        {Is, u"sl", 5, 5, &Solid2<Tk>, 0},
+        {Is, u"sl", 7, 7, &Solid3<Tk>, 0},
+        {Is, u"sl", 9, Many, &Solid4<Tk>, 0},
+        {Is, u"sc", 9, Many, &SolidC<Tk>, kEntSldC},
+        {Is, u"se", 9, Many, &SolidC<Tk>, kEntSldE},
+        {Is, u"so", 9, Many, &SolidD<Tk>, kEntSldO},
+        {Is, u"sg", 9, Many, &SolidD<Tk>, kEntSldG},
     };
     constexpr int kRowCount = static_cast<int>(std::size(kRows));
     static_assert(kRowCount < 255);
@@ -595,19 +846,19 @@ void TJGdataInternals::TempReader::Apply(TJGdata& g, Tokens& tk) {
     static constexpr ByFirstChar index{};
 
     if (tk.n == 0) return;
-    const std::u16string_view t0 = tk[0];
+    const auto t0 = tk[0];
     if (tk.n == 1 && t0.empty()) return;  // empty line, or separators only
 
-    if (t0.find(u"file=") != std::u16string_view::npos) {
+    if (Find(t0, u"file=") != std::u16string_view::npos) {
         FileName(g, tk);
         return;
     }
-    if (!t0.empty() && t0[0] < 128) {
-        const char16_t c = t0[0];
+    if (!t0.empty() && Unit(t0[0]) < 128) {
+        const char16_t c = Unit(t0[0]);
         for (int i = 0; i < index.count[c]; ++i) {
-            const Row& row = kRows[index.rows[c][i]];
+            const Row<Tk>& row = kRows[index.rows[c][i]];
             if (tk.n < row.minN || tk.n > row.maxN) continue;
-            if (row.exact ? t0 != row.key : !t0.starts_with(row.key)) continue;
+            if (row.exact ? !Same(t0, row.key) : !StartsWith(t0, row.key)) continue;
             row.apply(g, tk, row.arg);
             return;
         }
@@ -617,9 +868,24 @@ void TJGdataInternals::TempReader::Apply(TJGdata& g, Tokens& tk) {
 
 // One token buffer for all lines of the thread.
 void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::u16string_view line) {
-    static thread_local Tokens tokens;
+    static thread_local Tokens<char16_t> tokens;
     tokens.Split(line);
     Apply(g, tokens);
+}
+
+// A line of the file's bytes (UTF-8, else the ANSI code page): split and
+// applied as it stands where it can be, else decoded and parsed as text.
+void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::string_view line, bool utf8,
+                                             const char* readable) {
+    static thread_local Tokens<char> tokens;
+    if (tokens.Split(line, utf8, readable)) {
+        Apply(g, tokens);
+        return;
+    }
+    static thread_local std::u16string text;
+    leadernote::platform::DecodeLines8(line, utf8, text);
+    ParseLine(g, text);
+    if (text.capacity() > (1u << 16)) std::u16string().swap(text);
 }
 
 void TJGdata::ParseTempLine(std::u16string_view line) {
@@ -629,21 +895,30 @@ void TJGdata::ParseTempLine(std::u16string_view line) {
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (fn.empty() || !FileExistsZ(fn)) return false;
-    // The file is read a block at a time and its text decoded a piece of
-    // whole lines at a time, each line parsed straight from the decoded
-    // piece: neither the file's bytes nor its decoded text are ever held
-    // whole, and no line becomes a string of its own. A file that cannot be
-    // opened leaves the context as it was; reading that fails later for any
-    // reason, running out of memory included, stops there and silently: what
-    // was read until then is kept (the store's counts always match its
-    // arrays) and the command goes on.
+    // The file is read a block at a time, each line parsed straight from the
+    // block's bytes where they are ASCII (the text of UTF-8 and of the ANSI
+    // code page alike) and decoded only where they are not: neither the
+    // file's bytes nor its text are ever held whole, and no line becomes a
+    // string of its own. A file that cannot be opened leaves the context as
+    // it was; reading that fails later for any reason, running out of memory
+    // included, stops there and silently: what was read until then is kept
+    // (the store's counts always match its arrays) and the command goes on.
     leadernote::platform::TextEncoding enc = leadernote::platform::TextEncoding::Ansi;
     try {
-        leadernote::platform::ReadTextPieces(fn, enc, [this](std::u16string_view piece) {
-            leadernote::platform::ForEachLine(piece, [this](std::u16string_view line) {
-                TJGdataInternals::TempReader::ParseLine(*this, line);
+        leadernote::platform::ReadTextBytes(
+            fn, enc,
+            [this, &enc](std::string_view lines) {
+                const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
+                const char* const readable = lines.data() + lines.size();
+                leadernote::platform::ForEachLine(lines, [this, utf8, readable](std::string_view line) {
+                    TJGdataInternals::TempReader::ParseLine(*this, line, utf8, readable);
+                });
+            },
+            [this](std::u16string_view piece) {
+                leadernote::platform::ForEachLine(piece, [this](std::u16string_view line) {
+                    TJGdataInternals::TempReader::ParseLine(*this, line);
+                });
             });
-        });
     } catch (...) {}
     MojiCode = enc == leadernote::platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result

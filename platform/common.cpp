@@ -286,6 +286,20 @@ std::size_t TextLength8(std::string_view bytes) {
     return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
 }
 
+}  // namespace
+
+void DecodeLines8(std::string_view bytes, bool utf8, std::u16string& out) {
+    if (utf8) {
+        out.resize(bytes.size());
+        out.resize(static_cast<std::size_t>(DecodeUtf8(out.data(), bytes) - out.data()));
+    } else {
+        out.clear();
+        AppendAnsi(bytes, out);
+    }
+}
+
+namespace {
+
 // Decodes the first piece of whole lines of `rest` (UTF-8, else the ANSI code
 // page) and hands it to `take`; returns the bytes it took. Pieces end after a
 // line-break byte, which never stands inside a character: each piece decodes
@@ -294,14 +308,7 @@ std::size_t DecodePiece8(std::string_view rest, bool utf8, std::u16string& piece
                          const std::function<void(std::u16string_view piece)>& take) {
     const std::size_t len =
         CutAfterLineEnd(rest.size(), kPieceBytes, [&](std::size_t i) { return char16_t(rest[i]); });
-    const std::string_view chunk = rest.substr(0, len);
-    if (utf8) {
-        piece.resize(chunk.size());
-        piece.resize(static_cast<std::size_t>(DecodeUtf8(piece.data(), chunk) - piece.data()));
-    } else {
-        piece.clear();
-        AppendAnsi(chunk, piece);
-    }
+    DecodeLines8(rest.substr(0, len), utf8, piece);
     take(piece);
     return len;
 }
@@ -398,6 +405,19 @@ const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
     }
 #endif
     while (p != end && *p != u'\n' && *p != u'\r') ++p;
+    return p;
+}
+
+const char* FindLineBreak(const char* p, const char* end) {
+#ifdef LN_SSE2
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits) return p + std::countr_zero(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p != end && *p != '\n' && *p != '\r') ++p;
     return p;
 }
 
@@ -597,8 +617,9 @@ bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& b
     return true;
 }
 
-bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
-                    const std::function<void(std::u16string_view piece)>& take) {
+bool ReadTextBytes(const std::u16string& path, TextEncoding& enc,
+                   const std::function<void(std::string_view lines)>& take8,
+                   const std::function<void(std::u16string_view piece)>& take16) {
     system::FileReader file;
     if (!OpenToRead(file, path)) return false;
     // A block of 1 MiB at a time; a smaller file in blocks of its size (at
@@ -623,10 +644,9 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
         // belong to its characters.
         while (!end)
             if (!more()) return false;
-        DecodeTextPieces(std::move(buf), enc, take);
+        DecodeTextPieces(std::move(buf), enc, take16);
         return true;
     }
-    const bool utf8 = enc == TextEncoding::Utf8Bom;
     // Nothing after the end of the text is read.
     auto endAtNul = [&](std::size_t old) {
         const std::size_t text = old + TextLength8(std::string_view(buf).substr(old));
@@ -636,7 +656,6 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
         }
     };
     endAtNul(0);
-    std::u16string piece;
     std::size_t searched = from;  // buf[from, searched) holds no line-break byte
     for (;;) {
         // Whole lines only, up to the last line end read; a CR that ends the
@@ -648,8 +667,7 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
             while (k > searched && buf[k - 1] != '\n' && buf[k - 1] != '\r') --k;
             cut = k > searched ? k : from;
         }
-        const std::string_view lines = std::string_view(buf).substr(from, cut - from);
-        for (std::size_t at = 0; at < lines.size();) at += DecodePiece8(lines.substr(at), utf8, piece, take);
+        if (cut > from) take8(std::string_view(buf).substr(from, cut - from));
         if (end) return true;
         buf.erase(0, cut);
         from = 0;
@@ -658,6 +676,18 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
         if (!more()) return false;
         endAtNul(old);
     }
+}
+
+bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
+                    const std::function<void(std::u16string_view piece)>& take) {
+    std::u16string piece;
+    return ReadTextBytes(
+        path, enc,
+        [&](std::string_view lines) {
+            const bool utf8 = enc == TextEncoding::Utf8Bom;
+            for (std::size_t at = 0; at < lines.size();) at += DecodePiece8(lines.substr(at), utf8, piece, take);
+        },
+        take);
 }
 
 bool LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines, TextEncoding& enc) {

@@ -203,6 +203,24 @@ TEST(StrToFloatZ, PlainDecimalsReadAsTheCharconvReader) {
     }
 }
 
+// Text given as bytes reads as the same text given as UTF-16 units, with the
+// number rules' every turn in the mix (runs of digits of each length, points,
+// signs, exponents, spaces, hexadecimal forms, bytes from 0x80 up).
+TEST(StrToFloatZ, BytesReadAsTheirUnits) {
+    static constexpr char kAlphabet[] = "0123456789000000000011111.....--++eEx$ABFf \x80\xE3\xFF";
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 300000; ++i) {
+        const int n = static_cast<int>(rng() % 26);
+        std::string text;
+        for (int k = 0; k < n; ++k) text += kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        std::u16string units;
+        for (const char c : text) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+        const double a = StrToFloatZ(std::string_view(text)), b = StrToFloatZ(units);
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << text;
+        ASSERT_EQ(StrToIntZ(std::string_view(text)), StrToIntZ(units)) << text;
+    }
+}
+
 TEST(StrToFloatZ, LongText) {
     // Longer than any number we write; still read exactly.
     VerifyFloat(u"0." + std::u16string(300, u'0') + u"1e300", 1e-1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContextInternals.h"
+#include "PlatformInternal.h"
 #include "TestSupport.h"
 
 namespace {
@@ -786,6 +787,109 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
         EXPECT_EQ(Kinds(read), Kinds(fed));
         EXPECT_EQ(read.RGB, fed.RGB);
         EXPECT_EQ(read.LayName, fed.LayName);
+        for (TJGdata* g : {&read, &fed}) {
+            g->S_Init();
+            g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        }
+        EXPECT_TRUE(QueuedLines(read) == QueuedLines(fed));
+    }
+    fs::remove(path);
+}
+
+// The reader takes most lines straight from the file's bytes and decodes the
+// others; whichever way a line goes, the context must end exactly as when the
+// file's decoded text is parsed line by line. Generated lines mix every
+// character the splitting treats apart (separators, quote, '=', control
+// characters, bytes that are not ASCII, cut or invalid sequences), lines
+// longer than a register and than the token limit, in files of several read
+// blocks with every line end.
+TEST(ReaderFile, BytesReadAsTheDecodedText) {
+    // ASCII lines are the same text in both encodings, as the platform decodes them.
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c)
+        if (c != '\r' && c != '\n') ascii += static_cast<char>(c);
+    std::u16string widened(ascii.begin(), ascii.end());
+    for (const bool utf8 : {true, false}) {
+        std::u16string out;
+        leadernote::platform::DecodeLines8(ascii, utf8, out);
+        EXPECT_TRUE(out == widened) << utf8;
+    }
+
+    // clang-format off
+    const std::vector<std::string> records = {
+        "1 2 3 4", "-1234.56789012345 0.5 1e3 -7", "ci 10 20 5", "ci 1 2 3 0 90 1 0", "ch 1 2 1 0 \"note",
+        "cs 1 2 1 0 \"50", "pt 1 2", "pt 1 2 1 45 3", "sl 0 0 1 0 1 1 0 1", "sl 0 0 1 1 2 2", "sc 1 2 3 1 0 4 5 6",
+        "so 1 2 3 1 0 4 5 6", "BL 1 2 part", "lc3", "lc10 255", "lt2", "lw5", "lg5 1", "ly3 2", "lgnname x",
+        "lynwall outer", "cn3", "cn0 1 2 3 4", "cn$<font>", "cc4", "z1", "z5", "pn4", "pl", "#", "msg",
+        "hp1 100 50", "hp2ln 3 4", "hhp3ln", "hk 0.5", "hzs 841 594", "hn 0 0 841 594", "bz", "file=C:\\d\\x.dat",
+        "hcw 1 2 3 4 5 6 7 8 9 10", "hrgb 1 2 3 4 5 6 7 8", "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "", "  ", "\t",
+    };
+    const std::vector<std::string> inserts = {
+        " ", "  ", "\t", "\"", "=", "\x01", "\x1F", "\x7F", "x", "0", ".", "-", "e",
+        "\xE3\x81\x82", "\xE3\x81", "\x80", "\xFF", "\xEF\xBB\xBF", "\x82\xA0", "\x83\x5C", "\xB1", "\x82",
+    };
+    // clang-format on
+    std::mt19937 rng(31);
+    auto pick = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto makeLines = [&] {
+        std::vector<std::string> lines;
+        std::size_t bytes = 0;
+        while (bytes < (3u << 20)) {
+            std::string line = records[pick(records.size())];
+            const int r = static_cast<int>(pick(100));
+            if (r < 30) {  // some characters anywhere
+                for (int k = static_cast<int>(pick(3)); k >= 0; --k)
+                    line.insert(pick(line.size() + 1), inserts[pick(inserts.size())]);
+            } else if (r < 34) {  // long lines: more than a register, more than the token limit
+                const int count = r < 32 ? 30 + static_cast<int>(pick(40)) : 390 + static_cast<int>(pick(30));
+                for (int k = 0; k < count; ++k) line += (pick(5) ? " " : "\t") + std::to_string(pick(100000));
+                if (r == 33) line += " \"" + std::string(pick(3000), 'a') + "\xE3\x81\x82";
+            } else if (r == 34 && pick(50) == 0) {  // a line longer than a read block
+                line = "hrgb" + std::string(1u << 20, ' ') + "1 2 3 4 5 6 7 8";
+            }
+            bytes += line.size() + 2;
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    };
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    const fs::path path =
+        fs::temp_directory_path() / ("leadernote-bytes-" + std::to_string(std::random_device()()) + ".txt");
+    for (const bool mark : {true, false}) {
+        SCOPED_TRACE(mark ? "UTF-8" : "ANSI");
+        std::string bytes = mark ? "\xEF\xBB\xBF" : "";
+        for (const std::string& line : makeLines()) bytes += line + ends[pick(3)];
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        TJGdata read;
+        read.OpenTempFile(path.u16string());
+        TJGdata fed;
+        leadernote::platform::TextEncoding enc;
+        ASSERT_TRUE(leadernote::platform::ReadTextPieces(path.u16string(), enc, [&fed](std::u16string_view piece) {
+            leadernote::platform::ForEachLine(piece, [&fed](std::u16string_view line) { fed.ParseTempLine(line); });
+        }));
+        EXPECT_EQ(read.MojiCode, mark);
+        EXPECT_EQ(Kinds(read), Kinds(fed));
+        EXPECT_TRUE(read.ZumenFile == fed.ZumenFile);
+        EXPECT_TRUE(read.CurFont == fed.CurFont);
+        EXPECT_EQ(read.LGrpName, fed.LGrpName);
+        EXPECT_EQ(read.LayName, fed.LayName);
+        EXPECT_EQ(read.LGrpStat, fed.LGrpStat);
+        EXPECT_EQ(read.LayStat, fed.LayStat);
+        EXPECT_EQ(read.RGB, fed.RGB);
+        EXPECT_EQ(read.IPointN, fed.IPointN);
+        for (std::size_t i = 0; i < read.IPoints.size(); ++i) {
+            EXPECT_EQ(read.IPoints[i].x, fed.IPoints[i].x);
+            EXPECT_EQ(read.IPoints[i].sta, fed.IPoints[i].sta);
+        }
+        EXPECT_EQ(read.Jikukaku, fed.Jikukaku);
+        EXPECT_EQ(read.ZumenXsize, fed.ZumenXsize);
+        EXPECT_EQ(read.CurMjs, fed.CurMjs);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(read.LGrpScale[i], fed.LGrpScale[i]);
+        for (int k = 1; k <= 10; ++k) EXPECT_EQ(read.Mojisyu[k].W, fed.Mojisyu[k].W);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read.EntTextN); ++i)
+            ASSERT_TRUE(read.EntText[i].st == fed.EntText[i].st) << i;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read.EntBlkN); ++i)
+            ASSERT_TRUE(read.EntBlk[i].nam == fed.EntBlk[i].nam) << i;
         for (TJGdata* g : {&read, &fed}) {
             g->S_Init();
             g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);

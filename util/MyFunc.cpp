@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+template <typename Ch>
+constexpr bool IsDigit(Ch c) {
+    return c >= Ch('0') && c <= Ch('9');
+}
 
 // The powers of ten from 10^-4 to 10^22: kPow10[n] is 10^n, n from -4. From
 // 10^0 on, these are the ones that doubles hold exactly.
@@ -27,10 +30,12 @@ constexpr double kPowersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3
                                    1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr const double* kPow10 = kPowersOfTen + 4;
 
-// The value of the four digits at p (UTF-16), or more than 9999 when one of
-// them is not a digit. Four units at a time where the processor is little-endian.
-std::uint32_t FourDigits(const char16_t* p) {
-    if constexpr (std::endian::native == std::endian::little) {
+// The value of the four digits at p (UTF-16 units or ASCII bytes), or more
+// than 9999 when one of them is not a digit. Four at a time where the
+// processor is little-endian.
+template <typename Ch>
+std::uint32_t FourDigits(const Ch* p) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(Ch) == 2) {
         std::uint64_t w;
         std::memcpy(&w, p, sizeof w);
         // Each unit lies in '0'..'9' when neither subtracting '0' nor adding
@@ -39,6 +44,16 @@ std::uint32_t FourDigits(const char16_t* p) {
         if (((d | (w + 0x0046004600460046ull)) & 0xFF80FF80FF80FF80ull) != 0) return 10000;
         const std::uint64_t pairs = ((d * 10) + (d >> 16)) & 0x0000FFFF0000FFFFull;  // d0d1, d2d3
         return static_cast<std::uint32_t>(((pairs * 100) + (pairs >> 32)) & 0xFFFFFFFFull);
+    } else if constexpr (std::endian::native == std::endian::little && sizeof(Ch) == 1) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        // The same test on bytes: the lowest byte that is not a digit sets bit
+        // 7 of its own lane in one of the two (bytes from 0x80 up included),
+        // whatever a borrow or carry does to the lanes above it.
+        const std::uint32_t d = w - 0x30303030u;
+        if (((d | (w + 0x46464646u)) & 0x80808080u) != 0) return 10000;
+        const std::uint32_t pairs = ((d * 10) + (d >> 8)) & 0x00FF00FFu;  // d0d1, d2d3
+        return ((pairs * 100) + (pairs >> 16)) & 0xFFFFu;
     } else {
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i) {
@@ -49,13 +64,32 @@ std::uint32_t FourDigits(const char16_t* p) {
     }
 }
 
+// The value of the eight ASCII digits at p, or more than 99999999 when one
+// of them is not a digit (the test of FourDigits on eight bytes).
+inline std::uint64_t EightDigits(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t d = w - 0x3030303030303030ull;
+        if (((d | (w + 0x4646464646464646ull)) & 0x8080808080808080ull) != 0) return 100000000;
+        const std::uint64_t pairs = ((d * 10) + (d >> 8)) & 0x00FF00FF00FF00FFull;       // two digits each
+        const std::uint64_t quads = ((pairs * 100) + (pairs >> 16)) & 0x0000FFFF0000FFFFull;  // four
+        return ((quads * 10000) + (quads >> 32)) & 0xFFFFFFFFull;
+    } else {
+        const std::uint64_t hi = FourDigits(p), lo = FourDigits(p + 4);
+        return hi > 9999 || lo > 9999 ? 100000000 : hi * 10000 + lo;
+    }
+}
+
 }  // namespace
 
 // --- text and numbers ---
 
-int32_t StrToIntZ(std::u16string_view s) {
-    const char16_t* p = s.data();
-    const char16_t* const end = p + s.size();
+namespace {
+
+// StrToIntZ() of [p, end): UTF-16 units, or bytes that each stand for one character.
+template <typename Ch>
+int32_t IntOfText(const Ch* p, const Ch* const end) {
     while (p != end && *p == u' ') ++p;
     bool neg = false;
     if (p != end && (*p == u'+' || *p == u'-')) {
@@ -101,6 +135,11 @@ int32_t StrToIntZ(std::u16string_view s) {
     return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
 
+}  // namespace
+
+int32_t StrToIntZ(std::u16string_view s) { return IntOfText(s.data(), s.data() + s.size()); }
+int32_t StrToIntZ(std::string_view s) { return IntOfText(s.data(), s.data() + s.size()); }
+
 std::optional<int32_t> StrToIntChecked(std::u16string_view s) {
     const char16_t* p = s.data();
     const char16_t* const end = p + s.size();
@@ -126,9 +165,11 @@ std::u16string IntStr(int32_t v) {
     return std::u16string(static_cast<const char*>(buf), end);
 }
 
-double StrToFloatZ(std::u16string_view s) {
-    const char16_t* p = s.data();
-    const char16_t* const end = p + s.size();
+namespace {
+
+// StrToFloatZ() of [p, end): UTF-16 units, or bytes that each stand for one character.
+template <typename Ch>
+double FloatOfText(const Ch* p, const Ch* const end) {
     while (p != end && *p == u' ') ++p;
     bool neg = false;
     if (p != end && (*p == u'+' || *p == u'-')) {
@@ -144,13 +185,22 @@ double StrToFloatZ(std::u16string_view s) {
     // path gives.
     {
         std::uint64_t m = 0;  // wraps past 19 digits, which then go the general way
-        const char16_t* q = p;
+        const Ch* q = p;
         auto run = [&m, &q, end] {  // a run of digits into m; how many
-            const char16_t* const from = q;
-            for (std::uint32_t four; end - q >= 4 && (four = FourDigits(q)) <= 9999; q += 4)
-                m = m * 10000 + four;
-            for (; q != end && IsDigit(*q); ++q) m = m * 10 + static_cast<unsigned>(*q - u'0');
-            return static_cast<int>(q - from);
+            // In locals, so that the loops keep them in registers.
+            const Ch* r = q;
+            std::uint64_t v = m;
+            if constexpr (sizeof(Ch) == 1) {
+                for (std::uint64_t eight; end - r >= 8 && (eight = EightDigits(r)) <= 99999999; r += 8)
+                    v = v * 100000000 + eight;
+            }
+            for (std::uint32_t four; end - r >= 4 && (four = FourDigits(r)) <= 9999; r += 4)
+                v = v * 10000 + four;
+            for (; r != end && IsDigit(*r); ++r) v = v * 10 + static_cast<unsigned>(*r - u'0');
+            const int count = static_cast<int>(r - q);
+            q = r;
+            m = v;
+            return count;
         };
         const int whole = run();
         int frac = 0;
@@ -167,7 +217,7 @@ double StrToFloatZ(std::u16string_view s) {
 
     // Validate the grammar on the UTF-16 text and copy it to ASCII on the way
     // (the sign stays out: it is applied afterwards).
-    const char16_t* const mant = p;
+    const Ch* const mant = p;
     const std::size_t n = static_cast<std::size_t>(end - mant);
     char local[128];
     std::string heap;
@@ -186,15 +236,15 @@ double StrToFloatZ(std::u16string_view s) {
         ++p;
         while (p != end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
     }
-    const char16_t* const mantEnd = p;
+    const Ch* const mantEnd = p;
     const bool hasDigits = o - buf > (point ? 1 : 0);
-    const char16_t* expo = end;
+    const Ch* expo = end;
     if (p != end && (*p == u'e' || *p == u'E')) {
         expo = p;
         *o++ = 'e';
         ++p;
         if (p != end && (*p == u'+' || *p == u'-')) *o++ = static_cast<char>(*p++);
-        const char16_t* const expDigits = p;
+        const Ch* const expDigits = p;
         while (p != end && IsDigit(*p)) *o++ = static_cast<char>(*p++);
         if (p == expDigits) return 0;  // the exponent needs at least one digit
     }
@@ -206,13 +256,13 @@ double StrToFloatZ(std::u16string_view s) {
     if (r.ec == std::errc::result_out_of_range) {
         // Beyond the range of a double: rounds to infinity when the decimal
         // exponent is positive, to zero when it is negative.
-        const char16_t* first = mant;
+        const Ch* first = mant;
         while (first != mantEnd && (*first == u'0' || *first == u'.')) ++first;
         long long e = 0;
         if (first - mant < intDigits) e = intDigits - (first - mant) - 1;
         else e = -(first - mant - intDigits);  // first digit after the point: -1, -2, ...
         if (expo != end) {
-            const char16_t* q = expo + 1;
+            const Ch* q = expo + 1;
             const bool eneg = *q == u'-';
             if (*q == u'+' || *q == u'-') ++q;
             long long x = 0;
@@ -226,6 +276,11 @@ double StrToFloatZ(std::u16string_view s) {
     }
     return neg ? -v : v;
 }
+
+}  // namespace
+
+double StrToFloatZ(std::u16string_view s) { return FloatOfText(s.data(), s.data() + s.size()); }
+double StrToFloatZ(std::string_view s) { return FloatOfText(s.data(), s.data() + s.size()); }
 
 std::optional<double> StrToFloatChecked(std::u16string_view s) {
     // The grammar of StrToFloatZ without its leading spaces; its value.

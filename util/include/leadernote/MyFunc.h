@@ -13,6 +13,9 @@
 /// Whole text as one 32-bit integer (decimal, or "$"/"x"/"0x" hexadecimal);
 /// anything malformed gives 0. Leading spaces are allowed, trailing ones are not.
 int32_t StrToIntZ(std::u16string_view s);
+/// StrToIntZ() of text given as bytes, each byte one character (ASCII text read straight from a
+/// file's bytes; a byte from 0x80 up is no character of any number).
+int32_t StrToIntZ(std::string_view s);
 /// The whole text as one decimal integer, or nothing when it is not one: an optional "+" or
 /// "-" and decimal digits, within -2147483648 .. 2147483647, nothing else (no spaces, no
 /// hexadecimal forms). Unlike StrToIntZ(), which reads "$1F", "x1F", "0x1F" and leading spaces
@@ -23,6 +26,9 @@ std::u16string IntStr(int32_t v);
 
 /// Whole text as one real with "." as decimal point; anything malformed gives 0.
 double StrToFloatZ(std::u16string_view s);
+/// StrToFloatZ() of text given as bytes, each byte one character (ASCII text read straight from
+/// a file's bytes; a byte from 0x80 up is no character of any number).
+double StrToFloatZ(std::string_view s);
 /// The whole text as one real, or nothing when it is not one: an optional "+" or "-", digits
 /// with an optional "." (at least one digit: "5", "2.5", ".5", "5."), and an optional exponent
 /// "E" or "e" with an optional sign and digits; "." is the decimal point whatever the user's
