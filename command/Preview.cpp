@@ -313,7 +313,10 @@ sc::Box FramedBox(const sc::Box& focus) {
 }
 
 // The preview over host, its host layer found through the index if there is one.
+std::atomic<uint64_t> builds{0};
+
 TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValues& v, bool exchangeFile) {
+    builds.fetch_add(1, std::memory_order_relaxed);
     TPreview p;
     p.reasons = Refusals(host, v);
     if (v.distance < 0.0 && DistanceFits(host, v))
@@ -366,6 +369,8 @@ TPreview BuildPreview(const TJGdata& host, const TLeaderValues& v, bool exchange
 TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile) {
     return Build(host.host, &host, v, exchangeFile);
 }
+
+uint64_t PreviewBuildCount() { return builds.load(std::memory_order_relaxed); }
 
 leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin) {
     return sc::FitBox(p.box, width, height, margin);

@@ -90,6 +90,10 @@ struct TPreviewHost {
 // The same preview as BuildPreview(host.host, v, exchangeFile).
 TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile = true);
 
+// How many previews BuildPreview has built in this process: tests and
+// benchmarks see by it how often a burst of changes rebuilt the preview.
+uint64_t PreviewBuildCount();
+
 // The preview's box fitted into a pane of width × height pixels with a
 // margin of `margin` pixels, y up, the drawing's orientation kept.
 leadernote::scene::Fit FitPreview(const TPreview& p, double width, double height, double margin);

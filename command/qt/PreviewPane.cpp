@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTimer>
@@ -24,7 +25,12 @@ namespace {
 // timed, so that the same picture is always drawn in the same slices.
 constexpr long kHostSliceCost = 30000;
 
-// The scene's canvas on a QPainter, in the pane's pixels.
+// The scene's canvas on a QPainter, in the pane's pixels. Thin lines of two
+// points (most of a host's drawing) in one colour and width are gathered and
+// drawn with one call, the pen set only when it changes: a host's layer is
+// tens of thousands of them. Anything else drawn first draws what is
+// gathered, so the order stays. (Up to a pixel wide, QPainter draws a line
+// alone and among others alike; wider ones are drawn one by one as before.)
 class TQtCanvas final : public leadernote::scene::Canvas {
 public:
     explicit TQtCanvas(QPainter& p) : p_(p) {
@@ -32,30 +38,46 @@ public:
         font_.setFamilies(
             {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
         font_.setStyleStrategy(QFont::PreferAntialias);
+        p_.setBrush(Qt::NoBrush);
     }
+    ~TQtCanvas() override { DrawGathered(); }
 
     // What the calls so far cost, about a fifth of a microsecond each unit: a
     // line 1, a fill 2, a character's glyph 20.
     long cost = 0;
 
     void Clip(const leadernote::scene::Box* b) override {
+        DrawGathered();
         if (b != nullptr) p_.setClipRect(QRectF(b->x1, b->y1, b->x2 - b->x1, b->y2 - b->y1));
         else p_.setClipping(false);
     }
 
     void Line(std::span<const leadernote::scene::Pt> pts, int32_t rgb, double width) override {
         cost += 1;
-        p_.setPen(QPen(QtColour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p_.setBrush(Qt::NoBrush);
-        p_.drawPolyline(Polygon(pts));
+        if (pts.size() == 2 && width <= 1.0) {
+            if (!lines_.empty() && !(rgb == penRgb_ && width == penWidth_)) DrawGathered();
+            UsePen(rgb, width);
+            lines_.emplace_back(pts[0].x, pts[0].y, pts[1].x, pts[1].y);
+            return;
+        }
+        DrawGathered();
+        UsePen(rgb, width);
+        poly_.clear();
+        poly_.reserve(static_cast<qsizetype>(pts.size()));
+        for (const leadernote::scene::Pt& q : pts) poly_ << QPointF(q.x, q.y);
+        p_.drawPolyline(poly_);
     }
 
     void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
         cost += 2;
+        DrawGathered();
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         for (const std::vector<leadernote::scene::Pt>& c : contours) {
-            path.addPolygon(Polygon(c));
+            poly_.clear();
+            poly_.reserve(static_cast<qsizetype>(c.size()));
+            for (const leadernote::scene::Pt& q : c) poly_ << QPointF(q.x, q.y);
+            path.addPolygon(poly_);
             path.closeSubpath();
         }
         p_.fillPath(path, QtColour(rgb));
@@ -65,6 +87,7 @@ public:
     void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
               leadernote::scene::Anchor anchor, int32_t rgb) override {
         cost += 20;
+        DrawGathered();
         const int px = std::max(1, qRound(size));
         if (px != sizedPx_) {  // the font of the last size kept: texts of a drawing share a few
             sized_ = font_;
@@ -77,6 +100,7 @@ public:
         const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
         const double x = anchor == leadernote::scene::Anchor::BaseLeft ? 0.0 : -m.horizontalAdvance(s) / 2;
         const double y = anchor == leadernote::scene::Anchor::Centre ? (m.ascent() - m.descent()) / 2 : 0.0;
+        // The painter's state comes back whole, the line pen with it.
         p_.save();
         p_.translate(at.x, at.y);
         p_.rotate(-angle);
@@ -93,12 +117,23 @@ private:
     int sizedPx_ = 0;
     QFont sized_;
     std::optional<QFontMetricsF> metrics_;
+    bool penSet_ = false;
+    int32_t penRgb_ = 0;
+    double penWidth_ = 0.0;
+    std::vector<QLineF> lines_;  // gathered, all in the pen set
+    QPolygonF poly_;             // reused for every polyline and contour
 
-    static QPolygonF Polygon(std::span<const leadernote::scene::Pt> pts) {
-        QPolygonF poly;
-        poly.reserve(static_cast<qsizetype>(pts.size()));
-        for (const leadernote::scene::Pt& q : pts) poly << QPointF(q.x, q.y);
-        return poly;
+    void UsePen(int32_t rgb, double width) {
+        if (penSet_ && rgb == penRgb_ && width == penWidth_) return;
+        p_.setPen(QPen(QtColour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        penSet_ = true;
+        penRgb_ = rgb;
+        penWidth_ = width;
+    }
+    void DrawGathered() {
+        if (lines_.empty()) return;
+        p_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        lines_.clear();
     }
 };
 

@@ -193,6 +193,29 @@ class DialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Keys typed faster than the events are processed are one burst: the
+    // preview is built once, after them, for the text they leave; a key
+    // after that builds it again.
+    void burstOfKeysBuildsThePreviewOnce() {
+        Run r;
+        QLineEdit* e = r.W<TQtTextCombo>("Edit3")->Edit();
+        e->setFocus();
+        e->setText(QStringLiteral("A"));
+        QCoreApplication::processEvents();
+        const uint64_t before = PreviewBuildCount();
+        for (const char c : {'1', '2', '3', '4'}) QTest::keyClick(e, c);
+        QCOMPARE(e->text(), QStringLiteral("A1234"));
+        QCOMPARE(PreviewBuildCount(), before);  // posted, not yet built
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(PreviewBuildCount(), before + 1);
+        QVERIFY(r.Pane()->Picture().reasons.empty());
+        QCOMPARE(PreviewBuildCount(), before + 1);  // nothing was left to build
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        QCOMPARE(PreviewBuildCount(), before + 2);
+    }
+
     // Shown with the preview pane, the window is wider by the pane and higher
     // by the note's options below; without it, it is the designed window.
     void window() {
