@@ -91,8 +91,9 @@ bool LayOutText(const TJGdata& g, const TCadEntText& t, TextRun& lay) {
 }
 
 void AddText(Box& box, const TextRun& lay) {
+    const TextRun::Turn turn = lay.Turned();
     for (double x : {0.0, lay.w})
-        for (double y : {0.0, lay.h}) box.Add(lay.FramePoint(x, y));
+        for (double y : {0.0, lay.h}) box.Add(lay.FramePoint(x, y, turn));
 }
 
 // Samples of an elliptical arc for the extent.
@@ -404,15 +405,16 @@ Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::arra
     layer.strokePx = role == Role::Host ? 1.0 : role == Role::Answer ? 1.8 : 1.2;
     layer.entities = std::max(g.EntN, 0);
     layer.colour10 = !layer.grey && UsesColour10(g);
-    Builder b(g, layer.grey, within, layer.items);
+    std::vector<Primitive> items;
+    Builder b(g, layer.grey, within, items);
     // The items from `scaled` on were made under the factor kMade; a polyline
     // being collected ends where the factor changes.
     std::size_t scaled = 0;
     double kMade = 1.0;
     auto scaleMade = [&] {
         if (kMade != 1.0)
-            for (std::size_t j = scaled; j < layer.items.size(); ++j) ScaleShape(layer.items[j].shape, kMade);
-        scaled = layer.items.size();
+            for (std::size_t j = scaled; j < items.size(); ++j) ScaleShape(items[j].shape, kMade);
+        scaled = items.size();
     };
     const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
     for (int32_t i = 0; i < n; ++i) {
@@ -442,6 +444,7 @@ Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::arra
     }
     b.ClosePLine();
     scaleMade();
+    layer.items = std::move(items);
     return layer;
 }
 
@@ -457,7 +460,8 @@ Layer IndexedHostLayer(const TJGdata& g, const HostIndex& index, const Box& with
     layer.entities = std::max(g.EntN, 0);
     layer.extent = index.Extent();
     layer.leftOut = index.LeftOut();
-    Builder b(g, true, &within, layer.items);
+    std::vector<Primitive> items;
+    Builder b(g, true, &within, items);
     const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
     int32_t next = -1;
     for (const int32_t i : index.Near(within)) {
@@ -467,6 +471,7 @@ Layer IndexedHostLayer(const TJGdata& g, const HostIndex& index, const Box& with
         next = i + 1;
     }
     b.ClosePLine();
+    layer.items = std::move(items);
     return layer;
 }
 
@@ -632,11 +637,13 @@ Box Widened(Box b) {
     return b;
 }
 
-Pt TextRun::FramePoint(double x, double y) const {
-    double s = 0.0, c = 1.0;
-    SinCosZ(Rad(angle), s, c);
-    return {corner.x + x * c - y * s, corner.y + x * s + y * c};
+TextRun::Turn TextRun::Turned() const {
+    Turn t;
+    SinCosZ(Rad(angle), t.s, t.c);
+    return t;
 }
+
+Pt TextRun::FramePoint(double x, double y) const { return FramePoint(x, y, Turned()); }
 
 std::span<const double> DashPattern(int32_t lineType) {
     static constexpr double k2[] = {8, 4}, k3[] = {16, 4}, k4[] = {2, 3}, k5[] = {14, 3, 3, 3},

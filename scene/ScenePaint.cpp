@@ -313,14 +313,16 @@ void Painter::Text(const TextRun& t, int32_t rgb, bool bar) {
     if (!(size >= kMinTextPx && size <= kMaxTextPx)) return;
     if (bar && size < kBarTextPx) {
         const bool along = t.w >= t.h;  // the bar runs along the box's longer side
-        const Pt ends[2] = {along ? t.FramePoint(0, t.h / 2) : t.FramePoint(t.w / 2, 0),
-                            along ? t.FramePoint(t.w, t.h / 2) : t.FramePoint(t.w / 2, t.h)};
+        const TextRun::Turn turn = t.Turned();
+        const Pt ends[2] = {along ? t.FramePoint(0, t.h / 2, turn) : t.FramePoint(t.w / 2, 0, turn),
+                            along ? t.FramePoint(t.w, t.h / 2, turn) : t.FramePoint(t.w / 2, t.h, turn)};
         Stroke(ends, Units::Drawing, rgb, kBarShare * Len(along ? t.h : t.w));
         return;
     }
     const double reach = size * (1.0 + std::fabs(t.sx));
+    const TextRun::Turn turn = t.Turned();
     for (const TextChar& c : t.chars) {
-        const Pt at = Px(t.FramePoint(c.x, c.y));
+        const Pt at = Px(t.FramePoint(c.x, c.y, turn));
         if (!Near(at, reach)) continue;
         canvas_.Text(t.Char(c), at, t.angle, size, t.sx, t.vertical ? Anchor::BaseCentre : Anchor::BaseLeft,
                      rgb);

@@ -938,6 +938,7 @@ TEST(PreviewFraming, TypingRarelyMovesTheBox) {
     TJGdata host;
     host.ParseTempLine(u"hp1 100 50");
     host.ParseTempLine(u"hp2 130 70");
+    host.ParseTempLine(u"95 45 110 45");
     host.S_Init();
     for (const int direction : {0, 1}) {
         SCOPED_TRACE(direction);
@@ -961,6 +962,14 @@ TEST(PreviewFraming, TypingRarelyMovesTheBox) {
         }
         EXPECT_LE(moves, 12);
     }
+    // Previews in the same box carry the host's layer of the index without a copy of it.
+    const TPreviewHost side(host);
+    const TPreview a = BuildPreview(side, {1, 1.0, 0, 0, 0.5, u"R5"});
+    const TPreview b = BuildPreview(side, {1, 1.0, 0, 0, 0.5, u"R6"});
+    ASSERT_EQ(a.hostStamp, b.hostStamp);
+    EXPECT_EQ(a.scene.layers.at(0).items.size(), b.scene.layers.at(0).items.size());
+    ASSERT_EQ(a.scene.layers.at(0).items.size(), 1u);
+    EXPECT_TRUE(a.scene.layers.at(0).items.SharesWith(b.scene.layers.at(0).items));
 }
 
 // The host's part drawn in slices of any size gives the canvas what it is

@@ -4,6 +4,9 @@
 // pictures, tests/tools.)
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -309,6 +313,61 @@ TEST(SceneLayer, AnswerInTheHostsUnits) {
         EXPECT_DOUBLE_EQ(l.extent.x1, std::min(0.0, c.k2 - c.mark / 2));
         EXPECT_DOUBLE_EQ(l.extent.y2, std::max({c.k0, c.k2 + c.text, c.k2 + c.mark / 2}));
     }
+}
+
+// A layer's primitives are shared by its copies until one of them is
+// changed: reading a copy never copies, changing one leaves the others as
+// they were, whatever the change.
+TEST(SceneLayer, CopiesShareTheirPrimitivesUntilChanged) {
+    using leadernote::scene::Primitive;
+    using leadernote::scene::Primitives;
+    const auto seg = [](double x) {
+        Primitive p;
+        p.shape = leadernote::scene::Segment{{x, 0}, {x, 1}};
+        return p;
+    };
+    const auto xOf = [](const Primitives& l, std::size_t i) {
+        return std::get<leadernote::scene::Segment>(l[i].shape).a.x;
+    };
+    const std::function<void(Primitives&)> changes[] = {
+        [&](Primitives& l) { l.push_back(seg(9)); },
+        [&](Primitives& l) { l[0].rgb = 5; },
+        [&](Primitives& l) { l.back().rgb = 5; },
+        [&](Primitives& l) { l.clear(); },
+        [&](Primitives& l) { l = {seg(7)}; },
+        [&](Primitives& l) {
+            const std::vector<Primitive> more{seg(8), seg(9)};
+            l.insert(l.end(), more.begin(), more.end());
+        },
+        [&](Primitives& l) { (*l.begin()).rgb = 5; },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        SCOPED_TRACE(k);
+        Primitives a = std::vector<Primitive>{seg(1), seg(2)};
+        const Primitives b = a;
+        EXPECT_TRUE(a.SharesWith(b));
+        const Primitives& readA = a;
+        EXPECT_EQ(xOf(readA, 1), 2);
+        for (const Primitive& p : readA) EXPECT_EQ(p.rgb, 0);
+        EXPECT_TRUE(a.SharesWith(b));  // read: still shared
+        changes[k](a);
+        EXPECT_FALSE(a.SharesWith(b));
+        ASSERT_EQ(b.size(), 2u);  // the copy as it was
+        EXPECT_EQ(xOf(b, 0), 1);
+        EXPECT_EQ(xOf(b, 1), 2);
+        EXPECT_EQ(b[0].rgb, 0);
+        EXPECT_EQ(b.back().rgb, 0);
+    }
+    // An empty list shares nothing, and one that owns its elements alone is
+    // changed in place.
+    Primitives e;
+    EXPECT_FALSE(e.SharesWith(Primitives()));
+    e.push_back(seg(3));
+    e.push_back(seg(4));
+    e[1].rgb = 1;
+    EXPECT_EQ(e.size(), 2u);
+    EXPECT_EQ(xOf(e, 0), 3);
+    EXPECT_EQ(std::as_const(e)[1].rgb, 1);
 }
 
 }  // namespace

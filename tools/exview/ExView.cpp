@@ -377,7 +377,7 @@ void One(Svg& svg, const leadernote::scene::Primitive& p) {
 
 // A layer's primitives in order; the line and text of a dimension together
 // in one group.
-void DrawPrimitives(Svg& svg, const std::vector<leadernote::scene::Primitive>& items) {
+void DrawPrimitives(Svg& svg, const leadernote::scene::Primitives& items) {
     int32_t dim = -1;  // the entity of the open dimension group
     for (const leadernote::scene::Primitive& p : items) {
         if (dim >= 0 && (p.kind != kEntDim || p.entity != dim)) {

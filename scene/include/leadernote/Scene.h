@@ -59,11 +59,15 @@
 ///   answer's marks and texts (ScenePaint.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -249,6 +253,17 @@ struct TextRun {
     int32_t textKind = 0;   ///< the record's text kind 0..9
     /// The drawing point of (x, y) in the text's frame.
     Pt FramePoint(double x, double y) const;
+    /// The sine and cosine of the frame's angle, for many FramePoint(x, y, turn) of one text.
+    struct Turn {
+        double s = 0.0;  ///< sine
+        double c = 1.0;  ///< cosine
+    };
+    /// The frame's turn, FramePoint's: the same point as FramePoint(x, y) from FramePoint(x, y, Turned()).
+    Turn Turned() const;
+    /// FramePoint(x, y) with the turn given.
+    Pt FramePoint(double x, double y, Turn turn) const {
+        return {corner.x + x * turn.c - y * turn.s, corner.y + x * turn.s + y * turn.c};
+    }
     /// The code units of one character.
     std::u16string_view Char(const TextChar& c) const {
         return std::u16string_view(text).substr(c.pos, c.len);
@@ -333,12 +348,93 @@ enum class Role {
     Answer,  ///< a command's answer over the host's drawing, in colour
 };
 
+/// A layer's primitives: a vector of them whose copies share the elements
+/// until one copy is changed (copy on write), so that a picture built again
+/// and again over the same host's layer (the preview, at each key) carries
+/// that layer without copying its primitives. Reading (the const members)
+/// never copies; any member that can change the elements first gives this
+/// list elements of its own. A reference or iterator taken from a
+/// non-const list is valid until the list is copied or changed.
+class Primitives {
+public:
+    ///@{
+    /// As std::vector<Primitive>'s.
+    using value_type = Primitive;
+    using size_type = std::size_t;
+    using const_iterator = std::vector<Primitive>::const_iterator;
+    using iterator = std::vector<Primitive>::iterator;
+    ///@}
+
+    ///@{
+    /// Empty, or the elements of a vector or a list, taken over.
+    Primitives() = default;
+    Primitives(std::vector<Primitive> v) { *this = std::move(v); }  // NOLINT: a vector converts
+    Primitives(std::initializer_list<Primitive> l) : Primitives(std::vector<Primitive>(l)) {}
+    Primitives& operator=(std::vector<Primitive> v) {
+        v_ = v.empty() ? nullptr : std::make_shared<std::vector<Primitive>>(std::move(v));
+        return *this;
+    }
+    Primitives& operator=(std::initializer_list<Primitive> l) { return *this = std::vector<Primitive>(l); }
+    ///@}
+
+    ///@{
+    /// Reading.
+    size_type size() const { return v_ ? v_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const Primitive& operator[](size_type i) const { return (*v_)[i]; }
+    const Primitive& at(size_type i) const { return Read().at(i); }
+    const Primitive& front() const { return Read().front(); }
+    const Primitive& back() const { return Read().back(); }
+    const_iterator begin() const { return Read().begin(); }
+    const_iterator end() const { return Read().end(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    /// Whether the two lists share their elements.
+    bool SharesWith(const Primitives& o) const { return v_ && v_ == o.v_; }
+    ///@}
+
+    ///@{
+    /// Changing: the elements become this list's own first.
+    Primitive& operator[](size_type i) { return Own()[i]; }
+    Primitive& at(size_type i) { return Own().at(i); }
+    Primitive& front() { return Own().front(); }
+    Primitive& back() { return Own().back(); }
+    iterator begin() { return Own().begin(); }
+    iterator end() { return Own().end(); }
+    void push_back(Primitive p) { Own().push_back(std::move(p)); }
+    template <typename... A>
+    Primitive& emplace_back(A&&... a) {
+        return Own().emplace_back(std::forward<A>(a)...);
+    }
+    template <typename It>
+    iterator insert(const_iterator pos, It first, It last) {
+        const auto at = pos - begin();
+        std::vector<Primitive>& v = Own();
+        return v.insert(v.begin() + at, first, last);
+    }
+    void reserve(size_type n) { Own().reserve(n); }
+    void clear() { v_.reset(); }
+    ///@}
+
+private:
+    std::shared_ptr<std::vector<Primitive>> v_;
+    const std::vector<Primitive>& Read() const {
+        static const std::vector<Primitive> none;
+        return v_ ? *v_ : none;
+    }
+    std::vector<Primitive>& Own() {
+        if (!v_) v_ = std::make_shared<std::vector<Primitive>>();
+        else if (v_.use_count() > 1) v_ = std::make_shared<std::vector<Primitive>>(*v_);
+        return *v_;
+    }
+};
+
 /// The primitives of one drawing context.
 struct Layer {
     Role role = Role::File;        ///< which part of the picture
     bool grey = false;             ///< drawn in kGreyStroke and kGreyFill
     double strokePx = 1.2;         ///< suggested stroke width, pixels
-    std::vector<Primitive> items;  ///< in the store's order
+    Primitives items;              ///< in the store's order
     Box extent;                    ///< of every entity that can be drawn (empty: none)
     int32_t leftOut = 0;           ///< entities that cannot be drawn
     int32_t entities = 0;          ///< entities in the store
