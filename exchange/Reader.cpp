@@ -903,22 +903,33 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // it was; reading that fails later for any reason, running out of memory
     // included, stops there and silently: what was read until then is kept
     // (the store's counts always match its arrays) and the command goes on.
+    // The store's arrays grow by the share of the file parsed so far.
     leadernote::platform::TextEncoding enc = leadernote::platform::TextEncoding::Ansi;
+    ReadProgress& progress = tReadProgress;
+    struct EndOfRead {
+        ReadProgress& p;
+        ~EndOfRead() { p = ReadProgress{}; }
+    } endOfRead{progress};
+    std::size_t before = 0;  // bytes handed over before the current piece
     try {
         leadernote::platform::ReadTextBytes(
             fn, enc,
-            [this, &enc](std::string_view lines) {
+            [this, &enc, &progress, &before](std::string_view lines) {
                 const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
-                const char* const readable = lines.data() + lines.size();
-                leadernote::platform::ForEachLine(lines, [this, utf8, readable](std::string_view line) {
+                const char* const first = lines.data();
+                const char* const readable = first + lines.size();
+                leadernote::platform::ForEachLine(lines, [&, this, utf8, readable](std::string_view line) {
+                    progress.done = before + static_cast<std::size_t>(line.data() - first);
                     TJGdataInternals::TempReader::ParseLine(*this, line, utf8, readable);
                 });
+                before += lines.size();
             },
             [this](std::u16string_view piece) {
                 leadernote::platform::ForEachLine(piece, [this](std::u16string_view line) {
                     TJGdataInternals::TempReader::ParseLine(*this, line);
                 });
-            });
+            },
+            &progress.total);
     } catch (...) {}
     MojiCode = enc == leadernote::platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result

@@ -619,9 +619,10 @@ bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& b
 
 bool ReadTextBytes(const std::u16string& path, TextEncoding& enc,
                    const std::function<void(std::string_view lines)>& take8,
-                   const std::function<void(std::u16string_view piece)>& take16) {
+                   const std::function<void(std::u16string_view piece)>& take16, std::size_t* size) {
     system::FileReader file;
     if (!OpenToRead(file, path)) return false;
+    if (size) *size = file.SizeHint();
     // A block of 1 MiB at a time; a smaller file in blocks of its size (at
     // least 4 KiB), so that a short file costs no large buffer to clear.
     constexpr std::size_t kReadBytes = 1u << 20;

@@ -752,6 +752,15 @@ TEST(ReaderFile, EncodingsReadTheSameTexts) {
 
 // A file far larger than the pieces the reader decodes at a time, in every
 // encoding and with every line end, reads exactly as its lines fed one by one.
+// The counts and lengths of the store's arrays.
+std::vector<std::size_t> Lengths(const TJGdata& g) {
+    return {static_cast<std::size_t>(g.EntN), g.EntNo.size(), static_cast<std::size_t>(g.EntLineN),
+            g.EntLine.size(), static_cast<std::size_t>(g.EntCircN), g.EntCirc.size(),
+            static_cast<std::size_t>(g.EntArcN), g.EntArc.size(), static_cast<std::size_t>(g.EntTextN),
+            g.EntText.size(), static_cast<std::size_t>(g.EntDimN), g.EntDim.size(),
+            static_cast<std::size_t>(g.EntPntN), g.EntPnt.size()};
+}
+
 TEST(ReaderFile, LargeFileReadsAsItsLines) {
     // clang-format off
     const char* const records[] = {
@@ -785,6 +794,12 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
         for (const std::u16string& line : leadernote::platform::SplitLines(text)) fed.ParseTempLine(line);
         EXPECT_EQ(read.MojiCode, f.moji);
         EXPECT_EQ(Kinds(read), Kinds(fed));
+        // The arrays keep the store's lengths however a file makes them grow,
+        // and appends after the read grow them by the same rule.
+        EXPECT_EQ(Lengths(read), Lengths(fed));
+        for (TJGdata* g : {&read, &fed})
+            for (int k = 0; k < 2500; ++k) g->A_Circle(k, 0, 1);
+        EXPECT_EQ(Lengths(read), Lengths(fed));
         EXPECT_EQ(read.RGB, fed.RGB);
         EXPECT_EQ(read.LayName, fed.LayName);
         for (TJGdata* g : {&read, &fed}) {

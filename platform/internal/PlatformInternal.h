@@ -47,9 +47,12 @@ void ForEachLine(std::string_view bytes, Take&& take) {
 // out, nothing from a NUL byte on) a piece of whole lines at a time, which
 // DecodeLines8() turns into exactly the text ReadTextPieces() would give for
 // them. A UTF-16 file goes to take16 decoded, as ReadTextPieces() hands it.
+// When size is given, it gets the file's size as the system tells it (0 when
+// unknown) once the file is open, before anything is handed over.
 bool ReadTextBytes(const std::u16string& path, TextEncoding& enc,
                    const std::function<void(std::string_view lines)>& take8,
-                   const std::function<void(std::u16string_view piece)>& take16);
+                   const std::function<void(std::u16string_view piece)>& take16,
+                   std::size_t* size = nullptr);
 // Decodes whole lines of bytes (or a part of one line that starts at a
 // character: after an ASCII byte) into out, in UTF-8 or else the ANSI code
 // page, as the text readers decode them.
