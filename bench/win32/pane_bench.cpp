@@ -34,6 +34,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <leadernote/CadGaibu.h>
@@ -114,8 +115,9 @@ void Pump(HWND dlg) {
     }
 }
 
-// Runs the loop until `done` holds with nothing queued (a timer not yet due
-// is waited for); false after `limitMs`.
+// Runs the loop until `done` holds with nothing queued (done must say what
+// else is to come: a timer not yet due is not in the queue); false after
+// `limitMs`.
 bool PumpUntil(HWND dlg, const std::function<bool()>& done, double limitMs = 5000.0) {
     const double end = Ms() + limitMs;
     for (;;) {
@@ -129,17 +131,26 @@ bool PumpUntil(HWND dlg, const std::function<bool()>& done, double limitMs = 500
 
 bool Invalid(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != FALSE; }
 
-// What a window's subclass sees: its last paint's end, how many paints.
+// What a window's subclass sees: its last paint's end, how many paints, the
+// end of the last character it took.
+// The time spent in its paints and in `message` (0: none), summed.
 struct PaintWatch {
     double last = 0;
     int64_t paints = 0;
+    double lastChar = 0;
+    UINT message = 0;
+    double painting = 0, handling = 0;
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+        const double t0 = Ms();
         const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        auto* w = reinterpret_cast<PaintWatch*>(self);
         if (msg == WM_PAINT) {
-            auto* w = reinterpret_cast<PaintWatch*>(self);
             w->last = Ms();
+            w->painting += w->last - t0;
             ++w->paints;
         }
+        if (msg == w->message && msg != 0) w->handling += Ms() - t0;
+        if (msg == WM_CHAR) w->lastChar = Ms();
         return r;
     }
     void Attach(HWND hwnd) { SetWindowSubclass(hwnd, Proc, 7, reinterpret_cast<DWORD_PTR>(this)); }
@@ -151,8 +162,13 @@ struct PaintWatch {
 // decimals' edit, which nothing else reads while the drafter types.
 struct ReadWatch {
     int64_t reads = 0;
+    double last = 0;  // when the last one began
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
-        if (msg == WM_GETTEXTLENGTH) ++reinterpret_cast<ReadWatch*>(self)->reads;
+        if (msg == WM_GETTEXTLENGTH) {
+            auto* w = reinterpret_cast<ReadWatch*>(self);
+            ++w->reads;
+            w->last = Ms();
+        }
         return DefSubclassProc(hwnd, msg, wp, lp);
     }
     void Attach(HWND hwnd) { SetWindowSubclass(hwnd, Proc, 8, reinterpret_cast<DWORD_PTR>(this)); }
@@ -222,6 +238,8 @@ public:
         form_->ControlsChanged();
         edit.Attach(Edit());
         pane.Attach(Pane());
+        dialog.message = win32view::kMsgRebuild;
+        dialog.Attach(Handle());
         builds.Attach(view_->ControlHandle("Edit6"));
         Idle();
     }
@@ -229,6 +247,7 @@ public:
         if (view_ && view_->Handle()) {
             PaintWatch::Detach(Edit());
             PaintWatch::Detach(Pane());
+            PaintWatch::Detach(Handle());
             ReadWatch::Detach(view_->ControlHandle("Edit6"));
         }
         if (view_ && !view_->Closed()) view_->Close();
@@ -261,7 +280,7 @@ public:
     }
     std::u16string Text() const { return view_->Edit3().Text(); }
 
-    PaintWatch edit, pane;
+    PaintWatch edit, pane, dialog;
     ReadWatch builds;
     double openMs = 0;
 
@@ -300,6 +319,7 @@ void KeyRow(const std::string& name, const std::string& host, const std::u16stri
     std::vector<double> runs;
     int64_t builds = 0, keys = 0;
     bool failed = false;
+    d.pane.painting = d.dialog.handling = 0;
     for (int r = 0; r < gOptions.runs; ++r) {
         const int64_t b0 = d.builds.reads;
         double sum = 0;
@@ -313,9 +333,11 @@ void KeyRow(const std::string& name, const std::string& host, const std::u16stri
         runs.push_back(sum / gOptions.keys);
     }
     if (failed) Out(name + ": a key was not followed by a repaint\n");
+    const double n = static_cast<double>(keys);
     Report(name, runs, "ms",
-           "builds/key " + Fixed(static_cast<double>(builds) / static_cast<double>(keys), 2) + ", entities " +
-               Int(d.HostEntities()) + ", opened in " + Fixed(d.openMs, 0) + " ms");
+           "builds/key " + Fixed(static_cast<double>(builds) / n, 2) + "; mean parts: rebuild message " +
+               Fixed(d.dialog.handling / n, 3) + " ms, pane paint " + Fixed(d.pane.painting / n, 3) +
+               " ms; entities " + Int(d.HostEntities()) + ", opened in " + Fixed(d.openMs, 0) + " ms");
 }
 
 // ---- the bare dialog ----
@@ -396,23 +418,32 @@ void PaneRow(const std::string& name, int64_t entities, bool kept) {
     view.PreviewWin().SetPreview(BuildPreview(side, v));
     SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
     int key = 1;
+    double build = 0, paint = 0;  // the parts' sums
     const auto once = [&] {
         v.text = texts[key++ % 2];
+        const double t0 = Ms();
         TPreview p = BuildPreview(side, v);
         if (!kept) p.hostStamp = 0;
         view.PreviewWin().SetPreview(std::move(p));
+        const double t1 = Ms();
         SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
         GdiFlush();
+        build += t1 - t0;
+        paint += Ms() - t1;
     };
     once();
-    const int keys = std::max(1, kept ? gOptions.keys : gOptions.keys / 4);
+    build = paint = 0;
+    // Drawn anew, 100,000 texts take seconds a paint.
+    const int keys = std::max(1, kept ? gOptions.keys : gOptions.keys / 20);
     std::vector<double> runs;
     for (int r = 0; r < gOptions.runs; ++r) {
         const double t0 = Ms();
         for (int k = 0; k < keys; ++k) once();
         runs.push_back((Ms() - t0) / keys);
     }
-    Report(name, runs, "ms");
+    const double n = static_cast<double>(keys) * gOptions.runs;
+    Report(name, runs, "ms", "mean parts: built and handed over " + Fixed(build / n, 3) + " ms, painted " +
+                                 Fixed(paint / n, 3) + " ms");
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
@@ -425,15 +456,20 @@ void PaneRow(const std::string& name, int64_t entities, bool kept) {
 
 // A character as the keyboard gives it: a key down and up of the Unicode
 // packet, so that it waits in the input queue as a typed key does.
-bool SendChar(wchar_t c) {
-    INPUT in[2] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_KEYBOARD;
-        i.ki.wScan = c;
-        i.ki.dwFlags = KEYEVENTF_UNICODE;
-    }
-    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    return SendInput(2, in, sizeof(INPUT)) == 2;
+// A held key repeats its key down; it comes up once, when released.
+bool SendChar(wchar_t c, bool up = false) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = c;
+    in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return SendInput(1, &in, sizeof(INPUT)) == 1;
+}
+
+// The text of the preview's answer (its layer's text run).
+std::u16string AnswerText(const TPreview& p) {
+    for (const leadernote::scene::Primitive& q : p.scene.layers.back().items)
+        if (const auto* t = std::get_if<leadernote::scene::TextRun>(&q.shape)) return t->text;
+    return {};
 }
 
 // 30 keys 8 ms apart over the host from a second thread; the lag of the
@@ -450,13 +486,14 @@ void RepeatRow(const std::string& name, const std::string& host) {
     d.Idle();
     // Typed keys if the system takes them; else posted characters.
     const std::u16string before = d.Text();
-    bool typed = SendChar(L'A');
+    bool typed = SendChar(L'A') && SendChar(L'A', true);
     PumpUntil(d.Handle(), [&] { return d.Text() != before; }, 500.0);
     typed = typed && d.Text() != before;
     d.Idle();
     constexpr int kKeys = 30;
     constexpr double kApart = 8.0;
     std::vector<double> editLag, paneLag, idleLag, builds;
+    int stale = 0;  // bursts after which the pane showed an older text
     for (int r = 0; r < gOptions.runs; ++r) {
         d.View().Edit3().SetText(u"R");
         d.Idle();
@@ -475,24 +512,38 @@ void RepeatRow(const std::string& name, const std::string& host) {
                 while (Ms() < at - 1.5) Sleep(1);
                 while (Ms() < at) {
                 }
+                last = Ms();
                 if (typed) SendChar(L'A');
                 else PostMessageW(edit, WM_CHAR, L'A', 1);
-                last = Ms();
             }
             finished = true;
+            // Released a repeat's time after the last key.
+            const double at = last + kApart;
+            while (Ms() < at) Sleep(1);
+            if (typed) SendChar(L'A', true);
         });
         const bool done = PumpUntil(
-            d.Handle(), [&] { return finished && d.Text() == want && !Invalid(d.Edit()) && !Invalid(d.Pane()); },
+            d.Handle(),
+            [&] {
+                // A build begun after the last character was taken has read it.
+                return finished && d.Text() == want && d.builds.last > d.edit.lastChar &&
+                    d.pane.last > d.builds.last && !Invalid(d.Edit()) && !Invalid(d.Pane());
+            },
             10000.0);
         const double idle = Ms();
         keys.join();
         if (!done) Out(name + ": the burst did not end in the text it typed\n");
         const double t = last;
+        // Idle, the pane shows the preview of the text as typed (asking for
+        // the picture builds it first if a change were still waiting).
+        const int64_t readsIdle = d.builds.reads;
+        if (AnswerText(d.View().PreviewWin().Picture()) != want || d.builds.reads != readsIdle) ++stale;
         editLag.push_back(std::max(0.0, d.edit.last - t));
         paneLag.push_back(std::max(0.0, d.pane.last - t));
         idleLag.push_back(idle - t);
         builds.push_back(static_cast<double>(d.builds.reads - b0));
     }
+    if (stale) Out(name + ": the pane was left behind the text after " + Int(stale) + " bursts\n");
     const std::string how = typed ? "typed (SendInput)" : "posted WM_CHAR";
     Report(name + "/edit_lag", editLag, "ms", how);
     Report(name + "/pane_lag", paneLag, "ms");
