@@ -78,6 +78,14 @@ void Out(const std::string& s) {
     std::fflush(stdout);
 }
 
+// A row that could not be measured as meant: the exit status says so.
+bool gFailed = false;
+void Fail(const std::string& what) {
+    gFailed = true;
+    std::fputs(what.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 struct Options {
     int keys = 20;  // keys of one run of a row
     int runs = 5;
@@ -312,7 +320,7 @@ void KeyRow(const std::string& name, const std::string& host, const std::u16stri
     if (!Selected(name)) return;
     Dialog d(host, text);
     if (!d.Ok()) {
-        Out(name + ": the dialog did not open\n");
+        Fail(name + ": the dialog did not open\n");
         return;
     }
     for (int i = 0; i < 3; ++i) TypeOverLast(d, i % 2 ? L'6' : L'5');  // warm
@@ -332,7 +340,7 @@ void KeyRow(const std::string& name, const std::string& host, const std::u16stri
         keys += gOptions.keys;
         runs.push_back(sum / gOptions.keys);
     }
-    if (failed) Out(name + ": a key was not followed by a repaint\n");
+    if (failed) Fail(name + ": a key was not followed by a repaint\n");
     const double n = static_cast<double>(keys);
     Report(name, runs, "ms",
            "builds/key " + Fixed(static_cast<double>(builds) / n, 2) + "; mean parts: rebuild message " +
@@ -405,7 +413,10 @@ void PaneRow(const std::string& name, int64_t entities, bool kept) {
     FillNearLeader(host, entities);
     const TPreviewHost side(host);
     TWin32View view(GetModuleHandleW(nullptr));  // never shown: the pane paints only where it is told
-    if (!view.Create()) return;
+    if (!view.Create()) {
+        Fail(name + ": the view was not created\n");
+        return;
+    }
     HWND pane = view.ControlHandle("Preview");
     RECT rc = {};
     GetClientRect(pane, &rc);
@@ -478,7 +489,7 @@ void RepeatRow(const std::string& name, const std::string& host) {
     if (!Selected(name)) return;
     Dialog d(host, u"R");
     if (!d.Ok()) {
-        Out(name + ": the dialog did not open\n");
+        Fail(name + ": the dialog did not open\n");
         return;
     }
     SetForegroundWindow(d.Handle());
@@ -532,7 +543,7 @@ void RepeatRow(const std::string& name, const std::string& host) {
             10000.0);
         const double idle = Ms();
         keys.join();
-        if (!done) Out(name + ": the burst did not end in the text it typed\n");
+        if (!done) Fail(name + ": the burst did not end in the text it typed\n");
         const double t = last;
         // Idle, the pane shows the preview of the text as typed (asking for
         // the picture builds it first if a change were still waiting).
@@ -543,7 +554,7 @@ void RepeatRow(const std::string& name, const std::string& host) {
         idleLag.push_back(idle - t);
         builds.push_back(static_cast<double>(d.builds.reads - b0));
     }
-    if (stale) Out(name + ": the pane was left behind the text after " + Int(stale) + " bursts\n");
+    if (stale) Fail(name + ": the pane was left behind the text after " + Int(stale) + " bursts\n");
     const std::string how = typed ? "typed (SendInput)" : "posted WM_CHAR";
     Report(name + "/edit_lag", editLag, "ms", how);
     Report(name + "/pane_lag", paneLag, "ms");
@@ -600,5 +611,5 @@ int wmain(int argc, wchar_t** argv) {
                     n, kept);
     RepeatRow("BM_Win32KeyRepeat/lines:" + n1m, host1m);
     RemoveDirectoryW(gWork.c_str());
-    return 0;
+    return gFailed ? 1 : 0;
 }
