@@ -100,8 +100,8 @@ void Report(const std::string& name, std::vector<double> runs, const std::string
             const std::string& notes = {}) {
     std::sort(runs.begin(), runs.end());
     const double best = runs.front();
-    const double median = runs.size() % 2 ? runs[runs.size() / 2]
-                                          : (runs[runs.size() / 2 - 1] + runs[runs.size() / 2]) / 2.0;
+    const double median =
+        runs.size() % 2 ? runs[runs.size() / 2] : (runs[runs.size() / 2 - 1] + runs[runs.size() / 2]) / 2.0;
     Out(Pad(name, 58, false) + Pad(Fixed(best, 3) + " " + unit, 14) + Pad(Fixed(median, 3) + " " + unit, 14) +
         "  " + notes + "\n");
 }
@@ -133,7 +133,8 @@ bool PumpUntil(HWND dlg, const std::function<bool()>& done, double limitMs = 500
         if (done() && GetQueueStatus(QS_ALLINPUT) == 0) return true;
         const double left = end - Ms();
         if (left <= 0) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(left, 20.0)) + 1, QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(left, 20.0)) + 1,
+                                  QS_ALLINPUT);
     }
 }
 
@@ -239,7 +240,8 @@ public:
         view_->SetForm(form_.get());
         const double t0 = Ms();
         view_->Show(SW_SHOWNORMAL);
-        PumpUntil(Handle(), [&] { return !Invalid(Pane()) && !Invalid(Handle()); }, 30000.0);
+        PumpUntil(
+            Handle(), [&] { return !Invalid(Pane()) && !Invalid(Handle()); }, 30000.0);
         openMs = Ms() - t0;
         view_->Edit3().SetFocus();
         view_->Edit3().SetText(text);
@@ -262,8 +264,8 @@ public:
         for (int i = 0; i < 100 && view_ && view_->PumpPending(); ++i) Sleep(1);
         form_.reset();
         view_.reset();
-        for (const wchar_t* f : {L"JWC_TEMP.TXT", L"leadernote.dat", L"leadernote.history.txt",
-                                 L"leadernote.state.txt"})
+        for (const wchar_t* f :
+             {L"JWC_TEMP.TXT", L"leadernote.dat", L"leadernote.history.txt", L"leadernote.state.txt"})
             DeleteFileW((dir_ + f).c_str());
         RemoveDirectoryW(dir_.c_str());
     }
@@ -278,7 +280,8 @@ public:
     int64_t HostEntities() const { return form_->JG ? form_->JG->EntN : 0; }
     // Nothing waits: no message, no paint, no rebuild.
     bool Idle(double limitMs = 5000.0) {
-        return PumpUntil(Handle(), [&] { return !Invalid(Edit()) && !Invalid(Pane()); }, limitMs);
+        return PumpUntil(
+            Handle(), [&] { return !Invalid(Edit()) && !Invalid(Pane()); }, limitMs);
     }
     // Selects the text's last character, so that the next key types over it.
     void SelectLast() {
@@ -308,7 +311,8 @@ double TypeOverLast(Dialog& d, wchar_t c) {
     const double t0 = Ms();
     PostMessageW(d.Edit(), WM_CHAR, c, 1);
     const bool done = PumpUntil(d.Handle(), [&] {
-        return d.builds.reads > builds && d.pane.paints > panePaints && !Invalid(d.Edit()) && !Invalid(d.Pane());
+        return d.builds.reads > builds && d.pane.paints > panePaints && !Invalid(d.Edit()) &&
+            !Invalid(d.Pane());
     });
     const double t = Ms() - t0;
     return done ? t : -1.0;
@@ -363,11 +367,12 @@ void BareRow(const std::string& name) {
     tmpl.dlg.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     HWND dlg = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tmpl.dlg, nullptr, BareProc, 0);
     SetWindowPos(dlg, nullptr, 0, 0, 320, 120, SWP_NOZORDER | SWP_NOMOVE);
-    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"R5", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | WS_TABSTOP,
-                                8, 8, 297, 24, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)),
-                                GetModuleHandleW(nullptr), nullptr);
+    HFONT font =
+        CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    HWND edit = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"R5", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | WS_TABSTOP, 8, 8, 297, 24,
+        dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ShowWindow(dlg, SW_SHOWNORMAL);
     SetForegroundWindow(dlg);
@@ -453,8 +458,9 @@ void PaneRow(const std::string& name, int64_t entities, bool kept) {
         runs.push_back((Ms() - t0) / keys);
     }
     const double n = static_cast<double>(keys) * gOptions.runs;
-    Report(name, runs, "ms", "mean parts: built and handed over " + Fixed(build / n, 3) + " ms, painted " +
-                                 Fixed(paint / n, 3) + " ms");
+    Report(name, runs, "ms",
+           "mean parts: built and handed over " + Fixed(build / n, 3) + " ms, painted " +
+               Fixed(paint / n, 3) + " ms");
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
@@ -498,7 +504,8 @@ void RepeatRow(const std::string& name, const std::string& host) {
     // Typed keys if the system takes them; else posted characters.
     const std::u16string before = d.Text();
     bool typed = SendChar(L'A') && SendChar(L'A', true);
-    PumpUntil(d.Handle(), [&] { return d.Text() != before; }, 500.0);
+    PumpUntil(
+        d.Handle(), [&] { return d.Text() != before; }, 500.0);
     typed = typed && d.Text() != before;
     d.Idle();
     constexpr int kKeys = 30;
@@ -521,8 +528,7 @@ void RepeatRow(const std::string& name, const std::string& host) {
             for (int k = 0; k < kKeys; ++k) {
                 const double at = start + k * kApart;
                 while (Ms() < at - 1.5) Sleep(1);
-                while (Ms() < at) {
-                }
+                while (Ms() < at) {}
                 last = Ms();
                 if (typed) SendChar(L'A');
                 else PostMessageW(edit, WM_CHAR, L'A', 1);
