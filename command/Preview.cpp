@@ -312,6 +312,16 @@ sc::Box FramedBox(const sc::Box& focus) {
                    snap(focus.y2 + step, true)};
 }
 
+double LargerSide(const sc::Box& b) { return std::max(b.x2 - b.x1, b.y2 - b.y1); }
+
+// The box widened by `share` of its larger side on every side. The host's
+// entities that meet the box widened by its larger side are drawn: those seen
+// beside the box, where the pane is wider or taller than it, with them.
+sc::Box Around(const sc::Box& b, double share) {
+    const double d = share * LargerSide(b);
+    return sc::Box{b.x1 - d, b.y1 - d, b.x2 + d, b.y2 + d};
+}
+
 // The preview over host, its host layer found through the index if there is one.
 std::atomic<uint64_t> builds{0};
 
@@ -343,15 +353,20 @@ TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValue
     for (const sc::IndicatedPoint& ip : sc::LeaderPoints(host)) focus.Add(ip.at);
     p.box = FramedBox(sc::Widened(focus));
     if (!side) {
-        p.scene = sc::OverlayScene(host, std::move(answerLayer), &p.box);
+        const sc::Box reach = Around(p.box, 1.0);
+        p.scene = sc::OverlayScene(host, std::move(answerLayer), &reach);
         return p;
     }
-    const auto same = [](const sc::Box& a, const sc::Box& b) {
-        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-    };
-    if (!same(side->lastBox, p.box)) {
-        side->lastLayer = sc::DrawLayer(host, side->index, p.box);
-        side->lastBox = p.box;
+    // The layer kept serves while it holds the entities within half the
+    // reach around the box, and the box is not far smaller than what it was
+    // made for.
+    const sc::Box& kept = side->lastBox;
+    const sc::Box need = Around(p.box, 0.5);
+    const bool holds = side->lastStamp != 0 && kept.x1 <= need.x1 && kept.y1 <= need.y1 && kept.x2 >= need.x2 &&
+        kept.y2 >= need.y2 && 4 * LargerSide(p.box) >= LargerSide(kept);
+    if (!holds) {
+        side->lastBox = Around(p.box, 1.0);
+        side->lastLayer = sc::DrawLayer(host, side->index, side->lastBox);
         static std::atomic<uint64_t> stamps{0};
         side->lastStamp = ++stamps;
     }

@@ -44,7 +44,7 @@ struct TPreview {
     // right and to the left of P2) and P1, P2, with room around them, so that
     // changing the direction leaves the picture in place; its edges lie on a
     // grid, so that typing moves it only now and then. The host's entities
-    // drawn are those that meet it.
+    // drawn are those that meet it widened by its larger side on every side.
     leadernote::scene::Box box;
     // What the drafter should know of the values, one text each: why OK would
     // refuse them (「注釈文字が空です」...), in OK's order, then the notes of
@@ -81,13 +81,17 @@ struct TPreviewHost {
     explicit TPreviewHost(const TJGdata& h) : host(h), index(h) {}
     const TJGdata& host;
     leadernote::scene::HostIndex index;
-    // The host's layer of the last box drawn: the next preview in the same
-    // box (typing rarely moves it) takes it again instead of building it.
+    // The host's layer last built, of the entities that meet lastBox (a
+    // preview's box widened by its larger side on every side): the next
+    // previews take it again instead of building it while their boxes lie
+    // well within lastBox (typing moves a box a grid step now and then).
     mutable leadernote::scene::Box lastBox;
     mutable leadernote::scene::Layer lastLayer;
     mutable uint64_t lastStamp = 0;  // of lastLayer, unique in the process
 };
-// The same preview as BuildPreview(host.host, v, exchangeFile).
+// The same preview as BuildPreview(host.host, v, exchangeFile), but for its
+// host's layer, which may hold more of the host's entities around the box
+// (those of the layer kept from an earlier box, when it serves).
 TPreview BuildPreview(const TPreviewHost& host, const TLeaderValues& v, bool exchangeFile = true);
 
 // How many previews BuildPreview has built in this process: tests and

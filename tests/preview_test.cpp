@@ -962,6 +962,40 @@ TEST(PreviewFraming, TypingRarelyMovesTheBox) {
         }
         EXPECT_LE(moves, 12);
     }
+    // Over the host's side made once, the layer kept serves box after box
+    // while the text grows, and holds every entity within half the box's
+    // larger side around it, which the pane may show beside the box.
+    {
+        TJGdata grid;
+        grid.ParseTempLine(u"hp1 100 50");
+        grid.ParseTempLine(u"hp2 130 70");
+        for (int i = 0; i <= 60; ++i)
+            for (int j = 0; j <= 30; ++j) grid.A_Line(5.0 * i, 5.0 * j, 5.0 * i + 1, 5.0 * j);
+        grid.S_Init();
+        const TPreviewHost gridSide(grid);
+        std::u16string text;
+        int builds = 0, moves = 0;
+        uint64_t stamp = 0;
+        leadernote::scene::Box last;
+        for (int key = 0; key < 40; ++key) {
+            text += u'A';
+            const TPreview p = BuildPreview(gridSide, {1, 1.0, 0, 0, 0.5, text});
+            builds += p.hostStamp != stamp;
+            moves += key > 0 && (p.box.x1 != last.x1 || p.box.x2 != last.x2 || p.box.y1 != last.y1 ||
+                                 p.box.y2 != last.y2);
+            stamp = p.hostStamp;
+            last = p.box;
+            const double d = 0.5 * std::max(p.box.x2 - p.box.x1, p.box.y2 - p.box.y1);
+            std::size_t within = 0;
+            for (int i = 0; i <= 60; ++i)
+                for (int j = 0; j <= 30; ++j)
+                    within += 5.0 * i + 1 >= p.box.x1 - d && 5.0 * i <= p.box.x2 + d && 5.0 * j >= p.box.y1 - d &&
+                        5.0 * j <= p.box.y2 + d;
+            EXPECT_GE(p.scene.layers.at(0).items.size(), within) << key;
+        }
+        EXPECT_GT(moves, 0);
+        EXPECT_LT(builds, moves);
+    }
     // Previews in the same box carry the host's layer of the index without a copy of it.
     const TPreviewHost side(host);
     const TPreview a = BuildPreview(side, {1, 1.0, 0, 0, 0.5, u"R5"});

@@ -412,7 +412,10 @@ void BareRow(const std::string& name) {
 // entities all lie in its box. kept: the host's part of the picture kept
 // drawn while the framing stays; else drawn anew (the host's layer marked
 // unknown), as the pane drew before it kept it.
-void PaneRow(const std::string& name, int64_t entities, bool kept) {
+// framing: each key changes the framing instead (the scale alternating
+// between 1 and 8, so that the larger mark moves the box): one repaint after
+// it, which draws one slice of the host's part.
+void PaneRow(const std::string& name, int64_t entities, bool kept, bool framing = false) {
     if (!Selected(name)) return;
     TJGdata host;
     FillNearLeader(host, entities);
@@ -432,11 +435,14 @@ void PaneRow(const std::string& name, int64_t entities, bool kept) {
     const std::u16string texts[2] = {u"R5", u"R6"};
     TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
     view.PreviewWin().SetPreview(BuildPreview(side, v));
-    SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    // The first picture drawn, all its slices.
+    do SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    while (!view.PreviewWin().HostPartDrawn());
     int key = 1;
     double build = 0, paint = 0;  // the parts' sums
     const auto once = [&] {
-        v.text = texts[key++ % 2];
+        if (framing) v.markScale = key++ % 2 ? 8.0 : 1.0;
+        else v.text = texts[key++ % 2];
         const double t0 = Ms();
         TPreview p = BuildPreview(side, v);
         if (!kept) p.hostStamp = 0;
@@ -615,6 +621,9 @@ int wmain(int argc, wchar_t** argv) {
             PaneRow(std::string("BM_Win32PaneKey/") + (n < 0 ? "texts:" : "lines:") + Int(n < 0 ? -n : n) +
                         "/kept:" + (kept ? "1" : "0"),
                     n, kept);
+    for (const int64_t n : {inBox, -inBox})
+        PaneRow(std::string("BM_Win32PaneFramingChange/") + (n < 0 ? "texts:" : "lines:") + Int(n < 0 ? -n : n),
+                n, true, true);
     RepeatRow("BM_Win32KeyRepeat/lines:" + n1m, host1m);
     RemoveDirectoryW(gWork.c_str());
     return gFailed ? 1 : 0;

@@ -16,9 +16,10 @@ namespace win32view {
 namespace {
 
 // What a repaint draws of the host's part at most, in the canvas's cost
-// (TGdiCanvas::cost): a few milliseconds of GDI's work. Counted, not timed,
-// so that the same picture is always drawn in the same slices.
-constexpr long kHostSliceCost = 8000;
+// (TGdiCanvas::cost): about 3 ms of GDI's work under Wine (a line about
+// 0.3 us, a character's glyph about 60 us). Counted, not timed, so that the
+// same picture is always drawn in the same slices.
+constexpr long kHostSliceCost = 10000;
 // Posted to the pane to draw the next slice of the host's part.
 constexpr UINT kNextSlice = WM_APP + 7;
 
@@ -52,7 +53,7 @@ public:
     TGdiCanvas(const TGdiCanvas&) = delete;
     TGdiCanvas& operator=(const TGdiCanvas&) = delete;
 
-    // What the calls so far cost: a line 1, a fill 2, a character's glyph 20.
+    // What the calls so far cost: a line 1, a fill 2, a character's glyph 200.
     long cost = 0;
 
     void Clip(const leadernote::scene::Box* b) override {
@@ -96,7 +97,7 @@ public:
     // and stretches it.
     void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
               leadernote::scene::Anchor anchor, int32_t rgb) override {
-        cost += 20;
+        cost += 200;
         const int px = std::max(1, static_cast<int>(std::lround(size)));
         SelectFont(px);
         const auto* w = reinterpret_cast<const wchar_t*>(text.data());

@@ -1160,14 +1160,17 @@ private slots:
             [&] { r.TypeText("Edit3", QStringLiteral("R7")); },
         };
         std::vector<uint64_t> stamps;
+        std::vector<leadernote::scene::Box> boxes;
         for (const std::function<void()>& change : changes) {
             change();
             QVERIFY(r.Pane()->Picture().hostStamp != 0);
             stamps.push_back(r.Pane()->Picture().hostStamp);
+            boxes.push_back(r.Pane()->Picture().box);
             QCOMPARE(PaneImage(r), wholeImage());
         }
-        QCOMPARE(stamps[1], stamps[0]);   // a key kept the layer
-        QVERIFY(stamps[3] != stamps[2]);  // the larger mark moved the box
+        QCOMPARE(stamps[1], stamps[0]);  // a key kept the layer
+        QCOMPARE(boxes[1].x2, boxes[0].x2);
+        QVERIFY(boxes[3].x2 != boxes[2].x2 || boxes[3].y1 != boxes[2].y1);  // the larger mark moved the box
     }
 
     // A host of many entities near the leader is drawn over several

@@ -1030,7 +1030,8 @@ TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
         whole.push_back(Shown(p));
     }
     EXPECT_EQ(previews[1].hostStamp, previews[0].hostStamp);  // a key kept the layer
-    EXPECT_NE(previews[2].hostStamp, previews[1].hostStamp);  // the larger mark moved the box
+    EXPECT_TRUE(previews[2].box.x2 != previews[1].box.x2 ||
+                previews[2].box.y1 != previews[1].box.y1);  // the larger mark moved the box
     for (std::size_t i = 0; i < previews.size(); ++i) {
         SCOPED_TRACE(i);
         const Pixels px = Shown(previews[i]);
