@@ -282,18 +282,15 @@ void KeyCounters(benchmark::State& state, double echo, double pane, double echoF
     state.counters["builds"] = Counter(builds, Counter::kAvgIterations);
 }
 
-// range(0): the host (THost).
-void BM_QtDialogKey(benchmark::State& state) {
-    const int64_t host = state.range(0);
-    state.SetLabel(kHostNames[host]);
-    TLeaderDialog d(host);
-    d.Start(host == kLines1MLongText ? LongText() : QStringLiteral("A-1"));
+// The keys of a row into `edit`, each timed until the queue is idle; with
+// the pane, its paint too.
+void TimeKeys(benchmark::State& state, QLineEdit* edit, bool withPane) {
     double echo = 0, pane = 0, echoFirst = 0, builds = 0;
     int n = 0;
     for (auto _ : state) {
         TKeyTimes t;
-        if (!TimeKey(d.edit, true, n++, t)) {
-            state.SkipWithError("the edit or the pane was not painted");
+        if (!TimeKey(edit, withPane, n++, t)) {
+            state.SkipWithError(withPane ? "the edit or the pane was not painted" : "the edit was not painted");
             break;
         }
         state.SetIterationTime(t.total / 1000.0);
@@ -302,24 +299,23 @@ void BM_QtDialogKey(benchmark::State& state) {
         echoFirst += t.echoFirst ? 1.0 : 0.0;
         builds += static_cast<double>(t.builds);
     }
-    KeyCounters(state, echo, pane, echoFirst, builds);
+    if (withPane) KeyCounters(state, echo, pane, echoFirst, builds);
+    else KeyCounters(state, echo, -1, 0, 0);
+}
+
+// range(0): the host (THost).
+void BM_QtDialogKey(benchmark::State& state) {
+    const int64_t host = state.range(0);
+    state.SetLabel(kHostNames[host]);
+    TLeaderDialog d(host);
+    d.Start(host == kLines1MLongText ? LongText() : QStringLiteral("A-1"));
+    TimeKeys(state, d.edit, true);
 }
 
 void BM_QtBareDialogKey(benchmark::State& state) {
     TBareDialog d;
     d.Start(QStringLiteral("A-1"));
-    double echo = 0;
-    int n = 0;
-    for (auto _ : state) {
-        TKeyTimes t;
-        if (!TimeKey(d.edit, false, n++, t)) {
-            state.SkipWithError("the edit was not painted");
-            break;
-        }
-        state.SetIterationTime(t.total / 1000.0);
-        echo += t.echo;
-    }
-    KeyCounters(state, echo, -1, 0, 0);
+    TimeKeys(state, d.edit, false);
 }
 
 // 30 letters typed 8 ms apart over the 1,000,000-line host, sent by a timer
