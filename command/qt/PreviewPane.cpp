@@ -43,7 +43,7 @@ public:
     ~TQtCanvas() override { DrawGathered(); }
 
     // What the calls so far cost, about a fifth of a microsecond each unit: a
-    // line 1, a fill 2, a character's glyph 20.
+    // line 1, a fill 2, a character's glyph 30.
     long cost = 0;
 
     void Clip(const leadernote::scene::Box* b) override {
@@ -86,7 +86,7 @@ public:
     // The font at whole pixels, scaled to the exact size and stretched.
     void Text(std::u16string_view text, leadernote::scene::Pt at, double angle, double size, double sx,
               leadernote::scene::Anchor anchor, int32_t rgb) override {
-        cost += 20;
+        cost += 30;
         DrawGathered();
         const int px = std::max(1, qRound(size));
         if (px != sizedPx_) {  // the font of the last size kept: texts of a drawing share a few
