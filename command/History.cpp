@@ -21,12 +21,19 @@ constexpr std::size_t kFirstRead = 160 * 1024;
 constexpr std::size_t kLastRead = 2560 * 1024;
 static_assert(3 + kHistoryCount * (kTextLimit * 3 + 2) <= kFirstRead);
 
+// Whether the leader would write no text for it: blanks and the marks of
+// line breaks only (a note of blank lines).
+bool BlankNote(std::u16string text) {
+    std::replace(text.begin(), text.end(), kLineMark, u' ');
+    return StripSpaces(text).empty();
+}
+
 // Adds `line` to the list as the history keeps it, unless it is blank, is
 // there already or the list is full.
 void AddUsable(std::vector<std::u16string>& list, const std::u16string& line) {
     if (list.size() >= kHistoryCount) return;
     std::u16string text = HistoryText(line);
-    if (StripSpaces(text).empty() || std::find(list.begin(), list.end(), text) != list.end()) return;
+    if (BlankNote(text) || std::find(list.begin(), list.end(), text) != list.end()) return;
     list.push_back(std::move(text));
 }
 

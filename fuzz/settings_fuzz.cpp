@@ -14,6 +14,7 @@
 // 1.0.0 pane state "hidden" and no options' state file, no history. So an
 // input does the same whatever ran before it, and the preview is built once,
 // for the values OK takes.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -113,8 +114,14 @@ void ConfirmLeader() {
     // text that is not blank.
     constexpr double kLargestWritten = 1.79769313486231e308;
     const double scale = StrToFloatZ(view.edit1.text), distance = StrToFloatZ(view.edit2.text);
-    const bool valid = scale > 1e-10 && scale <= kLargestWritten && std::fabs(distance) <= 1e308 &&
-        !StripSpaces(typed).empty();
+    // The note as OK takes it from the box: its marks of line breaks are line breaks.
+    TLeaderValues typedValues;
+    typedValues.text = NoteFromBox(typed);
+    const TNoteLines note = NoteLines(*form.JG, typedValues);
+    const bool anyText = std::any_of(note.lines.begin(), note.lines.end(),
+                                     [](const std::u16string& l) { return !StripSpaces(l).empty(); });
+    const bool valid =
+        scale > 1e-10 && scale <= kLargestWritten && std::fabs(distance) <= 1e308 && anyText;
     const bool edge = std::isfinite(distance) && std::fabs(distance) > 1e308;
     // The preview names a refusal exactly when OK refuses; its notes refuse nothing.
     std::size_t refusals = 0;
@@ -122,10 +129,6 @@ void ConfirmLeader() {
         refusals += r != PreviewNote(TPreviewNote::TextUnderLine) &&
             r != PreviewNote(TPreviewNote::NoExchangeFile) && r != PreviewNote(TPreviewNote::CutLines) &&
             r != PreviewNote(TPreviewNote::CutChars);
-    // The note's lines as OK writes them: split at the line breaks.
-    TLeaderValues typedValues;
-    typedValues.text = typed;
-    const TNoteLines note = NoteLines(*form.JG, typedValues);
     if (!edge) FUZZ_CHECK((refusals == 0) == valid);
     form.Button1Click();
     if (!edge) FUZZ_CHECK((view.closeCalls == 1) == valid);

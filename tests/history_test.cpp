@@ -143,6 +143,7 @@ TEST_F(HistoryFile, DamagedAndForeignFiles) {
         {"malformed UTF-8", kBom + "a\xFF" "b\r\n\xC3\r\n", {"a\xEF\xBF\xBD" "b", "\xEF\xBF\xBD"}},
         {"a NUL ends the text", kBom + "R5\r\nC1" + '\0' + "t=2.3\r\n", {"R5", "C1"}},
         {"blank, repeated and control lines", kBom + "\r\n   \r\nR5\r\n\tR5\r\n\x01\x1F\r\n", {"R5"}},
+        {"notes of blank lines only", kBom + "\xC2\xB6\r\n \xC2\xB6 \xC2\xB6\r\nR5\xC2\xB6\r\n", {"R5\xC2\xB6"}},
         {"more than twenty texts", kBom + over20, first20},
         {"a line longer than a text", kBom + std::string(3000, 'x') + "\r\nC1", {std::string(kNoteBoxLength, 'x'), "C1"}},
         {"binary", "\x89PNG\r\n\x1A\n\x01\x02\x03\r"s, {U8(leadernote::platform::AnsiToUtf16("\x89PNG"))}},
