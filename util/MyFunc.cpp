@@ -282,6 +282,100 @@ double FloatOfText(const Ch* p, const Ch* const end) {
 double StrToFloatZ(std::u16string_view s) { return FloatOfText(s.data(), s.data() + s.size()); }
 double StrToFloatZ(std::string_view s) { return FloatOfText(s.data(), s.data() + s.size()); }
 
+namespace {
+
+// Bytes as the lanes of a 64-bit word, p[0] the lowest. The ASCII digits XOR
+// '0' are their values (no carry or borrow between lanes); every other byte
+// then is 10 or more.
+inline std::uint64_t DigitLanes(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w ^ 0x3030303030303030ull;
+}
+// 0x80 in each lane of x (from DigitLanes) that holds no digit: exact lane by
+// lane, since the sum of a lane's low seven bits and 0x76 stays in the lane.
+inline std::uint64_t NonDigitLanes(std::uint64_t x) {
+    return (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | x) & 0x8080808080808080ull;
+}
+// The value of the c (at most 8) digits in the first c lanes of x, the first
+// digit the most significant: moved to the top lanes, the lanes below become
+// leading zeros (none of x is left for c = 0: two shifts, each below 64).
+inline std::uint64_t ValueOfLanes(std::uint64_t x, int c) {
+    const int shift = 4 * (8 - c);
+    x = (x << shift) << shift;
+    const std::uint64_t pairs = ((x * 10) + (x >> 8)) & 0x00FF00FF00FF00FFull;
+    const std::uint64_t quads = ((pairs * 100) + (pairs >> 16)) & 0x0000FFFF0000FFFFull;
+    return ((quads * 10000) + (quads >> 32)) & 0xFFFFFFFFull;
+}
+// The value of the c (at most 16) digits at p, with the same steps for every
+// c (no branch that the lengths of the numbers would make hard to predict);
+// reads up to p + 16.
+inline std::uint64_t ValueOfDigits(const char* p, int c) {
+    const int high = c > 8 ? c - 8 : 0;
+    return ValueOfLanes(DigitLanes(p), high) * 100000000 + ValueOfLanes(DigitLanes(p + high), c - high);
+}
+
+constexpr std::uint64_t kWholePow10[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull};
+
+}  // namespace
+
+double StrToFloatZ(std::string_view s, const char* readable) {
+    // "-1234.56789012345", "12.5", "3": an optional "-", then at most 16
+    // digits and points, looked at as two words of lanes with no branch per
+    // character nor on the length (32 bytes from p must be readable for the
+    // loads). With one point at most and m <= 2^53, the value is m / 10^frac,
+    // the one exact division that FloatOfText's plain decimals make on the
+    // same operands; anything else goes FloatOfText's way.
+    if constexpr (std::endian::native == std::endian::little) {
+        const char* p = s.data();
+        std::size_t len = s.size();
+        // The sign taken without a branch: half of all coordinates are negative.
+        const bool neg = len != 0 && *p == '-';
+        p += neg;
+        len -= neg;
+        if (len != 0 && len <= 16 && readable - p >= 32) {
+            const std::uint64_t x0 = DigitLanes(p), x1 = DigitLanes(p + 8);
+            // Bit i set when byte i of the text holds no digit (the lanes'
+            // top bits gathered by one multiplication); no branch on len.
+            constexpr std::uint64_t kGather = 0x0102040810204080ull;
+            const auto lanes0 = static_cast<std::uint32_t>(((NonDigitLanes(x0) >> 7) * kGather) >> 56);
+            const auto lanes1 = static_cast<std::uint32_t>(((NonDigitLanes(x1) >> 7) * kGather) >> 56);
+            const std::uint32_t bad = (lanes0 | lanes1 << 8) & ((std::uint32_t{1} << len) - 1);
+            // The first of them is the point (len: none); there is no other.
+            const auto point = static_cast<std::size_t>(std::countr_zero(bad | std::uint32_t{1} << len));
+            const bool onePoint = ((bad & (bad - 1)) == 0) & ((point == len) | ((p[point] == '.') & (len > 1)));
+            if (onePoint) {
+                const int whole = static_cast<int>(point);
+                const int frac = static_cast<int>(len - point) - (point != len);
+                const std::uint64_t m =
+                    ValueOfDigits(p, whole) * kWholePow10[frac] + ValueOfDigits(p + whole + 1, frac);
+                if (m <= (std::uint64_t{1} << 53)) {
+                    const double v = static_cast<double>(m) / kPow10[frac];
+                    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
+                                                 static_cast<std::uint64_t>(neg) << 63);
+                }
+            }
+        }
+    }
+    return StrToFloatZ(s);
+}
+
 std::optional<double> StrToFloatChecked(std::u16string_view s) {
     // The grammar of StrToFloatZ without its leading spaces; its value.
     const char16_t* p = s.data();
