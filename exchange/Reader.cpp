@@ -69,7 +69,7 @@ struct TJGdataInternals::TempReader {
                 // The size changes only once the new buffer is there: a failed
                 // allocation leaves the old buffer and its size as they were.
                 const std::size_t cap = std::max(line.size(), kKeepChars / 4);
-                chars_ = std::make_unique<Ch[]>(cap);
+                chars_ = std::make_unique<Ch[]>(cap + kSlack);
                 cap_ = cap;
             }
             decoded_ = -1;
@@ -166,7 +166,7 @@ struct TJGdataInternals::TempReader {
             start_[n] = static_cast<uint32_t>(o - base);
             for (int i = 0; i < n; ++i) end_[i] = start_[i + 1];
             base_ = base;
-            readable_ = base + start_[n];
+            readable_ = base + cap_ + kSlack;
             return true;
         }
 
@@ -284,6 +284,9 @@ struct TJGdataInternals::TempReader {
         }
 
         static constexpr std::size_t kKeepChars = 1 << 16;
+        // Characters past the buffer's capacity, so that a number near the
+        // end of the tokens may be read a word at a time (see Num).
+        static constexpr std::size_t kSlack = 32;
         std::unique_ptr<Ch[]> chars_;
         std::size_t cap_ = 0;
         const Ch* base_ = nullptr;  // where the tokens stand: the buffer, or the line itself

@@ -363,8 +363,10 @@ double StrToFloatZ(std::string_view s, const char* readable) {
             if (onePoint) {
                 const int whole = static_cast<int>(point);
                 const int frac = static_cast<int>(len - point) - (point != len);
-                const std::uint64_t m =
-                    ValueOfDigits(p, whole) * kWholePow10[frac] + ValueOfDigits(p + whole + 1, frac);
+                // The whole part has eight digits at most but for rare numbers.
+                const std::uint64_t wholeValue =
+                    whole <= 8 ? ValueOfLanes(DigitLanes(p), whole) : ValueOfDigits(p, whole);
+                const std::uint64_t m = wholeValue * kWholePow10[frac] + ValueOfDigits(p + whole + 1, frac);
                 if (m <= (std::uint64_t{1} << 53)) {
                     const double v = static_cast<double>(m) / kPow10[frac];
                     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
