@@ -385,12 +385,11 @@ inline bool PlainDigits(const char* p, std::size_t len, std::uint64_t& m, int& f
     if (!(((bad & (bad - 1)) == 0) & ((point == len) | ((p[point] == '.') & (len > 1))))) return false;
     frac = static_cast<int>(len - point) - hasPoint;
     // The digits (the point and the bytes after the text zeroed) moved up to
-    // end in the last lane: whole * 10^(frac + 1) + the digits after the point.
+    // end in the last lane; those before the point one lane further, over
+    // the point's place (none without a point).
     const __m128i all = MoveUp(_mm_and_si128(x, digit), static_cast<int>(16 - len));
-    const __m128i after =
-        _mm_and_si128(all, _mm_load_si128(reinterpret_cast<const __m128i*>(kLastLanes.mask[frac])));
-    const std::uint64_t a = ValueOfSixteen(all), f = ValueOfSixteen(after);
-    m = hasPoint ? (a - f) / 10 + f : a;
+    const __m128i after = _mm_load_si128(reinterpret_cast<const __m128i*>(kLastLanes.mask[hasPoint ? frac : 16]));
+    m = ValueOfSixteen(_mm_or_si128(_mm_and_si128(after, all), _mm_slli_si128(_mm_andnot_si128(after, all), 1)));
     return true;
 }
 #else
