@@ -289,7 +289,7 @@ struct TJGdataInternals::TempReader {
         static constexpr std::size_t kSlack = 32;
         std::unique_ptr<Ch[]> chars_;
         std::size_t cap_ = 0;
-        const Ch* base_ = nullptr;  // where the tokens stand: the buffer, or the line itself
+        const Ch* base_ = nullptr;      // where the tokens stand: the buffer, or the line itself
         const Ch* readable_ = nullptr;  // where the bytes that may be read from base_ on end
         std::array<uint32_t, kMaxTokens + 1> start_{};
         std::array<uint32_t, kMaxTokens + 1> end_{};

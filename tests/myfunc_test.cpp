@@ -239,6 +239,7 @@ TEST(StrToFloatZ, TokensInTheirBufferReadAsTheirUnits) {
             ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << " before " << after;
         }
     };
+    // clang-format off
     const std::string cases[] = {
         "0", "-0", "-0.0", "5", "-5", ".5", "-.5", "5.", "-5.", ".", "-.", "-", "", "--1", "+1", " 1", "1 ",
         "1.2.3", "..1", "1..", "12.5", "-1234.56789012345", "1234.56789012345", "0.123456789012345",
@@ -249,6 +250,7 @@ TEST(StrToFloatZ, TokensInTheirBufferReadAsTheirUnits) {
     };
     const std::string afters[] = {std::string(40, '7'), std::string(40, '.'), std::string(40, ' '),
                                   std::string(40, '\0'), "-" + std::string(39, '9')};
+    // clang-format on
     for (const std::string& text : cases)
         for (const std::string& after : afters) check(text, after);
 
@@ -259,7 +261,8 @@ TEST(StrToFloatZ, TokensInTheirBufferReadAsTheirUnits) {
         std::string text = rng() % 2 ? "-" : "";
         for (int k = 0; k < n; ++k) text += kAlphabet[rng() % (sizeof kAlphabet - 1)];
         std::string after;
-        for (int k = static_cast<int>(rng() % 40); k > 0; --k) after += kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        for (int k = static_cast<int>(rng() % 40); k > 0; --k)
+            after += kAlphabet[rng() % (sizeof kAlphabet - 1)];
         check(text, after);
     }
 }

@@ -291,6 +291,62 @@ double StrToFloatZ(std::string_view s) { return FloatOfText(s.data(), s.data() +
 
 namespace {
 
+// The digits of a plain decimal of len (1 to 16) characters at p, 32 bytes
+// readable from p on: m, the digits as a whole number (the point left out),
+// and frac, the digits after the point; false for any other text (a byte
+// that is no digit, more than one point, a point alone).
+#ifdef LN_SSE2
+// The value of the sixteen digit lanes of x (values 0 to 9, the first the
+// most significant): pairs, fours and eights of lanes summed by multiplication.
+inline std::uint64_t ValueOfSixteen(__m128i x) {
+    const __m128i pairs = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_and_si128(x, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)), _mm_srli_epi16(x, 8));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 * first + second
+    const __m128i eights =
+        _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi32(10000)), _mm_srli_epi64(fours, 32));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(eights, eights)));
+    return high * 100000000 + low;
+}
+// x moved up by `bytes` (0 to 16) lanes, zeros coming in below: two shifts
+// of the 64-bit halves and one across them; a count of 64 or more gives 0.
+inline __m128i MoveUp(__m128i x, int bytes) {
+    const int bits = 8 * bytes;
+    const __m128i across = _mm_slli_si128(x, 8);  // the low half in the high one
+    return _mm_or_si128(_mm_or_si128(_mm_sll_epi64(x, _mm_cvtsi32_si128(bits)),
+                                     _mm_srl_epi64(across, _mm_cvtsi32_si128(64 - bits))),
+                        _mm_sll_epi64(across, _mm_cvtsi32_si128(bits - 64)));
+}
+// The lanes of the last n (0 to 16) digits.
+struct LastLanes {
+    alignas(16) std::uint8_t mask[17][16];
+    constexpr LastLanes() : mask{} {
+        for (int n = 0; n <= 16; ++n)
+            for (int i = 16 - n; i < 16; ++i) mask[n][i] = 0xFF;
+    }
+};
+constexpr LastLanes kLastLanes{};
+
+inline bool PlainDigits(const char* p, std::size_t len, std::uint64_t& m, int& frac) {
+    const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(9)), _mm_setzero_si128());
+    const std::uint32_t bad =
+        ~static_cast<std::uint32_t>(_mm_movemask_epi8(digit)) & ((std::uint32_t{1} << len) - 1);
+    const auto point = static_cast<std::size_t>(std::countr_zero(bad | std::uint32_t{1} << len));
+    const bool hasPoint = point != len;
+    if (!(((bad & (bad - 1)) == 0) & ((point == len) | ((p[point] == '.') & (len > 1))))) return false;
+    frac = static_cast<int>(len - point) - hasPoint;
+    // The digits (the point and the bytes after the text zeroed) moved up to
+    // end in the last lane; those before the point one lane further, over
+    // the point's place (none without a point).
+    const __m128i all = MoveUp(_mm_and_si128(x, digit), static_cast<int>(16 - len));
+    const __m128i after =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kLastLanes.mask[hasPoint ? frac : 16]));
+    m = ValueOfSixteen(
+        _mm_or_si128(_mm_and_si128(after, all), _mm_slli_si128(_mm_andnot_si128(after, all), 1)));
+    return true;
+}
+#else
 // Bytes as the lanes of a 64-bit word, p[0] the lowest. The ASCII digits XOR
 // '0' are their values (no carry or borrow between lanes); every other byte
 // then is 10 or more.
@@ -340,59 +396,6 @@ constexpr std::uint64_t kWholePow10[] = {1ull,
                                          1000000000000000ull,
                                          10000000000000000ull};
 
-// The digits of a plain decimal of len (1 to 16) characters at p, 32 bytes
-// readable from p on: m, the digits as a whole number (the point left out),
-// and frac, the digits after the point; false for any other text (a byte
-// that is no digit, more than one point, a point alone).
-#ifdef LN_SSE2
-// The value of the sixteen digit lanes of x (values 0 to 9, the first the
-// most significant): pairs, fours and eights of lanes summed by multiplication.
-inline std::uint64_t ValueOfSixteen(__m128i x) {
-    const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(x, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)),
-                                        _mm_srli_epi16(x, 8));
-    const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // 100 * first + second
-    const __m128i eights = _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi32(10000)), _mm_srli_epi64(fours, 32));
-    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(eights, eights)));
-    return high * 100000000 + low;
-}
-// x moved up by `bytes` (0 to 16) lanes, zeros coming in below: two shifts
-// of the 64-bit halves and one across them; a count of 64 or more gives 0.
-inline __m128i MoveUp(__m128i x, int bytes) {
-    const int bits = 8 * bytes;
-    const __m128i across = _mm_slli_si128(x, 8);  // the low half in the high one
-    return _mm_or_si128(_mm_or_si128(_mm_sll_epi64(x, _mm_cvtsi32_si128(bits)),
-                                     _mm_srl_epi64(across, _mm_cvtsi32_si128(64 - bits))),
-                        _mm_sll_epi64(across, _mm_cvtsi32_si128(bits - 64)));
-}
-// The lanes of the last n (0 to 16) digits.
-struct LastLanes {
-    alignas(16) std::uint8_t mask[17][16];
-    constexpr LastLanes() : mask{} {
-        for (int n = 0; n <= 16; ++n)
-            for (int i = 16 - n; i < 16; ++i) mask[n][i] = 0xFF;
-    }
-};
-constexpr LastLanes kLastLanes{};
-
-inline bool PlainDigits(const char* p, std::size_t len, std::uint64_t& m, int& frac) {
-    const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-    const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(9)), _mm_setzero_si128());
-    const std::uint32_t bad =
-        ~static_cast<std::uint32_t>(_mm_movemask_epi8(digit)) & ((std::uint32_t{1} << len) - 1);
-    const auto point = static_cast<std::size_t>(std::countr_zero(bad | std::uint32_t{1} << len));
-    const bool hasPoint = point != len;
-    if (!(((bad & (bad - 1)) == 0) & ((point == len) | ((p[point] == '.') & (len > 1))))) return false;
-    frac = static_cast<int>(len - point) - hasPoint;
-    // The digits (the point and the bytes after the text zeroed) moved up to
-    // end in the last lane; those before the point one lane further, over
-    // the point's place (none without a point).
-    const __m128i all = MoveUp(_mm_and_si128(x, digit), static_cast<int>(16 - len));
-    const __m128i after = _mm_load_si128(reinterpret_cast<const __m128i*>(kLastLanes.mask[hasPoint ? frac : 16]));
-    m = ValueOfSixteen(_mm_or_si128(_mm_and_si128(after, all), _mm_slli_si128(_mm_andnot_si128(after, all), 1)));
-    return true;
-}
-#else
 inline bool PlainDigits(const char* p, std::size_t len, std::uint64_t& m, int& frac) {
     const std::uint64_t x0 = DigitLanes(p), x1 = DigitLanes(p + 8);
     // Bit i set when byte i of the text holds no digit (the lanes' top bits
@@ -407,7 +410,8 @@ inline bool PlainDigits(const char* p, std::size_t len, std::uint64_t& m, int& f
     const int whole = static_cast<int>(point);
     frac = static_cast<int>(len - point) - (point != len);
     // The whole part has eight digits at most but for rare numbers.
-    const std::uint64_t wholeValue = whole <= 8 ? ValueOfLanes(DigitLanes(p), whole) : ValueOfDigits(p, whole);
+    const std::uint64_t wholeValue =
+        whole <= 8 ? ValueOfLanes(DigitLanes(p), whole) : ValueOfDigits(p, whole);
     m = wholeValue * kWholePow10[frac] + ValueOfDigits(p + whole + 1, frac);
     return true;
 }
@@ -434,7 +438,8 @@ double StrToFloatZ(std::string_view s, const char* readable) {
         if (len != 0 && len <= 16 && readable - p >= 32 && PlainDigits(p, len, m, frac) &&
             m <= (std::uint64_t{1} << 53)) {
             const double v = static_cast<double>(m) / kPow10[frac];
-            return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | static_cast<std::uint64_t>(neg) << 63);
+            return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
+                                         static_cast<std::uint64_t>(neg) << 63);
         }
     }
     return StrToFloatZ(s);
