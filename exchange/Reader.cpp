@@ -69,10 +69,11 @@ struct TJGdataInternals::TempReader {
                 // The size changes only once the new buffer is there: a failed
                 // allocation leaves the old buffer and its size as they were.
                 const std::size_t cap = std::max(line.size(), kKeepChars / 4);
-                chars_ = std::make_unique<Ch[]>(cap);
+                chars_ = std::make_unique<Ch[]>(cap + kSlack);
                 cap_ = cap;
             }
             decoded_ = -1;
+            plain_ = false;
             if (text_.capacity() > kKeepChars && line.size() <= kKeepChars) {
                 text_ = {};
                 scratch_ = {};
@@ -165,6 +166,7 @@ struct TJGdataInternals::TempReader {
             start_[n] = static_cast<uint32_t>(o - base);
             for (int i = 0; i < n; ++i) end_[i] = start_[i + 1];
             base_ = base;
+            readable_ = base + cap_ + kSlack;
             return true;
         }
 
@@ -176,12 +178,15 @@ struct TJGdataInternals::TempReader {
         }
         double Num(int k) const {
             if (k == decoded_) return StrToFloatZ(std::u16string_view(text_));
-            return StrToFloatZ((*this)[k]);
+            if constexpr (sizeof(Ch) == 1) return StrToFloatZ((*this)[k], readable_);
+            else return StrToFloatZ((*this)[k]);
         }
         int32_t Int(int k) const {
             if (k == decoded_) return StrToIntZ(std::u16string_view(text_));
             return StrToIntZ((*this)[k]);
         }
+        // True when the line holds no '=' (nor quote): no token can hold "file=".
+        bool Plain() const { return plain_; }
         // Token k as text: set into `to`, or added at its end.
         void AssignText(int k, std::u16string& to) const {
             to.clear();
@@ -239,7 +244,9 @@ struct TJGdataInternals::TempReader {
             }
             n = runs;
             base_ = p;
+            readable_ = readable;
             decoded_ = -1;
+            plain_ = true;
             return true;
         }
 
@@ -277,12 +284,17 @@ struct TJGdataInternals::TempReader {
         }
 
         static constexpr std::size_t kKeepChars = 1 << 16;
+        // Characters past the buffer's capacity, so that a number near the
+        // end of the tokens may be read a word at a time (see Num).
+        static constexpr std::size_t kSlack = 32;
         std::unique_ptr<Ch[]> chars_;
         std::size_t cap_ = 0;
-        const Ch* base_ = nullptr;  // where the tokens stand: the buffer, or the line itself
+        const Ch* base_ = nullptr;      // where the tokens stand: the buffer, or the line itself
+        const Ch* readable_ = nullptr;  // where the bytes that may be read from base_ on end
         std::array<uint32_t, kMaxTokens + 1> start_{};
         std::array<uint32_t, kMaxTokens + 1> end_{};
         int decoded_ = -1;      // the token whose text is text_, if any (bytes only)
+        bool plain_ = false;    // split by SplitPlain
         std::u16string text_;   // its text
         std::u16string scratch_;
     };
@@ -342,9 +354,16 @@ struct TJGdataInternals::TempReader {
         if constexpr (sizeof(Ch) == 2) {
             return s.find(key);
         } else {
-            for (std::size_t i = 0; i + key.size() <= s.size(); ++i)
-                if (Same(s.substr(i, key.size()), key)) return i;
-            return std::string_view::npos;
+            // The key's bytes (ASCII), found by the library's search: a first
+            // token is looked through for "file=" on every line.
+            char bytes[8];
+            if (key.size() > sizeof bytes) {
+                for (std::size_t i = 0; i + key.size() <= s.size(); ++i)
+                    if (Same(s.substr(i, key.size()), key)) return i;
+                return std::string_view::npos;
+            }
+            for (std::size_t i = 0; i < key.size(); ++i) bytes[i] = static_cast<char>(key[i]);
+            return s.find(std::string_view(bytes, key.size()));
         }
     }
     // Corners that the reader merges when it stores a 3- or 4-corner solid.
@@ -849,7 +868,7 @@ void TJGdataInternals::TempReader::Apply(TJGdata& g, Tk& tk) {
     const auto t0 = tk[0];
     if (tk.n == 1 && t0.empty()) return;  // empty line, or separators only
 
-    if (Find(t0, u"file=") != std::u16string_view::npos) {
+    if (!tk.Plain() && Find(t0, u"file=") != std::u16string_view::npos) {
         FileName(g, tk);
         return;
     }

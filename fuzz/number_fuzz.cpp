@@ -15,6 +15,10 @@
 //        happens for |x| >= 1.797693134862315e308 (D = 1.79769313486232e308);
 //      - never 0: the smallest subnormal has a 15-digit text that reads back.
 //    A finite result must in turn give the same 15 digits D.
+// 3. The bytes before the first '|' as a token, the rest as the bytes after
+//    it in its buffer: StrToFloatZ of the token read with its buffer gives
+//    the value of the same bytes as UTF-16 units, bit for bit.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -97,11 +101,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// The input's bytes up to the first '|' as a token, the rest as the bytes
+// after it in its buffer: read with the buffer (as the reader does), the
+// token gives the value of its bytes as UTF-16 units, bit for bit.
+void CheckBytes(const uint8_t* data, std::size_t size) {
+    const std::string buffer(reinterpret_cast<const char*>(data), size);
+    const std::size_t bar = std::min(buffer.find('|'), size);
+    const std::string_view token(buffer.data(), bar);
+    std::u16string units;
+    for (const char c : token) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+    const double want = StrToFloatZ(units), got = StrToFloatZ(token, buffer.data() + size);
+    FUZZ_CHECK(std::memcmp(&want, &got, sizeof got) == 0);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::u16string s(size / 2, u'\0');
     for (std::size_t k = 0; k < s.size(); ++k)
         s[k] = static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8));
     CheckText(s);
+    CheckBytes(data, size);
 
     if (size >= 8) {
         double x;

@@ -221,6 +221,52 @@ TEST(StrToFloatZ, BytesReadAsTheirUnits) {
     }
 }
 
+// A token's bytes read together with the buffer that holds them (the
+// reader's way, which looks at up to 32 bytes from the token on) give the
+// value of the same text as UTF-16 units, bit for bit: texts of one to
+// seventeen characters after the sign, the point anywhere or twice, values
+// around 2^53, whatever bytes follow the text; and with no room after the
+// text at all.
+TEST(StrToFloatZ, TokensInTheirBufferReadAsTheirUnits) {
+    auto check = [](const std::string& text, const std::string& after) {
+        std::u16string units;
+        for (const char c : text) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+        const double want = StrToFloatZ(units);
+        const std::string buffer = text + after;
+        const std::string_view token(buffer.data(), text.size());
+        for (const char* readable : {buffer.data() + buffer.size(), buffer.data() + text.size()}) {
+            const double got = StrToFloatZ(token, readable);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text << " before " << after;
+        }
+    };
+    // clang-format off
+    const std::string cases[] = {
+        "0", "-0", "-0.0", "5", "-5", ".5", "-.5", "5.", "-5.", ".", "-.", "-", "", "--1", "+1", " 1", "1 ",
+        "1.2.3", "..1", "1..", "12.5", "-1234.56789012345", "1234.56789012345", "0.123456789012345",
+        "-0.123456789012345", "12345678.1234567", "1234567.12345678", "123456789012.345", "9999999999999999",
+        "999999999999999.9", "9.999999999999999", ".999999999999999", "9007199254740992", "9007199254740993",
+        "-9007199254740993", "900719925474099.3", "900719925474099.2", "90071992547409.93", "0000000000000001",
+        "0000000000000000.5", "1e3", "1E3", "1x", "x1", "1\x80", "12345678901234567", "1234567890123456.",
+    };
+    const std::string afters[] = {std::string(40, '7'), std::string(40, '.'), std::string(40, ' '),
+                                  std::string(40, '\0'), "-" + std::string(39, '9')};
+    // clang-format on
+    for (const std::string& text : cases)
+        for (const std::string& after : afters) check(text, after);
+
+    static constexpr char kAlphabet[] = "01234567890123456789..-";
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 200000; ++i) {
+        const int n = static_cast<int>(rng() % 19);
+        std::string text = rng() % 2 ? "-" : "";
+        for (int k = 0; k < n; ++k) text += kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        std::string after;
+        for (int k = static_cast<int>(rng() % 40); k > 0; --k)
+            after += kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        check(text, after);
+    }
+}
+
 TEST(StrToFloatZ, LongText) {
     // Longer than any number we write; still read exactly.
     VerifyFloat(u"0." + std::u16string(300, u'0') + u"1e300", 1e-1);

@@ -832,7 +832,9 @@ TEST(ReaderFile, BytesReadAsTheDecodedText) {
 
     // clang-format off
     const std::vector<std::string> records = {
-        "1 2 3 4", "-1234.56789012345 0.5 1e3 -7", "ci 10 20 5", "ci 1 2 3 0 90 1 0", "ch 1 2 1 0 \"note",
+        "1 2 3 4", "-1234.56789012345 0.5 1e3 -7", "9007199254740993 -0 .5 5.",
+        "-0.123456789012345 12345678.1234567 -9999999999999999 1.",
+        "ci 10 20 5", "ci 1 2 3 0 90 1 0", "ch 1 2 1 0 \"note",
         "cs 1 2 1 0 \"50", "pt 1 2", "pt 1 2 1 45 3", "sl 0 0 1 0 1 1 0 1", "sl 0 0 1 1 2 2", "sc 1 2 3 1 0 4 5 6",
         "so 1 2 3 1 0 4 5 6", "BL 1 2 part", "lc3", "lc10 255", "lt2", "lw5", "lg5 1", "ly3 2", "lgnname x",
         "lynwall outer", "cn3", "cn0 1 2 3 4", "cn$<font>", "cc4", "z1", "z5", "pn4", "pl", "#", "msg",

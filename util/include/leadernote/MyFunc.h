@@ -29,6 +29,10 @@ double StrToFloatZ(std::u16string_view s);
 /// StrToFloatZ() of text given as bytes, each byte one character (ASCII text read straight from
 /// a file's bytes; a byte from 0x80 up is no character of any number).
 double StrToFloatZ(std::string_view s);
+/// StrToFloatZ(s) of bytes that stand in a larger buffer whose bytes may be read up to
+/// `readable` (past the end of s: a token in its line or read block). The same value, bit for
+/// bit; quicker for the common plain decimal of at most 16 characters after its sign.
+double StrToFloatZ(std::string_view s, const char* readable);
 /// The whole text as one real, or nothing when it is not one: an optional "+" or "-", digits
 /// with an optional "." (at least one digit: "5", "2.5", ".5", "5."), and an optional exponent
 /// "E" or "e" with an optional sign and digits; "." is the decimal point whatever the user's
