@@ -3,7 +3,7 @@
 # (the fuzz targets are part of it), and the runtime options that make every
 # report fatal.
 SAN_BUILD=build-san
-SAN_JOBS=$(nproc)
+SAN_JOBS=${SAN_JOBS:-$(nproc)}
 
 # Configures the build directory (quick when it exists already).
 san_configure() {
