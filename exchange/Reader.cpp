@@ -207,15 +207,13 @@ struct TJGdataInternals::TempReader {
         // nearly the token limit, goes Split's way. `readable` is where the
         // bytes that may be read from the block on end (its end or later).
         template <typename Take>
-        void SplitLines(View block, bool utf8, const Ch* readable, Take&& take)
-            requires(sizeof(Ch) == 1)
-        {
+        void SplitLines(View block, bool utf8, const Ch* readable, Take&& take) requires(sizeof(Ch) == 1) {
             const Ch* const p = block.data();
             const std::size_t len = block.size();
-            std::size_t ls = 0;     // where the current line starts
-            int runs = 0;           // its tokens so far
-            bool inToken = false;   // the last byte of it looked at is no separator
-            bool general = false;   // it cannot be split plainly
+            std::size_t ls = 0;    // where the current line starts
+            int runs = 0;          // its tokens so far
+            bool inToken = false;  // the last byte of it looked at is no separator
+            bool general = false;  // it cannot be split plainly
             // The line [ls, at) is done: split and handed over.
             auto finish = [&](std::size_t at) {
                 const View line(p + ls, at - ls);
@@ -377,8 +375,8 @@ struct TJGdataInternals::TempReader {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
                 const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
                 const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tab);
-                const __m128i lineEnd =
-                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+                const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
                 const __m128i special = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
                     _mm_andnot_si128(_mm_or_si128(tab, lineEnd), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));

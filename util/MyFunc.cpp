@@ -442,8 +442,8 @@ double StrToFloatZ(std::string_view s, const char* readable) {
 #ifdef LN_SSE2
             // The sign set in the register that holds the quotient: moving it
             // out and back would wait for the division twice.
-            return _mm_cvtsd_f64(_mm_xor_pd(_mm_set_sd(v), _mm_castsi128_pd(_mm_cvtsi64_si128(
-                                                              static_cast<long long>(sign)))));
+            return _mm_cvtsd_f64(
+                _mm_xor_pd(_mm_set_sd(v), _mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(sign)))));
 #else
             return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | sign);
 #endif
