@@ -57,13 +57,10 @@ struct TJGdataInternals::TempReader {
         using View = std::basic_string_view<Ch>;
         int n = 0;  // token count; the last token may be empty
 
-        // False (for bytes only) when the line must take the UTF-16 way.
-        // `readable` (bytes only) is where the bytes that may be read from
-        // the line on end: the line, or the block that holds it.
-        bool Split(View line, bool utf8 = true, const Ch* readable = nullptr) {
-            if constexpr (sizeof(Ch) == 1) {
-                if (SplitPlain(line, readable ? readable : line.data() + line.size())) return true;
-            }
+        // Splits one line, copying its tokens into the buffer. False (for
+        // bytes only) when the line must take the UTF-16 way. The common
+        // lines of bytes are split by SplitLines without a copy.
+        bool Split(View line, bool utf8 = true) {
             // A huge line must not pin its buffer for the rest of the run.
             if (cap_ < line.size() || (cap_ > kKeepChars && line.size() <= kKeepChars)) {
                 // The size changes only once the new buffer is there: a failed
@@ -197,49 +194,159 @@ struct TJGdataInternals::TempReader {
             else AppendAscii(to, (*this)[k]);
         }
 
-    private:
-        // The common line of bytes: nothing but printable ASCII, spaces and
-        // tabs (no quote, '=' or control character), its tokens the runs
-        // between separators, taken where they stand in the line without a
-        // copy. The line is looked at 64 bytes at a time, as a mask of its
-        // separators, each token an edge of the mask. False, having set
-        // nothing, for any other line, and for one of nearly the token limit:
-        // Split's general way then takes it.
-        bool SplitPlain(View line, const Ch* readable) {
-            const std::size_t len = line.size();
-            if (len >= std::numeric_limits<uint32_t>::max()) return false;
-            const Ch* const p = line.data();
-            int runs = 0;
-            bool inToken = false;
-            uint64_t before = 0;  // the last byte looked at was no separator (bit 0)
-            for (std::size_t at = 0; at < len; at += 64) {
-                const std::size_t count = std::min<std::size_t>(64, len - at);
-                uint64_t sep = 0, bad = 0;
-                ClassifyBytes(p + at, count, readable - (p + at) >= 64, sep, bad);
-                const uint64_t valid = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-                if (bad & valid) return false;
-                const uint64_t word = ~sep & valid;  // bytes of tokens
-                // Where the state changes: a token starts, or one ends.
-                uint64_t edges = (word ^ ((word << 1) | before)) & valid;
-                before = word >> 63;
-                while (edges) {
-                    const auto pos = static_cast<uint32_t>(at + static_cast<std::size_t>(std::countr_zero(edges)));
-                    if (inToken) {
-                        end_[runs++] = pos;
-                        if (runs >= kMaxTokens - 1) return false;
-                    } else {
-                        start_[runs] = pos;
-                    }
-                    inToken = !inToken;
-                    edges &= edges - 1;
+        // The lines of a block of bytes (split at CR LF, lone LF and lone CR,
+        // a final line end adding no empty line, as ForEachLine hands them):
+        // take(line, split) gets each line in turn with its tokens set, or
+        // split false when the line must be decoded and split as UTF-16.
+        // The common line is nothing but printable ASCII, spaces and tabs
+        // (no quote, '=' or control character); its tokens are the runs
+        // between separators, taken where they stand in the block without a
+        // copy. The block is looked at 64 bytes at a time, as masks of its
+        // separators and line ends, each token an edge of the mask, each line
+        // end a bit of its own, in one pass. Any other line, and one of
+        // nearly the token limit, goes Split's way. `readable` is where the
+        // bytes that may be read from the block on end (its end or later).
+        template <typename Take>
+        void SplitLines(View block, bool utf8, const Ch* readable, Take&& take) requires(sizeof(Ch) == 1) {
+            const Ch* const p = block.data();
+            const std::size_t len = block.size();
+            std::size_t ls = 0;    // where the current line starts
+            int runs = 0;          // its tokens so far
+            bool inToken = false;  // the last byte of it looked at is no separator
+            bool general = false;  // it cannot be split plainly
+            // The line [ls, at) is done: split and handed over.
+            auto finish = [&](std::size_t at) {
+                const View line(p + ls, at - ls);
+                if (general || line.size() >= std::numeric_limits<uint32_t>::max()) {
+                    take(line, Split(line, utf8));
+                } else {
+                    EndPlain(runs, inToken, static_cast<uint32_t>(line.size()), line.data(), readable);
+                    take(line, true);
                 }
-                if (count < 64) before = 0;
+                runs = 0;
+                inToken = false;
+                general = false;
+            };
+            std::size_t at = 0;  // the piece looked at
+            while (at < len) {
+                const std::size_t count = std::min<std::size_t>(64, len - at);
+                uint64_t sep = 0, bad = 0, brk = 0;
+                ClassifyBytes(p + at, count, readable - (p + at) >= 64, sep, bad, brk);
+                const uint64_t valid = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+                // The bytes of this piece not yet looked at (a CR LF's LF may
+                // open it, having been taken with its CR).
+                uint64_t pending = valid & ~((uint64_t{1} << (ls - std::min(ls, at))) - 1);
+                std::size_t nextAt = at + count;
+                while (pending) {
+                    const uint64_t breaks = brk & pending;
+                    // The current line's bytes in this piece.
+                    const uint64_t seg = breaks ? ((breaks & (0 - breaks)) - 1) & pending : pending;
+                    const uint64_t stop = general ? 0 : bad & seg;
+                    if (!general) {
+                        // Its tokens up to the first byte that is not plain.
+                        const uint64_t scan = stop ? ((stop & (0 - stop)) - 1) & seg : seg;
+                        const uint64_t word = ~sep & scan;
+                        uint64_t edges = (word ^ ((word << 1) | uint64_t{inToken})) & scan;
+                        while (edges) {
+                            const auto pos = static_cast<uint32_t>(
+                                at + static_cast<std::size_t>(std::countr_zero(edges)) - ls);
+                            if (inToken) {
+                                end_[runs++] = pos;
+                                if (runs >= kMaxTokens - 1) {
+                                    general = true;
+                                    break;
+                                }
+                            } else {
+                                start_[runs] = pos;
+                            }
+                            inToken = !inToken;
+                            edges &= edges - 1;
+                        }
+                    }
+                    if (stop && !general) {
+                        const std::size_t q = at + static_cast<std::size_t>(std::countr_zero(stop));
+                        if (p[q] != '"' || inToken) {
+                            general = true;
+                        } else {
+                            // A quote that opens a token: the rest of the line
+                            // is one text, the last token.
+                            const Ch* const e = leadernote::platform::FindLineBreak(p + q + 1, p + len);
+                            const View line(p + ls, static_cast<std::size_t>(e - (p + ls)));
+                            const int split = EndText(runs, line, p + q + 1, utf8, readable);
+                            take(line, split < 0 ? Split(line, utf8) : split > 0);
+                            runs = 0;
+                            inToken = false;
+                            std::size_t next = static_cast<std::size_t>(e - p);
+                            if (next < len) ++next;
+                            if (next < len && *e == '\r' && p[next] == '\n') ++next;
+                            ls = nextAt = next;
+                            break;
+                        }
+                    }
+                    if (!breaks) break;  // the line goes on in the next piece
+                    const std::size_t brkAt = at + static_cast<std::size_t>(std::countr_zero(breaks));
+                    finish(brkAt);
+                    std::size_t next = brkAt + 1;
+                    if (p[brkAt] == '\r' && next < len && p[next] == '\n') ++next;
+                    ls = next;
+                    const std::size_t used = next - at;
+                    pending = used >= 64 ? 0 : valid & ~((uint64_t{1} << used) - 1);
+                }
+                at = nextAt;
             }
-            if (inToken) end_[runs++] = static_cast<uint32_t>(len);
+            if (ls < len) finish(len);
+        }
+
+    private:
+        // The tokens of a line that, after `runs` plain tokens and
+        // separators, opens a token with a quote at text[-1]: the rest of the
+        // line is that token's text, as Split makes it (see there). 1 when
+        // the tokens are set, 0 when the line must take the UTF-16 way, -1
+        // when it must be split by Split (a control character in the text).
+        int EndText(int runs, View line, const Ch* text, bool utf8, const Ch* readable) {
+            const Ch* const end = line.data() + line.size();
+            if (line.size() >= std::numeric_limits<uint32_t>::max()) return -1;
+            bool high = false, control = false;
+            for (const Ch* c = text; c != end; ++c) {
+                high |= static_cast<unsigned char>(*c) >= 0x80;
+                control |= static_cast<unsigned char>(*c) < 0x20;
+            }
+            const auto at = static_cast<uint32_t>(text - line.data());
+            start_[runs] = at;
+            end_[runs] = high ? at : static_cast<uint32_t>(line.size());
+            if (high) {
+                // Only a later token may hold decoded text (see Split).
+                if (runs == 0) return 0;
+                if (text_.capacity() > kKeepChars && line.size() <= kKeepChars) {
+                    text_ = {};
+                    scratch_ = {};
+                }
+                leadernote::platform::DecodeLines8(View(text, static_cast<std::size_t>(end - text)), utf8,
+                                                   scratch_);
+                text_.clear();
+                for (const char16_t u : scratch_)
+                    if (u >= 0x20) text_.push_back(u);
+                decoded_ = runs;
+            } else if (control) {
+                return -1;
+            } else {
+                decoded_ = -1;
+            }
+            n = runs + 1;
+            base_ = line.data();
+            readable_ = readable;
+            plain_ = false;
+            return 1;
+        }
+
+        // The end of a common line of len bytes at p, `runs` tokens ended
+        // before it, the last one still open when inToken.
+        void EndPlain(int runs, bool inToken, uint32_t len, const Ch* p, const Ch* readable) {
+            if (inToken) end_[runs++] = len;
             // A separator after the last token starts one more, empty token;
             // a line of separators only is one empty token.
             if (runs == 0 || !inToken) {
-                start_[runs] = end_[runs] = static_cast<uint32_t>(len);
+                start_[runs] = end_[runs] = len;
                 ++runs;
             }
             n = runs;
@@ -247,14 +354,15 @@ struct TJGdataInternals::TempReader {
             readable_ = readable;
             decoded_ = -1;
             plain_ = true;
-            return true;
         }
 
         // For `count` (at most 64) bytes at p: bit i of sep is set when byte
-        // i is a space or tab, of bad when it is a quote, '=', another
-        // control character or a byte from 0x80 up. With `room`, 64 bytes may
-        // be read at p (the bits past count then say nothing).
-        static void ClassifyBytes(const Ch* p, std::size_t count, bool room, uint64_t& sep, uint64_t& bad) {
+        // i is a space or tab, of brk when it is a CR or LF, of bad when it
+        // is a quote, '=', another control character or a byte from 0x80 up.
+        // With `room`, 64 bytes may be read at p (the bits past count then
+        // say nothing).
+        static void ClassifyBytes(const Ch* p, std::size_t count, bool room, uint64_t& sep, uint64_t& bad,
+                                  uint64_t& brk) {
 #ifdef LN_SSE2
             alignas(16) Ch local[64];
             const Ch* q = p;
@@ -267,17 +375,21 @@ struct TJGdataInternals::TempReader {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * i));
                 const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
                 const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tab);
+                const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
                 const __m128i special = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
-                    _mm_andnot_si128(tab, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+                    _mm_andnot_si128(_mm_or_si128(tab, lineEnd), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
                 sep |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space))) << (16 * i);
                 bad |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << (16 * i);
+                brk |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lineEnd))) << (16 * i);
             }
 #else
             (void)room;
             for (std::size_t i = 0; i < count; ++i) {
                 const auto c = static_cast<unsigned char>(p[i]);
                 if (c == ' ' || c == '\t') sep |= uint64_t{1} << i;
+                else if (c == '\r' || c == '\n') brk |= uint64_t{1} << i;
                 else if (c < 0x20 || c >= 0x80 || c == '"' || c == '=') bad |= uint64_t{1} << i;
             }
 #endif
@@ -294,7 +406,7 @@ struct TJGdataInternals::TempReader {
         std::array<uint32_t, kMaxTokens + 1> start_{};
         std::array<uint32_t, kMaxTokens + 1> end_{};
         int decoded_ = -1;      // the token whose text is text_, if any (bytes only)
-        bool plain_ = false;    // split by SplitPlain
+        bool plain_ = false;    // split by SplitLines without a copy
         std::u16string text_;   // its text
         std::u16string scratch_;
     };
@@ -314,7 +426,14 @@ struct TJGdataInternals::TempReader {
     template <typename Tk>
     static void Apply(TJGdata& g, Tk& tk);
     static void ParseLine(TJGdata& g, std::u16string_view line);
-    static void ParseLine(TJGdata& g, std::string_view line, bool utf8, const char* readable);
+    static void ParseDecoded(TJGdata& g, std::string_view line, bool utf8);
+    static void ParseLines(TJGdata& g, std::string_view lines, bool utf8, std::size_t before,
+                           std::size_t& done);
+    // One token buffer of bytes for all lines of the thread.
+    static Tokens<char>& ByteTokens() {
+        static thread_local Tokens<char> tokens;
+        return tokens;
+    }
 
     // ---- helpers ----
     template <typename Ch>
@@ -892,19 +1011,28 @@ void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::u16string_view lin
     Apply(g, tokens);
 }
 
-// A line of the file's bytes (UTF-8, else the ANSI code page): split and
-// applied as it stands where it can be, else decoded and parsed as text.
-void TJGdataInternals::TempReader::ParseLine(TJGdata& g, std::string_view line, bool utf8,
-                                             const char* readable) {
-    static thread_local Tokens<char> tokens;
-    if (tokens.Split(line, utf8, readable)) {
-        Apply(g, tokens);
-        return;
-    }
+// A line of bytes that must be split as UTF-16.
+void TJGdataInternals::TempReader::ParseDecoded(TJGdata& g, std::string_view line, bool utf8) {
     static thread_local std::u16string text;
     leadernote::platform::DecodeLines8(line, utf8, text);
     ParseLine(g, text);
     if (text.capacity() > (1u << 16)) std::u16string().swap(text);
+}
+
+// Every line of a block of the file's bytes (UTF-8, else the ANSI code page),
+// split and applied as it stands where it can be, else decoded and parsed as
+// text; `done`
+// gets, before each line is applied, the bytes before it (`before` and the
+// block's own).
+void TJGdataInternals::TempReader::ParseLines(TJGdata& g, std::string_view lines, bool utf8,
+                                              std::size_t before, std::size_t& done) {
+    Tokens<char>& tokens = ByteTokens();
+    const char* const first = lines.data();
+    tokens.SplitLines(lines, utf8, first + lines.size(), [&](std::string_view line, bool split) {
+        done = before + static_cast<std::size_t>(line.data() - first);
+        if (split) Apply(g, tokens);
+        else ParseDecoded(g, line, utf8);
+    });
 }
 
 void TJGdata::ParseTempLine(std::u16string_view line) {
@@ -935,12 +1063,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
             fn, enc,
             [this, &enc, &progress, &before](std::string_view lines) {
                 const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
-                const char* const first = lines.data();
-                const char* const readable = first + lines.size();
-                leadernote::platform::ForEachLine(lines, [&, this, utf8, readable](std::string_view line) {
-                    progress.done = before + static_cast<std::size_t>(line.data() - first);
-                    TJGdataInternals::TempReader::ParseLine(*this, line, utf8, readable);
-                });
+                TJGdataInternals::TempReader::ParseLines(*this, lines, utf8, before, progress.done);
                 before += lines.size();
             },
             [this](std::u16string_view piece) {

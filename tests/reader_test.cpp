@@ -840,6 +840,7 @@ TEST(ReaderFile, BytesReadAsTheDecodedText) {
         "lynwall outer", "cn3", "cn0 1 2 3 4", "cn$<font>", "cc4", "z1", "z5", "pn4", "pl", "#", "msg",
         "hp1 100 50", "hp2ln 3 4", "hhp3ln", "hk 0.5", "hzs 841 594", "hn 0 0 841 594", "bz", "file=C:\\d\\x.dat",
         "hcw 1 2 3 4 5 6 7 8 9 10", "hrgb 1 2 3 4 5 6 7 8", "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "", "  ", "\t",
+        "\"file=C:\\d\\y.dat", "ch 1 2 1 0 \"a\tb \"c=d", "BL 1 2 \"part",
     };
     const std::vector<std::string> inserts = {
         " ", "  ", "\t", "\"", "=", "\x01", "\x1F", "\x7F", "x", "0", ".", "-", "e",

@@ -438,8 +438,15 @@ double StrToFloatZ(std::string_view s, const char* readable) {
         if (len != 0 && len <= 16 && readable - p >= 32 && PlainDigits(p, len, m, frac) &&
             m <= (std::uint64_t{1} << 53)) {
             const double v = static_cast<double>(m) / kPow10[frac];
-            return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
-                                         static_cast<std::uint64_t>(neg) << 63);
+            const auto sign = static_cast<std::uint64_t>(neg) << 63;
+#ifdef LN_SSE2
+            // The sign set in the register that holds the quotient: moving it
+            // out and back would wait for the division twice.
+            return _mm_cvtsd_f64(
+                _mm_xor_pd(_mm_set_sd(v), _mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(sign)))));
+#else
+            return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | sign);
+#endif
         }
     }
     return StrToFloatZ(s);
