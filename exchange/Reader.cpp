@@ -26,6 +26,7 @@
 #include <leadernote/Platform.h>
 #include "ContextInternals.h"
 #include "EntityRules.h"
+#include "PlainDecimal.h"
 #include "PlatformInternal.h"
 #include "Store.h"
 
@@ -173,9 +174,12 @@ struct TJGdataInternals::TempReader {
             if (k < 0 || k >= n) return {};
             return {base_ + start_[k], end_[k] - start_[k]};
         }
-        double Num(int k) const {
+        // Inline in every handler, so that a line's numbers cost no call and
+        // their divisions overlap.
+        [[gnu::always_inline]] double Num(int k) const {
             if (k == decoded_) return StrToFloatZ(std::u16string_view(text_));
-            if constexpr (sizeof(Ch) == 1) return StrToFloatZ((*this)[k], readable_);
+            if constexpr (sizeof(Ch) == 1)
+                return leadernote::plain_decimal::FloatOfToken((*this)[k], readable_);
             else return StrToFloatZ((*this)[k]);
         }
         int32_t Int(int k) const {
