@@ -555,26 +555,48 @@ void Painter::Indicated(const IndicatedPoint& ip) {
 
 namespace {
 
-// The scene's layers, the host's part (those under the first answer) and
-// the part over it (the points before each answer, the answers and what
-// follows them, the points at the end where the last layer is no answer).
-void PaintLayers(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, bool host, bool over) {
-    canvas.Clip(&clip);
-    Painter painter(fit, clip, canvas);
-    if (over)
-        for (const Layer& l : sc.layers)
-            if (l.role == Role::Answer) painter.KeepOutOf(l);
+// The host's part, the layers under the first answer, from `progress` on,
+// until all is drawn or `enough`, asked after each primitive, says stop.
+void DrawHostPart(const Scene& sc, Painter& painter, HostProgress& progress,
+                  const std::function<bool()>& enough) {
+    for (; progress.layer < sc.layers.size() && sc.layers[progress.layer].role != Role::Answer;
+         ++progress.layer, progress.item = 0) {
+        const Layer& l = sc.layers[progress.layer];
+        while (progress.item < l.items.size()) {
+            painter.Draw(l.items[progress.item++], l.strokePx, true);
+            if (enough()) return;
+        }
+    }
+    progress.done = true;
+}
+
+// The part over the host's: the points before each answer, the answers and
+// what follows them, the points at the end where the last layer is no answer.
+void DrawOverHost(const Scene& sc, Painter& painter) {
+    for (const Layer& l : sc.layers)
+        if (l.role == Role::Answer) painter.KeepOutOf(l);
     const auto points = [&] {
         for (const IndicatedPoint& ip : sc.points) painter.Indicated(ip);
     };
-    bool answered = false;  // from the first answer on, the part over the host's
+    bool answered = false;
     for (const Layer& l : sc.layers) {
         answered = answered || l.role == Role::Answer;
-        if (!(answered ? over : host)) continue;
+        if (!answered) continue;
         if (l.role == Role::Answer) points();
-        for (const Primitive& p : l.items) painter.Draw(p, l.strokePx, !answered);
+        for (const Primitive& p : l.items) painter.Draw(p, l.strokePx, false);
     }
-    if (over && (sc.layers.empty() || sc.layers.back().role != Role::Answer)) points();
+    if (sc.layers.empty() || sc.layers.back().role != Role::Answer) points();
+}
+
+// The parts asked for, in one clip.
+void PaintLayers(const Scene& sc, const Fit& fit, const Box& clip, Canvas& canvas, bool host, bool over) {
+    canvas.Clip(&clip);
+    Painter painter(fit, clip, canvas);
+    if (host) {
+        HostProgress all;
+        DrawHostPart(sc, painter, all, [] { return false; });
+    }
+    if (over) DrawOverHost(sc, painter);
     canvas.Clip(nullptr);
 }
 
@@ -593,19 +615,7 @@ void PaintHostSlice(const Scene& sc, const Fit& fit, const Box& clip, Canvas& ca
     if (progress.done) return;
     canvas.Clip(&clip);
     Painter painter(fit, clip, canvas);
-    // The host's part ends at the first answer, as in PaintLayers.
-    for (; progress.layer < sc.layers.size() && sc.layers[progress.layer].role != Role::Answer;
-         ++progress.layer, progress.item = 0) {
-        const Layer& l = sc.layers[progress.layer];
-        while (progress.item < l.items.size()) {
-            painter.Draw(l.items[progress.item++], l.strokePx, true);
-            if (enough()) {
-                canvas.Clip(nullptr);
-                return;
-            }
-        }
-    }
-    progress.done = true;
+    DrawHostPart(sc, painter, progress, enough);
     canvas.Clip(nullptr);
 }
 
