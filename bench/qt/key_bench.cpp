@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -414,27 +415,19 @@ void BM_QtStartUp(benchmark::State& state) {
     for (auto _ : state) {
         watch->Reset();
         const Clock::time_point t0 = Clock::now();
-        if (host < 0) {
-            TBareDialog d;  // shown and processed until idle
-            const Clock::time_point idle = Clock::now();
-            const TEventWatch::Mark* shown = watch->First(TEventWatch::Kind::Exposed);
-            if (shown == nullptr) {
-                state.SkipWithError("the window was not exposed");
-                break;
-            }
-            state.SetIterationTime(std::chrono::duration<double>(shown->at - t0).count());
-            idleMs += Ms(idle - t0);
-        } else {
-            TLeaderDialog d(host);
-            const Clock::time_point idle = Clock::now();
-            const TEventWatch::Mark* shown = watch->First(TEventWatch::Kind::Exposed);
-            if (shown == nullptr) {
-                state.SkipWithError("the window was not exposed");
-                break;
-            }
-            state.SetIterationTime(std::chrono::duration<double>(shown->at - t0).count());
-            idleMs += Ms(idle - t0);
+        // The dialog shown and processed until idle; closed at the end of the iteration.
+        std::optional<TBareDialog> bare;
+        std::optional<TLeaderDialog> leader;
+        if (host < 0) bare.emplace();
+        else leader.emplace(host);
+        const Clock::time_point idle = Clock::now();
+        const TEventWatch::Mark* shown = watch->First(TEventWatch::Kind::Exposed);
+        if (shown == nullptr) {
+            state.SkipWithError("the window was not exposed");
+            break;
         }
+        state.SetIterationTime(std::chrono::duration<double>(shown->at - t0).count());
+        idleMs += Ms(idle - t0);
     }
     state.counters["idle_ms"] = Counter(idleMs, Counter::kAvgIterations);
 }
