@@ -1132,9 +1132,9 @@ private slots:
 
     // The pane keeps the host's part of its picture drawn while the framing
     // stays and draws it again when it changes: after each change, whether
-    // it kept the host's layer (a key in the text) or not (a scale that
-    // moves the box, a note of two lines), the picture is the one a pane
-    // draws whole, pixel for pixel.
+    // it kept the framing (a key in the text) or not (a scale that moves the
+    // box, a note of two lines), the picture is the one a pane draws whole,
+    // pixel for pixel.
     void previewKeepsHostPart() {
         QByteArray host = kBom + "hp1 100 50\r\nhp2 130 70\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n";
         for (int i = 0; i <= 12; ++i) {

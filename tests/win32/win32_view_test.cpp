@@ -230,14 +230,19 @@ protected:
         view_->PumpPending();
     }
 
-    // The preview of the values over a host file, as the dialog builds it.
-    TPreview PreviewOf(const std::string& hostBytes, const TLeaderValues& v) {
+    // A host file's bytes read into `host` as the dialog reads them.
+    void ReadHost(const std::string& hostBytes, TJGdata& host) {
         const std::wstring file = dir_ + L"style-host.txt";
         std::ofstream(std::filesystem::path(file), std::ios::binary) << hostBytes;
-        TJGdata host;
         host.OpenTempFile(std::u16string(file.begin(), file.end()));
         host.S_Init();
         DeleteFileW(file.c_str());
+    }
+
+    // The preview of the values over a host file, as the dialog builds it.
+    TPreview PreviewOf(const std::string& hostBytes, const TLeaderValues& v) {
+        TJGdata host;
+        ReadHost(hostBytes, host);
         return BuildPreview(host, v);
     }
     // The pane's pixels with the preview drawn.
@@ -999,7 +1004,7 @@ TEST_F(Win32ViewTest, PreviewFollowsChanges) {
 
 // The pane keeps the host's part of its picture drawn while the framing
 // stays and draws it again when it changes: a run of previews over one
-// host's side, some keeping its layer (a key in the text) and some not (a
+// host's side, some keeping the framing (a key in the text) and some not (a
 // scale that moves the box), each shows the pixels of the same preview
 // drawn whole.
 TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
@@ -1009,12 +1014,8 @@ TEST_F(Win32ViewTest, PreviewKeepsHostPart) {
         bytes += a + " 40 " + a + " 80\r\n90 " + b + " 150 " + b + "\r\n";
     }
     bytes += "ci 115 60 7\r\ncn3\r\nch 95 75 1 0 \"grey\"\r\n";
-    const std::wstring file = dir_ + L"grey-host.txt";
-    std::ofstream(std::filesystem::path(file), std::ios::binary) << bytes;
     TJGdata host;
-    host.OpenTempFile(std::u16string(file.begin(), file.end()));
-    host.S_Init();
-    DeleteFileW(file.c_str());
+    ReadHost(bytes, host);
     const TPreviewHost side(host);
     const TLeaderValues values[] = {
         {1, 1.0, 0, 0, 0.5, u"R5"}, {1, 1.0, 0, 0, 0.5, u"R6"}, {1, 8.0, 0, 0, 0.5, u"R6"},
