@@ -314,17 +314,20 @@ sc::Box FramedBox(const sc::Box& focus) {
 
 double LargerSide(const sc::Box& b) { return std::max(b.x2 - b.x1, b.y2 - b.y1); }
 
-// The box widened by `share` of its larger side on every side. The host's
-// entities that meet the box widened by its larger side are drawn: those seen
-// beside the box, where the pane is wider or taller than it, with them.
+// The box widened by `share` of its larger side on every side.
 sc::Box Around(const sc::Box& b, double share) {
     const double d = share * LargerSide(b);
     return sc::Box{b.x1 - d, b.y1 - d, b.x2 + d, b.y2 + d};
 }
 
-// The preview over host, its host layer found through the index if there is one.
-std::atomic<uint64_t> builds{0};
+// Where the host's entities drawn around a box may lie: the box widened by
+// its larger side, so that those seen beside the box, where the pane is wider
+// or taller than it, are drawn too.
+sc::Box HostReach(const sc::Box& box) { return Around(box, 1.0); }
 
+std::atomic<uint64_t> builds{0};  // PreviewBuildCount()
+
+// The preview over host, its host layer found through the index if there is one.
 TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValues& v, bool exchangeFile) {
     builds.fetch_add(1, std::memory_order_relaxed);
     TPreview p;
@@ -353,7 +356,7 @@ TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValue
     for (const sc::IndicatedPoint& ip : sc::LeaderPoints(host)) focus.Add(ip.at);
     p.box = FramedBox(sc::Widened(focus));
     if (!side) {
-        const sc::Box reach = Around(p.box, 1.0);
+        const sc::Box reach = HostReach(p.box);
         p.scene = sc::OverlayScene(host, std::move(answerLayer), &reach);
         return p;
     }
@@ -365,7 +368,7 @@ TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValue
     const bool holds = side->lastStamp != 0 && kept.x1 <= need.x1 && kept.y1 <= need.y1 && kept.x2 >= need.x2 &&
         kept.y2 >= need.y2 && 4 * LargerSide(p.box) >= LargerSide(kept);
     if (!holds) {
-        side->lastBox = Around(p.box, 1.0);
+        side->lastBox = HostReach(p.box);
         side->lastLayer = sc::DrawLayer(host, side->index, side->lastBox);
         static std::atomic<uint64_t> stamps{0};
         side->lastStamp = ++stamps;
