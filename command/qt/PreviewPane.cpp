@@ -33,7 +33,9 @@ constexpr long kHostSliceCost = 30000;
 // alone and among others alike; wider ones are drawn one by one as before.)
 class TQtCanvas final : public leadernote::scene::Canvas {
 public:
+    // Antialiased, lines and texts alike.
     explicit TQtCanvas(QPainter& p) : p_(p) {
+        p_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         // The drawing's texts in a gothic face with the Japanese characters.
         font_.setFamilies(
             {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
@@ -62,10 +64,7 @@ public:
         }
         DrawGathered();
         UsePen(rgb, width);
-        poly_.clear();
-        poly_.reserve(static_cast<qsizetype>(pts.size()));
-        for (const leadernote::scene::Pt& q : pts) poly_ << QPointF(q.x, q.y);
-        p_.drawPolyline(poly_);
+        p_.drawPolyline(Polygon(pts));
     }
 
     void Fill(std::span<const std::vector<leadernote::scene::Pt>> contours, int32_t rgb) override {
@@ -74,10 +73,7 @@ public:
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         for (const std::vector<leadernote::scene::Pt>& c : contours) {
-            poly_.clear();
-            poly_.reserve(static_cast<qsizetype>(c.size()));
-            for (const leadernote::scene::Pt& q : c) poly_ << QPointF(q.x, q.y);
-            path.addPolygon(poly_);
+            path.addPolygon(Polygon(c));
             path.closeSubpath();
         }
         p_.fillPath(path, QtColour(rgb));
@@ -130,6 +126,13 @@ private:
         penRgb_ = rgb;
         penWidth_ = width;
     }
+    // The points as a polygon, in the one buffer reused.
+    const QPolygonF& Polygon(std::span<const leadernote::scene::Pt> pts) {
+        poly_.clear();
+        poly_.reserve(static_cast<qsizetype>(pts.size()));
+        for (const leadernote::scene::Pt& q : pts) poly_ << QPointF(q.x, q.y);
+        return poly_;
+    }
     void DrawGathered() {
         if (lines_.empty()) return;
         p_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
@@ -163,7 +166,6 @@ void TQtPreviewPane::SetPreview(TPreview preview) {
 void TQtPreviewPane::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto paint = [&](QPainter& painter, auto... part) {
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         TQtCanvas canvas(painter);
         PaintPreview(preview_, width(), height(), canvas, part...);
     };
@@ -185,7 +187,6 @@ void TQtPreviewPane::paintEvent(QPaintEvent*) {
     }
     if (!hostProgress_.done) {
         QPainter host(&hostImage_);
-        host.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         TQtCanvas canvas(host);
         PaintPreviewHostSlice(preview_, width(), height(), canvas, hostProgress_,
                               [&] { return canvas.cost >= kHostSliceCost; });
