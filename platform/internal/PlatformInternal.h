@@ -22,24 +22,16 @@ const char* FindLineBreak(const char* p, const char* end);
 
 // Hands each line of `text` to `take`, split at CR LF, lone LF and lone CR.
 // A final line end adds no empty line (the rule of SplitLines).
-template <typename Ch, typename Take>
-void ForEachLineOf(std::basic_string_view<Ch> text, Take&& take) {
-    const Ch* p = text.data();
-    const Ch* const end = p + text.size();
-    while (p != end) {
-        const Ch* q = FindLineBreak(p, end);
-        take(std::basic_string_view<Ch>(p, static_cast<std::size_t>(q - p)));
-        if (q != end && *q == Ch('\r') && q + 1 != end && q[1] == Ch('\n')) ++q;
-        p = q == end ? q : q + 1;
-    }
-}
 template <typename Take>
 void ForEachLine(std::u16string_view text, Take&& take) {
-    ForEachLineOf<char16_t>(text, std::forward<Take>(take));
-}
-template <typename Take>
-void ForEachLine(std::string_view bytes, Take&& take) {
-    ForEachLineOf<char>(bytes, std::forward<Take>(take));
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t* q = FindLineBreak(p, end);
+        take(std::u16string_view(p, static_cast<std::size_t>(q - p)));
+        if (q != end && *q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
+        p = q == end ? q : q + 1;
+    }
 }
 
 // Reads a text file as ReadTextPieces() does, but hands text in UTF-8 or the
