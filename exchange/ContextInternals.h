@@ -59,6 +59,17 @@ struct TJGdataInternals {
 
     // ---- reading (Reader.cpp) ----
     struct TempReader;  ///< the tokens of a line and the record handlers
+    /// How OpenTempFile shares the reading of a file of `fromBytes` or more
+    /// with worker threads, which split its blocks and read their numbers
+    /// ahead: `workers` of them (-1: by the machine's processors, 0: none),
+    /// the file read `blockBytes` at a time (0: the platform's block). The
+    /// tests change it; the context ends the same whichever way it is read.
+    struct ReadSharing {
+        int workers = -1;
+        std::size_t fromBytes = std::size_t{4} << 20;
+        std::size_t blockBytes = 0;
+    };
+    static ReadSharing& Sharing();
 
     // ---- the attribute-stream state, for the tests ----
 #define LN_STREAM_FIELD(type, name) \

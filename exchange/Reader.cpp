@@ -7,12 +7,16 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 // The SSE2 fast paths (every x86-64); a build with LEADERNOTE_SCALAR_ONLY
 // compiles the scalar ones in their place, so that the tests can run them.
@@ -36,6 +40,41 @@ using cadgaibu::kTextKeys;
 struct TJGdataInternals::TempReader {
     // The token list holds 400 tokens; further tokens of a line are dropped.
     static constexpr int kMaxTokens = 400;
+
+    // A block of the file's bytes, its lines split and their numbers read
+    // ahead of applying them (on another thread, see ReadAhead): for each
+    // line where it stands and how it is to be applied, and for a kept line
+    // its tokens, their numbers and any decoded text. The vectors are reused
+    // from block to block.
+    struct Prepared {
+        enum class How : uint8_t {
+            Kept,        // the tokens below
+            SplitAgain,  // split with a copy (Tokens::Split) once more when applied
+            Decode,      // decoded and split as UTF-16 when applied
+        };
+        struct Line {
+            std::size_t at = 0;  // in the block
+            std::size_t len = 0;
+            std::size_t token = 0;  // its first token in starts, ends and values
+            std::size_t text = 0;   // its decoded text in texts
+            std::size_t textLen = 0;
+            int n = 0;
+            int decoded = -1;
+            bool plain = false;
+            How how = How::Kept;
+        };
+        std::vector<Line> lines;
+        std::vector<uint32_t> starts, ends;
+        std::vector<double> values;  // NaN where a token was not read as a number
+        std::u16string texts;
+        void Clear() {
+            lines.clear();
+            starts.clear();
+            ends.clear();
+            values.clear();
+            texts.clear();
+        }
+    };
 
     // One character of a token as a UTF-16 unit (a token of bytes holds ASCII).
     template <typename Ch>
@@ -72,6 +111,8 @@ struct TJGdataInternals::TempReader {
             }
             decoded_ = -1;
             plain_ = false;
+            inPlace_ = false;
+            values_ = nullptr;
             if (text_.capacity() > kKeepChars && line.size() <= kKeepChars) {
                 text_ = {};
                 scratch_ = {};
@@ -155,6 +196,7 @@ struct TJGdataInternals::TempReader {
                     for (const char16_t u : scratch_)
                         if (u >= 0x20) text_.push_back(u);
                     decoded_ = k;
+                    decodedText_ = text_;
                     p = end;
                 }
             }
@@ -177,13 +219,18 @@ struct TJGdataInternals::TempReader {
         // Inline in every handler, so that a line's numbers cost no call and
         // their divisions overlap.
         [[gnu::always_inline]] double Num(int k) const {
-            if (k == decoded_) return StrToFloatZ(std::u16string_view(text_));
+            if constexpr (sizeof(Ch) == 1) {
+                // A prepared line's numbers were read beforehand (NaN: not
+                // read, which no reading of a number gives).
+                if (values_ && k >= 0 && k < n && !std::isnan(values_[k])) return values_[k];
+            }
+            if (k == decoded_) return StrToFloatZ(decodedText_);
             if constexpr (sizeof(Ch) == 1)
                 return leadernote::plain_decimal::FloatOfToken((*this)[k], readable_);
             else return StrToFloatZ((*this)[k]);
         }
         int32_t Int(int k) const {
-            if (k == decoded_) return StrToIntZ(std::u16string_view(text_));
+            if (k == decoded_) return StrToIntZ(decodedText_);
             return StrToIntZ((*this)[k]);
         }
         // True when the line holds no '=' (nor quote): no token can hold "file=".
@@ -194,8 +241,57 @@ struct TJGdataInternals::TempReader {
             AppendText(k, to);
         }
         void AppendText(int k, std::u16string& to) const {
-            if (k == decoded_) to.append(text_);
+            if (k == decoded_) to.append(decodedText_);
             else AppendAscii(to, (*this)[k]);
+        }
+
+        // The tokens as a line's splitting left them, kept into `out` for the
+        // line at `line` of a block that starts at `first` (see Prepared);
+        // `split` as SplitLines hands it. The numbers among the tokens are
+        // read now.
+        void Keep(Prepared& out, View line, bool split, const Ch* first) const requires(sizeof(Ch) == 1) {
+            Prepared::Line l;
+            l.at = static_cast<std::size_t>(line.data() - first);
+            l.len = line.size();
+            l.how = !split ? Prepared::How::Decode
+                : inPlace_ ? Prepared::How::Kept
+                           : Prepared::How::SplitAgain;
+            if (l.how == Prepared::How::Kept) {
+                l.n = n;
+                l.token = out.starts.size();
+                l.decoded = decoded_;
+                l.plain = plain_;
+                for (int k = 0; k < n; ++k) {
+                    out.starts.push_back(start_[k]);
+                    out.ends.push_back(end_[k]);
+                    const View t = (*this)[k];
+                    const bool number = k != decoded_ && !t.empty() &&
+                        ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '.');
+                    out.values.push_back(number ? Num(k) : std::numeric_limits<double>::quiet_NaN());
+                }
+                if (decoded_ >= 0) {
+                    l.text = out.texts.size();
+                    l.textLen = decodedText_.size();
+                    out.texts.append(decodedText_);
+                }
+            }
+            out.lines.push_back(l);
+        }
+        // Sets the tokens of line l of a prepared block that starts at
+        // `first`, as Keep found them, its numbers already read.
+        void Load(const Prepared& p, const Prepared::Line& l, const Ch* first,
+                  const Ch* readable) requires(sizeof(Ch) == 1) {
+            n = l.n;
+            std::copy_n(p.starts.data() + l.token, n, start_.data());
+            std::copy_n(p.ends.data() + l.token, n, end_.data());
+            base_ = first + l.at;
+            readable_ = readable;
+            decoded_ = l.decoded;
+            decodedText_ = l.decoded >= 0 ? std::u16string_view(p.texts).substr(l.text, l.textLen)
+                                          : std::u16string_view();
+            plain_ = l.plain;
+            inPlace_ = true;
+            values_ = p.values.data() + l.token;
         }
 
         // The lines of a block of bytes (split at CR LF, lone LF and lone CR,
@@ -331,6 +427,7 @@ struct TJGdataInternals::TempReader {
                 for (const char16_t u : scratch_)
                     if (u >= 0x20) text_.push_back(u);
                 decoded_ = runs;
+                decodedText_ = text_;
             } else if (control) {
                 return -1;
             } else {
@@ -340,6 +437,8 @@ struct TJGdataInternals::TempReader {
             base_ = line.data();
             readable_ = readable;
             plain_ = false;
+            inPlace_ = true;
+            values_ = nullptr;
             return 1;
         }
 
@@ -358,6 +457,8 @@ struct TJGdataInternals::TempReader {
             readable_ = readable;
             decoded_ = -1;
             plain_ = true;
+            inPlace_ = true;
+            values_ = nullptr;
         }
 
         // For `count` (at most 64) bytes at p: bit i of sep is set when byte
@@ -382,7 +483,8 @@ struct TJGdataInternals::TempReader {
                 const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
                 const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
+                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
                     _mm_andnot_si128(_mm_or_si128(tab, lineEnd), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
                 sep |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space))) << (16 * i);
                 bad |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << (16 * i);
@@ -409,9 +511,12 @@ struct TJGdataInternals::TempReader {
         const Ch* readable_ = nullptr;  // where the bytes that may be read from base_ on end
         std::array<uint32_t, kMaxTokens + 1> start_{};
         std::array<uint32_t, kMaxTokens + 1> end_{};
-        int decoded_ = -1;      // the token whose text is text_, if any (bytes only)
-        bool plain_ = false;    // split by SplitLines without a copy
-        std::u16string text_;   // its text
+        int decoded_ = -1;                 // the token whose text is decodedText_, if any (bytes only)
+        bool plain_ = false;               // split by SplitLines without a copy
+        bool inPlace_ = false;             // the tokens stand in the line itself, not in the buffer
+        const double* values_ = nullptr;   // a prepared line's numbers (Load), else none
+        std::u16string_view decodedText_;  // that token's text: text_, or a prepared block's
+        std::u16string text_;              // the text decoded here
         std::u16string scratch_;
     };
 
@@ -433,6 +538,9 @@ struct TJGdataInternals::TempReader {
     static void ParseDecoded(TJGdata& g, std::string_view line, bool utf8);
     static void ParseLines(TJGdata& g, std::string_view lines, bool utf8, std::size_t before,
                            std::size_t& done);
+    static void Prepare(Prepared& out, std::string_view lines, bool utf8);
+    static void ApplyPrepared(TJGdata& g, const Prepared& p, std::string_view lines, bool utf8,
+                              std::size_t before, std::size_t& done);
     // One token buffer of bytes for all lines of the thread.
     static Tokens<char>& ByteTokens() {
         static thread_local Tokens<char> tokens;
@@ -445,7 +553,8 @@ struct TJGdataInternals::TempReader {
         return i < s.size() ? s.substr(i) : std::basic_string_view<Ch>();
     }
     template <typename Ch>
-    static std::basic_string_view<Ch> Between(std::basic_string_view<Ch> s, std::size_t from, std::size_t to) {
+    static std::basic_string_view<Ch> Between(std::basic_string_view<Ch> s, std::size_t from,
+                                              std::size_t to) {
         if (to == std::basic_string_view<Ch>::npos) return From(s, from);
         return to > from ? s.substr(from, to - from) : std::basic_string_view<Ch>();
     }
@@ -464,9 +573,9 @@ struct TJGdataInternals::TempReader {
     template <typename Ch>
     static bool Same(std::basic_string_view<Ch> s, std::u16string_view key) {
         if constexpr (sizeof(Ch) == 2) return s == key;
-        else return s.size() == key.size() && std::equal(s.begin(), s.end(), key.begin(), [](Ch a, char16_t b) {
-                        return Unit(a) == b;
-                    });
+        else
+            return s.size() == key.size() &&
+                std::equal(s.begin(), s.end(), key.begin(), [](Ch a, char16_t b) { return Unit(a) == b; });
     }
     template <typename Ch>
     static bool StartsWith(std::basic_string_view<Ch> s, std::u16string_view key) {
@@ -550,7 +659,9 @@ struct TJGdataInternals::TempReader {
         AssignAscii(g.ZumenFile, From(tk[0], 5));
     }
     template <typename Tk>
-    static void Jikukaku(TJGdata& g, Tk& tk, int32_t) { g.Jikukaku = tk.Num(1); }
+    static void Jikukaku(TJGdata& g, Tk& tk, int32_t) {
+        g.Jikukaku = tk.Num(1);
+    }
     template <typename Tk>
     static void Scales(TJGdata& g, Tk& tk, int32_t) {
         for (int i = 0; i < 16; ++i) g.LGrpScale[i] = tk.Num(i + 1);
@@ -574,7 +685,9 @@ struct TJGdataInternals::TempReader {
         }
     }
     template <typename Tk>
-    static void Zusun(TJGdata& g, Tk&, int32_t) { g.Zusun = true; }
+    static void Zusun(TJGdata& g, Tk&, int32_t) {
+        g.Zusun = true;
+    }
     template <typename Tk>
     static void Area(TJGdata& g, Tk& tk, int32_t) {
         g.AreaX1 = tk.Num(1);
@@ -682,7 +795,9 @@ struct TJGdataInternals::TempReader {
         g.w_CrvFl = false;
     }
     template <typename Tk>
-    static void AttrBit(TJGdata& g, Tk&, int32_t bit) { g.w_Attr |= bit; }
+    static void AttrBit(TJGdata& g, Tk&, int32_t bit) {
+        g.w_Attr |= bit;
+    }
     template <typename Tk>
     static void PtCol(TJGdata& g, Tk& tk, int32_t) {
         g.w_PtCol = StrToIntZ(From(tk[0], 2));
@@ -1039,6 +1154,169 @@ void TJGdataInternals::TempReader::ParseLines(TJGdata& g, std::string_view lines
     });
 }
 
+// The lines of a block split and their numbers read, into `out`; nothing of
+// a context is touched, so that another thread may do it.
+void TJGdataInternals::TempReader::Prepare(Prepared& out, std::string_view lines, bool utf8) {
+    out.Clear();
+    Tokens<char>& tokens = ByteTokens();
+    const char* const first = lines.data();
+    tokens.SplitLines(lines, utf8, first + lines.size(),
+                      [&](std::string_view line, bool split) { tokens.Keep(out, line, split, first); });
+}
+
+// A prepared block applied line by line, as ParseLines applies the block.
+void TJGdataInternals::TempReader::ApplyPrepared(TJGdata& g, const Prepared& p, std::string_view lines,
+                                                 bool utf8, std::size_t before, std::size_t& done) {
+    Tokens<char>& tokens = ByteTokens();
+    const char* const first = lines.data();
+    const char* const readable = first + lines.size();
+    for (const Prepared::Line& l : p.lines) {
+        done = before + l.at;
+        const std::string_view line(first + l.at, l.len);
+        switch (l.how) {
+        case Prepared::How::Kept:
+            tokens.Load(p, l, first, readable);
+            Apply(g, tokens);
+            break;
+        case Prepared::How::SplitAgain:
+            if (tokens.Split(line, utf8)) Apply(g, tokens);
+            else ParseDecoded(g, line, utf8);
+            break;
+        case Prepared::How::Decode: ParseDecoded(g, line, utf8); break;
+        }
+    }
+}
+
+namespace {
+
+// A large file's blocks are split and their numbers read by worker threads, a
+// few blocks ahead, while the reading thread applies the prepared blocks in
+// file order: the records' rules and the store stay on that one thread, so
+// the context ends exactly as when each block is parsed in turn. The reading
+// thread prepares a block itself when no worker has begun it (with no worker
+// at all, every block). A block whose preparing fails (out of memory) is
+// parsed as it stands when its turn comes.
+class ReadAhead {
+public:
+    using Reader = TJGdataInternals::TempReader;
+    struct Job {
+        std::string bytes;
+        bool utf8 = true;
+        std::size_t before = 0;  // the file's bytes before the block
+        Reader::Prepared out;
+        bool prepared = false;
+        bool ready = false;  // prepared by a worker (guarded by the mutex)
+    };
+
+    // Up to `workers` threads; fewer (or none) when the system refuses more.
+    explicit ReadAhead(int workers) : jobs_(static_cast<std::size_t>(workers) + 3) {
+        for (auto& j : jobs_) j = std::make_unique<Job>();
+        try {
+            for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        } catch (...) {}
+    }
+    ~ReadAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Takes the block in `bytes` (leaving a used buffer there), once the
+    // oldest block is applied if every slot is taken.
+    template <typename ApplyJob>
+    void Submit(std::string& bytes, bool utf8, std::size_t before, ApplyJob& apply) {
+        if (submitted_ - applied_ == jobs_.size()) ApplyOldest(apply);
+        Job& j = *jobs_[submitted_ % jobs_.size()];
+        j.bytes.swap(bytes);
+        bytes.clear();
+        j.utf8 = utf8;
+        j.before = before;
+        {
+            const std::lock_guard lock(mutex_);
+            ++submitted_;
+        }
+        work_.notify_one();
+    }
+    // Applies every block handed over and not yet applied.
+    template <typename ApplyJob>
+    void Finish(ApplyJob& apply) {
+        while (applied_ < submitted_) ApplyOldest(apply);
+    }
+
+private:
+    template <typename ApplyJob>
+    void ApplyOldest(ApplyJob& apply) {
+        Job& j = *jobs_[applied_ % jobs_.size()];
+        bool mine = false;
+        {
+            std::unique_lock lock(mutex_);
+            if (claimed_ == applied_) {
+                ++claimed_;
+                mine = true;
+            } else {
+                ready_.wait(lock, [&j] { return j.ready; });
+                j.ready = false;
+            }
+        }
+        if (mine) Prepare(j);
+        apply(j);
+        ++applied_;
+    }
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stop_ || claimed_ < submitted_; });
+            if (stop_) return;
+            Job& j = *jobs_[claimed_++ % jobs_.size()];
+            lock.unlock();
+            Prepare(j);
+            lock.lock();
+            j.ready = true;
+            ready_.notify_all();
+        }
+    }
+    static void Prepare(Job& j) noexcept {
+        try {
+            Reader::Prepare(j.out, j.bytes, j.utf8);
+            j.prepared = true;
+        } catch (...) { j.prepared = false; }
+    }
+
+    std::vector<std::unique_ptr<Job>> jobs_;  // a ring: block k in jobs_[k % size]
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_;   // a block to prepare, or stop
+    std::condition_variable ready_;  // a block prepared
+    bool stop_ = false;
+    // Blocks handed over, begun (by a worker or the reading thread) and
+    // applied; applied_ <= claimed_ <= submitted_. The first two are guarded
+    // by the mutex, applied_ belongs to the reading thread.
+    std::size_t submitted_ = 0;
+    std::size_t claimed_ = 0;
+    std::size_t applied_ = 0;
+};
+
+// The worker threads for a file of `size` bytes (see ReadSharing).
+int WorkersFor(std::size_t size) {
+    const TJGdataInternals::ReadSharing& r = TJGdataInternals::Sharing();
+    if (size < r.fromBytes) return 0;
+    if (r.workers >= 0) return r.workers;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores >= 2 ? static_cast<int>(std::min(2u, cores - 1)) : 0;
+}
+
+}  // namespace
+
+TJGdataInternals::ReadSharing& TJGdataInternals::Sharing() {
+    static ReadSharing sharing;
+    return sharing;
+}
+
 void TJGdata::ParseTempLine(std::u16string_view line) {
     TJGdataInternals::TempReader::ParseLine(*this, line);
 }
@@ -1061,21 +1339,54 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         ReadProgress& p;
         ~EndOfRead() { p = ReadProgress{}; }
     } endOfRead{progress};
+    // A large file's blocks are prepared ahead by worker threads (ReadAhead).
     std::size_t before = 0;  // bytes handed over before the current piece
     try {
-        leadernote::platform::ReadTextBytes(
-            fn, enc,
-            [this, &enc, &progress, &before](std::string_view lines) {
-                const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
-                TJGdataInternals::TempReader::ParseLines(*this, lines, utf8, before, progress.done);
-                before += lines.size();
-            },
-            [this](std::u16string_view piece) {
-                leadernote::platform::ForEachLine(piece, [this](std::u16string_view line) {
-                    TJGdataInternals::TempReader::ParseLine(*this, line);
-                });
-            },
-            &progress.total);
+        std::optional<ReadAhead> ahead;
+        bool applyFailed = false;
+        auto apply = [this, &progress, &applyFailed](ReadAhead::Job& j) {
+            try {
+                if (j.prepared)
+                    TJGdataInternals::TempReader::ApplyPrepared(*this, j.out, j.bytes, j.utf8, j.before,
+                                                                progress.done);
+                else
+                    TJGdataInternals::TempReader::ParseLines(*this, j.bytes, j.utf8, j.before, progress.done);
+            } catch (...) {
+                applyFailed = true;
+                throw;
+            }
+        };
+        bool first = true;
+        try {
+            leadernote::platform::ReadTextBytes(
+                fn, enc,
+                [&](std::string& lines) {
+                    const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
+                    if (first) {
+                        first = false;
+                        if (const int workers = WorkersFor(progress.total); workers > 0) {
+                            try {
+                                ahead.emplace(workers);
+                            } catch (...) {}  // then read as a small file is
+                        }
+                    }
+                    const std::size_t size = lines.size();
+                    if (ahead) ahead->Submit(lines, utf8, before, apply);
+                    else TJGdataInternals::TempReader::ParseLines(*this, lines, utf8, before, progress.done);
+                    before += size;
+                },
+                [this](std::u16string_view piece) {
+                    leadernote::platform::ForEachLine(piece, [this](std::u16string_view line) {
+                        TJGdataInternals::TempReader::ParseLine(*this, line);
+                    });
+                },
+                &progress.total, TJGdataInternals::Sharing().blockBytes);
+        } catch (...) {
+            // The reading failed: the blocks handed over before are still
+            // applied, as they would have been without reading ahead.
+            if (applyFailed || !ahead) throw;
+        }
+        if (ahead) ahead->Finish(apply);
     } catch (...) {}
     MojiCode = enc == leadernote::platform::TextEncoding::Utf8Bom;
     return false;  // no caller reads the result

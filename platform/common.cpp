@@ -618,16 +618,19 @@ bool ReadFileStart(const std::u16string& path, std::size_t limit, std::string& b
 }
 
 bool ReadTextBytes(const std::u16string& path, TextEncoding& enc,
-                   const std::function<void(std::string_view lines)>& take8,
-                   const std::function<void(std::u16string_view piece)>& take16, std::size_t* size) {
+                   const std::function<void(std::string& lines)>& take8,
+                   const std::function<void(std::u16string_view piece)>& take16, std::size_t* size,
+                   std::size_t blockBytes) {
     system::FileReader file;
     if (!OpenToRead(file, path)) return false;
     if (size) *size = file.SizeHint();
     // A block of 1 MiB at a time; a smaller file in blocks of its size (at
     // least 4 KiB), so that a short file costs no large buffer to clear.
     constexpr std::size_t kReadBytes = 1u << 20;
-    const std::size_t block = std::clamp<std::size_t>(file.SizeHint(), 4096, kReadBytes);
-    std::string buf;  // bytes read and not yet decoded
+    const std::size_t block = std::clamp<std::size_t>(
+        file.SizeHint(), 4096, std::max<std::size_t>(blockBytes ? blockBytes : kReadBytes, 4096));
+    std::string buf;    // bytes read and not yet handed over
+    std::string carry;  // the start of the next line while its block is handed over
     bool end = false;
     auto more = [&] {  // the next block onto buf; false when the read fails
         const std::size_t old = buf.size();
@@ -668,9 +671,20 @@ bool ReadTextBytes(const std::u16string& path, TextEncoding& enc,
             while (k > searched && buf[k - 1] != '\n' && buf[k - 1] != '\r') --k;
             cut = k > searched ? k : from;
         }
-        if (cut > from) take8(std::string_view(buf).substr(from, cut - from));
-        if (end) return true;
-        buf.erase(0, cut);
+        if (cut > from) {
+            // The block's whole lines in a string of their own, which take8
+            // may keep (swapping another one in); the next line's start goes
+            // on in whatever string it leaves.
+            carry.assign(buf, cut);
+            buf.resize(cut);
+            buf.erase(0, from);
+            take8(buf);
+            if (end) return true;
+            buf.assign(carry);
+        } else {
+            if (end) return true;
+            buf.erase(0, cut);
+        }
         from = 0;
         searched = !buf.empty() && buf.back() == '\r' ? buf.size() - 1 : buf.size();
         const std::size_t old = buf.size();
@@ -684,9 +698,11 @@ bool ReadTextPieces(const std::u16string& path, TextEncoding& enc,
     std::u16string piece;
     return ReadTextBytes(
         path, enc,
-        [&](std::string_view lines) {
+        [&](std::string& block) {
             const bool utf8 = enc == TextEncoding::Utf8Bom;
-            for (std::size_t at = 0; at < lines.size();) at += DecodePiece8(lines.substr(at), utf8, piece, take);
+            const std::string_view lines = block;
+            for (std::size_t at = 0; at < lines.size();)
+                at += DecodePiece8(lines.substr(at), utf8, piece, take);
         },
         take);
 }

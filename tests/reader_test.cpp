@@ -753,12 +753,35 @@ TEST(ReaderFile, EncodingsReadTheSameTexts) {
 // A file far larger than the pieces the reader decodes at a time, in every
 // encoding and with every line end, reads exactly as its lines fed one by one.
 // The counts and lengths of the store's arrays.
+// The ways OpenTempFile may read a large file: on the reading thread alone,
+// or with worker threads preparing its blocks ahead, in blocks small enough
+// that a file of a few MiB has many of them (and the workers often fall
+// behind, so that the reading thread prepares some itself).
+struct Sharing {
+    const char* name;
+    P::ReadSharing with;
+};
+const Sharing kSharings[] = {
+    {"alone", {0, 0, 0}},
+    {"one worker", {1, 0, 64u << 10}},
+    {"two workers", {2, 0, 64u << 10}},
+    {"three workers, small blocks", {3, 0, 4096}},
+};
+// Reads the file with that sharing, and the default again afterwards.
+void OpenWith(TJGdata& g, const fs::path& path, const P::ReadSharing& with) {
+    P::Sharing() = with;
+    g.OpenTempFile(path.u16string());
+    P::Sharing() = {};
+}
+
 std::vector<std::size_t> Lengths(const TJGdata& g) {
-    return {static_cast<std::size_t>(g.EntN), g.EntNo.size(), static_cast<std::size_t>(g.EntLineN),
-            g.EntLine.size(), static_cast<std::size_t>(g.EntCircN), g.EntCirc.size(),
-            static_cast<std::size_t>(g.EntArcN), g.EntArc.size(), static_cast<std::size_t>(g.EntTextN),
-            g.EntText.size(), static_cast<std::size_t>(g.EntDimN), g.EntDim.size(),
-            static_cast<std::size_t>(g.EntPntN), g.EntPnt.size()};
+    return {static_cast<std::size_t>(g.EntN),     g.EntNo.size(),
+            static_cast<std::size_t>(g.EntLineN), g.EntLine.size(),
+            static_cast<std::size_t>(g.EntCircN), g.EntCirc.size(),
+            static_cast<std::size_t>(g.EntArcN),  g.EntArc.size(),
+            static_cast<std::size_t>(g.EntTextN), g.EntText.size(),
+            static_cast<std::size_t>(g.EntDimN),  g.EntDim.size(),
+            static_cast<std::size_t>(g.EntPntN),  g.EntPnt.size()};
 }
 
 TEST(ReaderFile, LargeFileReadsAsItsLines) {
@@ -786,10 +809,16 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
     if (AnsiIsCp932()) files.push_back({leadernote::platform::Utf16ToAnsi(text), false});
     const fs::path path =
         fs::temp_directory_path() / ("leadernote-large-" + std::to_string(std::random_device()()) + ".txt");
-    for (const F& f : files) {
+    for (const auto& [f, sharing] : [&] {
+             std::vector<std::pair<F, Sharing>> runs;
+             for (const F& f : files)
+                 for (const Sharing& sh : kSharings) runs.emplace_back(f, sh);
+             return runs;
+         }()) {
+        SCOPED_TRACE(sharing.name);
         ASSERT_TRUE(WriteBytes(path, f.bytes));
         TJGdata read;
-        read.OpenTempFile(path.u16string());
+        OpenWith(read, path, sharing.with);
         TJGdata fed;
         for (const std::u16string& line : leadernote::platform::SplitLines(text)) fed.ParseTempLine(line);
         EXPECT_EQ(read.MojiCode, f.moji);
@@ -874,45 +903,49 @@ TEST(ReaderFile, BytesReadAsTheDecodedText) {
     const fs::path path =
         fs::temp_directory_path() / ("leadernote-bytes-" + std::to_string(std::random_device()()) + ".txt");
     for (const bool mark : {true, false}) {
-        SCOPED_TRACE(mark ? "UTF-8" : "ANSI");
         std::string bytes = mark ? "\xEF\xBB\xBF" : "";
         for (const std::string& line : makeLines()) bytes += line + ends[pick(3)];
         ASSERT_TRUE(WriteBytes(path, bytes));
-        TJGdata read;
-        read.OpenTempFile(path.u16string());
-        TJGdata fed;
-        leadernote::platform::TextEncoding enc;
-        ASSERT_TRUE(leadernote::platform::ReadTextPieces(path.u16string(), enc, [&fed](std::u16string_view piece) {
-            leadernote::platform::ForEachLine(piece, [&fed](std::u16string_view line) { fed.ParseTempLine(line); });
-        }));
-        EXPECT_EQ(read.MojiCode, mark);
-        EXPECT_EQ(Kinds(read), Kinds(fed));
-        EXPECT_TRUE(read.ZumenFile == fed.ZumenFile);
-        EXPECT_TRUE(read.CurFont == fed.CurFont);
-        EXPECT_EQ(read.LGrpName, fed.LGrpName);
-        EXPECT_EQ(read.LayName, fed.LayName);
-        EXPECT_EQ(read.LGrpStat, fed.LGrpStat);
-        EXPECT_EQ(read.LayStat, fed.LayStat);
-        EXPECT_EQ(read.RGB, fed.RGB);
-        EXPECT_EQ(read.IPointN, fed.IPointN);
-        for (std::size_t i = 0; i < read.IPoints.size(); ++i) {
-            EXPECT_EQ(read.IPoints[i].x, fed.IPoints[i].x);
-            EXPECT_EQ(read.IPoints[i].sta, fed.IPoints[i].sta);
+        for (const Sharing& sharing : kSharings) {
+            SCOPED_TRACE(std::string(mark ? "UTF-8, " : "ANSI, ") + sharing.name);
+            TJGdata read;
+            OpenWith(read, path, sharing.with);
+            TJGdata fed;
+            leadernote::platform::TextEncoding enc;
+            ASSERT_TRUE(leadernote::platform::ReadTextPieces(
+                path.u16string(), enc, [&fed](std::u16string_view piece) {
+                    leadernote::platform::ForEachLine(
+                        piece, [&fed](std::u16string_view line) { fed.ParseTempLine(line); });
+                }));
+            EXPECT_EQ(read.MojiCode, mark);
+            EXPECT_EQ(Kinds(read), Kinds(fed));
+            EXPECT_TRUE(read.ZumenFile == fed.ZumenFile);
+            EXPECT_TRUE(read.CurFont == fed.CurFont);
+            EXPECT_EQ(read.LGrpName, fed.LGrpName);
+            EXPECT_EQ(read.LayName, fed.LayName);
+            EXPECT_EQ(read.LGrpStat, fed.LGrpStat);
+            EXPECT_EQ(read.LayStat, fed.LayStat);
+            EXPECT_EQ(read.RGB, fed.RGB);
+            EXPECT_EQ(read.IPointN, fed.IPointN);
+            for (std::size_t i = 0; i < read.IPoints.size(); ++i) {
+                EXPECT_EQ(read.IPoints[i].x, fed.IPoints[i].x);
+                EXPECT_EQ(read.IPoints[i].sta, fed.IPoints[i].sta);
+            }
+            EXPECT_EQ(read.Jikukaku, fed.Jikukaku);
+            EXPECT_EQ(read.ZumenXsize, fed.ZumenXsize);
+            EXPECT_EQ(read.CurMjs, fed.CurMjs);
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(read.LGrpScale[i], fed.LGrpScale[i]);
+            for (int k = 1; k <= 10; ++k) EXPECT_EQ(read.Mojisyu[k].W, fed.Mojisyu[k].W);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(read.EntTextN); ++i)
+                ASSERT_TRUE(read.EntText[i].st == fed.EntText[i].st) << i;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(read.EntBlkN); ++i)
+                ASSERT_TRUE(read.EntBlk[i].nam == fed.EntBlk[i].nam) << i;
+            for (TJGdata* g : {&read, &fed}) {
+                g->S_Init();
+                g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+            }
+            EXPECT_TRUE(QueuedLines(read) == QueuedLines(fed));
         }
-        EXPECT_EQ(read.Jikukaku, fed.Jikukaku);
-        EXPECT_EQ(read.ZumenXsize, fed.ZumenXsize);
-        EXPECT_EQ(read.CurMjs, fed.CurMjs);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(read.LGrpScale[i], fed.LGrpScale[i]);
-        for (int k = 1; k <= 10; ++k) EXPECT_EQ(read.Mojisyu[k].W, fed.Mojisyu[k].W);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(read.EntTextN); ++i)
-            ASSERT_TRUE(read.EntText[i].st == fed.EntText[i].st) << i;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(read.EntBlkN); ++i)
-            ASSERT_TRUE(read.EntBlk[i].nam == fed.EntBlk[i].nam) << i;
-        for (TJGdata* g : {&read, &fed}) {
-            g->S_Init();
-            g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-        }
-        EXPECT_TRUE(QueuedLines(read) == QueuedLines(fed));
     }
     fs::remove(path);
 }

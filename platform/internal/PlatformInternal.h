@@ -36,15 +36,18 @@ void ForEachLine(std::u16string_view text, Take&& take) {
 
 // Reads a text file as ReadTextPieces() does, but hands text in UTF-8 or the
 // ANSI code page over undecoded: take8 gets the file's bytes (the mark left
-// out, nothing from a NUL byte on) a piece of whole lines at a time, which
+// out, nothing from a NUL byte on) a block of whole lines at a time, which
 // DecodeLines8() turns into exactly the text ReadTextPieces() would give for
-// them. A UTF-16 file goes to take16 decoded, as ReadTextPieces() hands it.
-// When size is given, it gets the file's size as the system tells it (0 when
-// unknown) once the file is open, before anything is handed over.
+// them. Each block comes in a string that holds nothing else; take8 may keep
+// it by swapping another string in (one it has done with), and the reading
+// goes on in that one. A UTF-16 file goes to take16 decoded, as
+// ReadTextPieces() hands it. When size is given, it gets the file's size as
+// the system tells it (0 when unknown) once the file is open, before anything
+// is handed over. The file is read blockBytes at a time (0: 1 MiB).
 bool ReadTextBytes(const std::u16string& path, TextEncoding& enc,
-                   const std::function<void(std::string_view lines)>& take8,
+                   const std::function<void(std::string& lines)>& take8,
                    const std::function<void(std::u16string_view piece)>& take16,
-                   std::size_t* size = nullptr);
+                   std::size_t* size = nullptr, std::size_t blockBytes = 0);
 // Decodes whole lines of bytes (or a part of one line that starts at a
 // character: after an ASCII byte) into out, in UTF-8 or else the ANSI code
 // page, as the text readers decode them.
