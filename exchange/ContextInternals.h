@@ -61,9 +61,11 @@ struct TJGdataInternals {
     struct TempReader;  ///< the tokens of a line and the record handlers
     /// How OpenTempFile shares the reading of a file of `fromBytes` or more
     /// with worker threads, which split its blocks and read their numbers
-    /// ahead: `workers` of them (-1: by the machine's processors, 0: none),
-    /// the file read `blockBytes` at a time (0: the platform's block). The
-    /// tests change it; the context ends the same whichever way it is read.
+    /// ahead: `workers` of them (-1: by the machine's processors, none on a
+    /// single one; 0: the blocks prepared the same way, by the reading
+    /// thread), the file read `blockBytes` at a time (0: the platform's
+    /// block). The tests change it; the context ends the same whichever way
+    /// it is read.
     struct ReadSharing {
         int workers = -1;
         std::size_t fromBytes = std::size_t{4} << 20;

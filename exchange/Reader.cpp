@@ -1301,13 +1301,14 @@ private:
     std::size_t applied_ = 0;
 };
 
-// The worker threads for a file of `size` bytes (see ReadSharing).
+// The worker threads for a file of `size` bytes (see ReadSharing); -1 when
+// it is not read ahead at all.
 int WorkersFor(std::size_t size) {
     const TJGdataInternals::ReadSharing& r = TJGdataInternals::Sharing();
-    if (size < r.fromBytes) return 0;
+    if (size < r.fromBytes) return -1;
     if (r.workers >= 0) return r.workers;
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores >= 2 ? static_cast<int>(std::min(2u, cores - 1)) : 0;
+    return cores >= 2 ? static_cast<int>(std::min(2u, cores - 1)) : -1;
 }
 
 }  // namespace
@@ -1364,7 +1365,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
                     const bool utf8 = enc == leadernote::platform::TextEncoding::Utf8Bom;
                     if (first) {
                         first = false;
-                        if (const int workers = WorkersFor(progress.total); workers > 0) {
+                        if (const int workers = WorkersFor(progress.total); workers >= 0) {
                             try {
                                 ahead.emplace(workers);
                             } catch (...) {}  // then read as a small file is

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <leadernote/CadGaibu.h>
+#include "ContextInternals.h"
 #include "FuzzSupport.h"
 #include <leadernote/Platform.h>
 #include <leadernote/TestHooks.h>
@@ -86,10 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(g.MojiCode == (bytes.substr(0, 3) == "\xEF\xBB\xBF"));
     CheckStore(g);
 
+    // The file read once more with its blocks prepared ahead (on this thread,
+    // in the smallest blocks) must give the same store.
+    TJGdataInternals::Sharing() = {0, 0, 4096};
+    TJGdata ahead;
+    ahead.OpenTempFile(in.u16string());
+    TJGdataInternals::Sharing() = {};
+    FUZZ_CHECK(ahead.MojiCode == g.MojiCode && ahead.EntN == g.EntN);
+    CheckStore(ahead);
+
     g.S_Init();
     g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);  // everything as stored
-    g.S_EntAll(3, 16, 10, 2, 5, 4, 9, 255);       // with overrides
-    CheckStore(g);                                // the passes only read the store
+    ahead.S_Init();
+    ahead.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    FUZZ_CHECK(ahead.t_MemN == g.t_MemN);
+    for (int32_t i = 0; i < g.t_MemN; ++i)
+        FUZZ_CHECK(ahead.t_Mem[static_cast<std::size_t>(i)] == g.t_Mem[static_cast<std::size_t>(i)]);
+    g.S_EntAll(3, 16, 10, 2, 5, 4, 9, 255);  // with overrides
+    CheckStore(g);                           // the passes only read the store
 
     // Each stored text once more as a line of its own, so that for these lines
     // what was queued is known here, not only what the buffer gives back.

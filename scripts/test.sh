@@ -3,12 +3,12 @@
 # reference and the example commands built against a freshly installed
 # package), the codec and reader tests again with the scalar branches of the
 # fast paths compiled in place of the SSE2 ones (a small build of those tests
-# alone), then the Windows suite (cross-built with mingw-w64, run under Wine,
-# the examples against the mingw-w64 install), then the whole native suite
-# again under AddressSanitizer and UBSan, then a short run of every fuzz
-# target (LEADERNOTE_FUZZ_SECONDS each, default 20), and last the README's
-# other command, scripts/run.sh on the bundled sample. Any failure fails the
-# run.
+# alone), the reader's tests under ThreadSanitizer, then the Windows suite
+# (cross-built with mingw-w64, run under Wine, the examples against the
+# mingw-w64 install), then the whole native suite again under
+# AddressSanitizer and UBSan, then a short run of every fuzz target
+# (LEADERNOTE_FUZZ_SECONDS each, default 20), and last the README's other
+# command, scripts/run.sh on the bundled sample. Any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -25,6 +25,12 @@ cmake -S . -B build-scalar -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEADERNOTE_SCALAR
 cmake --build build-scalar -j"$JOBS" --target platform_test reader_test writer_test
 ctest --test-dir build-scalar --output-on-failure -j"$JOBS" \
   -R '^(platform_test|platform_test_decimal_comma|reader_test|writer_test)$'
+
+echo "== the reader's tests under ThreadSanitizer (its worker threads)"
+CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEADERNOTE_TSAN=ON \
+  -DLEADERNOTE_QT=OFF -DLEADERNOTE_BENCH=OFF -DLEADERNOTE_TOOLS=OFF >/dev/null
+cmake --build build-tsan -j"$JOBS" --target reader_test
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -R '^reader_test$'
 
 echo "== Windows build and tests (Wine)"
 source scripts/wine-env.sh

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -762,7 +763,8 @@ struct Sharing {
     P::ReadSharing with;
 };
 const Sharing kSharings[] = {
-    {"alone", {0, 0, 0}},
+    {"alone", {0, std::numeric_limits<std::size_t>::max(), 0}},
+    {"prepared, no worker", {0, 0, 64u << 10}},
     {"one worker", {1, 0, 64u << 10}},
     {"two workers", {2, 0, 64u << 10}},
     {"three workers, small blocks", {3, 0, 4096}},
