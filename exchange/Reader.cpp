@@ -10,10 +10,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -52,27 +54,45 @@ struct TJGdataInternals::TempReader {
             SplitAgain,  // split with a copy (Tokens::Split) once more when applied
             Decode,      // decoded and split as UTF-16 when applied
         };
+        // Small, since the reading thread streams through them: offsets in
+        // a block of less than 4 GiB (a larger one is not prepared).
         struct Line {
-            std::size_t at = 0;  // in the block
-            std::size_t len = 0;
-            std::size_t token = 0;  // its first token in starts, ends and values
-            std::size_t text = 0;   // its decoded text in texts
-            std::size_t textLen = 0;
-            int n = 0;
-            int decoded = -1;
+            uint32_t at = 0;  // in the block
+            uint32_t len = 0;
+            uint32_t token = 0;  // its first token in tokens
+            uint32_t text = 0;   // its decoded text in texts
+            uint32_t textLen = 0;
+            uint32_t ready = kNone;  // its text after a quote in strings
+            int16_t n = 0;
+            int16_t decoded = -1;
             bool plain = false;
             How how = How::Kept;
         };
+        struct Token {
+            uint32_t start, end;  // in the line
+            double value;         // NaN where it was not read as a number
+        };
+        static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+        static constexpr std::size_t kMostBytes = kNone;
         std::vector<Line> lines;
-        std::vector<uint32_t> starts, ends;
-        std::vector<double> values;  // NaN where a token was not read as a number
+        // The tokens of the block, tokenCount of them; the vector only grows
+        // (its elements past the count are left from earlier blocks).
+        std::vector<Token> tokens;
+        std::size_t tokenCount = 0;
+        // Room for n more tokens after the count; returns the first.
+        Token* AddTokens(std::size_t n) {
+            if (tokenCount + n > tokens.size()) tokens.resize(std::max(tokenCount + n, 2 * tokens.size()));
+            Token* const t = tokens.data() + tokenCount;
+            tokenCount += n;
+            return t;
+        }
         std::u16string texts;
+        std::vector<std::u16string> strings;  // taken over by the context when applied
         void Clear() {
             lines.clear();
-            starts.clear();
-            ends.clear();
-            values.clear();
+            tokenCount = 0;
             texts.clear();
+            strings.clear();
         }
     };
 
@@ -112,7 +132,8 @@ struct TJGdataInternals::TempReader {
             decoded_ = -1;
             plain_ = false;
             inPlace_ = false;
-            values_ = nullptr;
+            quoted_ = false;
+            OwnTokens();
             if (text_.capacity() > kKeepChars && line.size() <= kKeepChars) {
                 text_ = {};
                 scratch_ = {};
@@ -214,6 +235,7 @@ struct TJGdataInternals::TempReader {
         // ones only for a token of decoded text: see Num, Int and Text).
         View operator[](int k) const {
             if (k < 0 || k >= n) return {};
+            if (prepared_) return {base_ + prepared_[k].start, prepared_[k].end - prepared_[k].start};
             return {base_ + start_[k], end_[k] - start_[k]};
         }
         // Inline in every handler, so that a line's numbers cost no call and
@@ -222,7 +244,8 @@ struct TJGdataInternals::TempReader {
             if constexpr (sizeof(Ch) == 1) {
                 // A prepared line's numbers were read beforehand (NaN: not
                 // read, which no reading of a number gives).
-                if (values_ && k >= 0 && k < n && !std::isnan(values_[k])) return values_[k];
+                if (prepared_ && k >= 0 && k < n && !std::isnan(prepared_[k].value))
+                    return prepared_[k].value;
             }
             if (k == decoded_) return StrToFloatZ(decodedText_);
             if constexpr (sizeof(Ch) == 1)
@@ -236,7 +259,15 @@ struct TJGdataInternals::TempReader {
         // True when the line holds no '=' (nor quote): no token can hold "file=".
         bool Plain() const { return plain_; }
         // Token k as text: set into `to`, or added at its end.
-        void AssignText(int k, std::u16string& to) const {
+        void AssignText(int k, std::u16string& to) {
+            if constexpr (sizeof(Ch) == 1) {
+                // A prepared line's text, made ahead, is taken over once.
+                if (k == readyToken_ && ready_) {
+                    to = std::move(*ready_);
+                    ready_ = nullptr;
+                    return;
+                }
+            }
             to.clear();
             AppendText(k, to);
         }
@@ -251,39 +282,56 @@ struct TJGdataInternals::TempReader {
         // read now.
         void Keep(Prepared& out, View line, bool split, const Ch* first) const requires(sizeof(Ch) == 1) {
             Prepared::Line l;
-            l.at = static_cast<std::size_t>(line.data() - first);
-            l.len = line.size();
+            l.at = static_cast<uint32_t>(line.data() - first);
+            l.len = static_cast<uint32_t>(line.size());
             l.how = !split ? Prepared::How::Decode
                 : inPlace_ ? Prepared::How::Kept
                            : Prepared::How::SplitAgain;
             if (l.how == Prepared::How::Kept) {
-                l.n = n;
-                l.token = out.starts.size();
-                l.decoded = decoded_;
+                l.n = static_cast<int16_t>(n);
+                l.token = static_cast<uint32_t>(out.tokenCount);
+                l.decoded = static_cast<int16_t>(decoded_);
                 l.plain = plain_;
+                Prepared::Token* const t = out.AddTokens(static_cast<std::size_t>(n));
                 for (int k = 0; k < n; ++k) {
-                    out.starts.push_back(start_[k]);
-                    out.ends.push_back(end_[k]);
-                    const View t = (*this)[k];
-                    const bool number = k != decoded_ && !t.empty() &&
-                        ((t[0] >= '0' && t[0] <= '9') || t[0] == '-' || t[0] == '.');
-                    out.values.push_back(number ? Num(k) : std::numeric_limits<double>::quiet_NaN());
+                    t[k].start = start_[k];
+                    t[k].end = end_[k];
+                }
+                // The numbers, one after the other without a branch between
+                // them but the test of the first character.
+                for (int k = 0; k < n; ++k) {
+                    const View v(base_ + start_[k], end_[k] - start_[k]);
+                    const char c = v.empty() ? ' ' : v[0];
+                    t[k].value = k != decoded_ && ((c >= '0' && c <= '9') || c == '-' || c == '.')
+                        ? leadernote::plain_decimal::FloatOfToken(v, readable_)
+                        : std::numeric_limits<double>::quiet_NaN();
                 }
                 if (decoded_ >= 0) {
-                    l.text = out.texts.size();
-                    l.textLen = decodedText_.size();
+                    l.text = static_cast<uint32_t>(out.texts.size());
+                    l.textLen = static_cast<uint32_t>(decodedText_.size());
                     out.texts.append(decodedText_);
+                }
+                // The text after a quote, made into its string here: a text
+                // record's handler takes it over (AssignText).
+                if (quoted_) {
+                    l.ready = static_cast<uint32_t>(out.strings.size());
+                    out.strings.emplace_back();
+                    AppendText(n - 1, out.strings.back());
                 }
             }
             out.lines.push_back(l);
         }
+        // The tokens in this object's own arrays, nothing prepared.
+        void OwnTokens() {
+            prepared_ = nullptr;
+            ready_ = nullptr;
+        }
         // Sets the tokens of line l of a prepared block that starts at
         // `first`, as Keep found them, its numbers already read.
-        void Load(const Prepared& p, const Prepared::Line& l, const Ch* first,
+        void Load(Prepared& p, const Prepared::Line& l, const Ch* first,
                   const Ch* readable) requires(sizeof(Ch) == 1) {
             n = l.n;
-            std::copy_n(p.starts.data() + l.token, n, start_.data());
-            std::copy_n(p.ends.data() + l.token, n, end_.data());
+            prepared_ = p.tokens.data() + l.token;
             base_ = first + l.at;
             readable_ = readable;
             decoded_ = l.decoded;
@@ -291,7 +339,9 @@ struct TJGdataInternals::TempReader {
                                           : std::u16string_view();
             plain_ = l.plain;
             inPlace_ = true;
-            values_ = p.values.data() + l.token;
+            quoted_ = false;
+            ready_ = l.ready == Prepared::kNone ? nullptr : &p.strings[l.ready];
+            readyToken_ = n - 1;
         }
 
         // The lines of a block of bytes (split at CR LF, lone LF and lone CR,
@@ -438,7 +488,8 @@ struct TJGdataInternals::TempReader {
             readable_ = readable;
             plain_ = false;
             inPlace_ = true;
-            values_ = nullptr;
+            quoted_ = true;
+            OwnTokens();
             return 1;
         }
 
@@ -458,7 +509,8 @@ struct TJGdataInternals::TempReader {
             decoded_ = -1;
             plain_ = true;
             inPlace_ = true;
-            values_ = nullptr;
+            quoted_ = false;
+            OwnTokens();
         }
 
         // For `count` (at most 64) bytes at p: bit i of sep is set when byte
@@ -511,10 +563,15 @@ struct TJGdataInternals::TempReader {
         const Ch* readable_ = nullptr;  // where the bytes that may be read from base_ on end
         std::array<uint32_t, kMaxTokens + 1> start_{};
         std::array<uint32_t, kMaxTokens + 1> end_{};
-        int decoded_ = -1;                 // the token whose text is decodedText_, if any (bytes only)
-        bool plain_ = false;               // split by SplitLines without a copy
-        bool inPlace_ = false;             // the tokens stand in the line itself, not in the buffer
-        const double* values_ = nullptr;   // a prepared line's numbers (Load), else none
+        int decoded_ = -1;      // the token whose text is decodedText_, if any (bytes only)
+        bool plain_ = false;    // split by SplitLines without a copy
+        bool inPlace_ = false;  // the tokens stand in the line itself, not in the buffer
+        bool quoted_ = false;   // the last token is the text after a quote (SplitLines)
+        // A prepared line's tokens and numbers (Load); else the tokens are in
+        // start_ and end_.
+        const Prepared::Token* prepared_ = nullptr;
+        std::u16string* ready_ = nullptr;  // its text made ahead, until taken over
+        int readyToken_ = -1;              // the token that text is
         std::u16string_view decodedText_;  // that token's text: text_, or a prepared block's
         std::u16string text_;              // the text decoded here
         std::u16string scratch_;
@@ -539,8 +596,8 @@ struct TJGdataInternals::TempReader {
     static void ParseLines(TJGdata& g, std::string_view lines, bool utf8, std::size_t before,
                            std::size_t& done);
     static void Prepare(Prepared& out, std::string_view lines, bool utf8);
-    static void ApplyPrepared(TJGdata& g, const Prepared& p, std::string_view lines, bool utf8,
-                              std::size_t before, std::size_t& done);
+    static void ApplyPrepared(TJGdata& g, Prepared& p, std::string_view lines, bool utf8, std::size_t before,
+                              std::size_t& done);
     // One token buffer of bytes for all lines of the thread.
     static Tokens<char>& ByteTokens() {
         static thread_local Tokens<char> tokens;
@@ -1158,6 +1215,7 @@ void TJGdataInternals::TempReader::ParseLines(TJGdata& g, std::string_view lines
 // a context is touched, so that another thread may do it.
 void TJGdataInternals::TempReader::Prepare(Prepared& out, std::string_view lines, bool utf8) {
     out.Clear();
+    if (lines.size() >= Prepared::kMostBytes) throw std::length_error("block too large to prepare");
     Tokens<char>& tokens = ByteTokens();
     const char* const first = lines.data();
     tokens.SplitLines(lines, utf8, first + lines.size(),
@@ -1165,8 +1223,8 @@ void TJGdataInternals::TempReader::Prepare(Prepared& out, std::string_view lines
 }
 
 // A prepared block applied line by line, as ParseLines applies the block.
-void TJGdataInternals::TempReader::ApplyPrepared(TJGdata& g, const Prepared& p, std::string_view lines,
-                                                 bool utf8, std::size_t before, std::size_t& done) {
+void TJGdataInternals::TempReader::ApplyPrepared(TJGdata& g, Prepared& p, std::string_view lines, bool utf8,
+                                                 std::size_t before, std::size_t& done) {
     Tokens<char>& tokens = ByteTokens();
     const char* const first = lines.data();
     const char* const readable = first + lines.size();
@@ -1196,7 +1254,7 @@ namespace {
 // thread prepares a block itself when no worker has begun it (with no worker
 // at all, every block). A block whose preparing fails (out of memory) is
 // parsed as it stands when its turn comes.
-class ReadAhead {
+class ReadAhead final : public PageHelper {
 public:
     using Reader = TJGdataInternals::TempReader;
     struct Job {
@@ -1214,8 +1272,11 @@ public:
         try {
             for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
         } catch (...) {}
+        // The workers also prepare the pages of the store's new blocks.
+        if (!threads_.empty()) tPageHelper = this;
     }
     ~ReadAhead() {
+        if (tPageHelper == this) tPageHelper = nullptr;
         {
             const std::lock_guard lock(mutex_);
             stop_ = true;
@@ -1225,6 +1286,18 @@ public:
     }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Called by the reading thread for a block of the store that it is about
+    // to fill: a worker prepares its pages, a piece at a time from its start.
+    void Prefault(void* p, std::size_t n) override {
+        try {
+            const std::lock_guard lock(mutex_);
+            pages_.push_back({static_cast<char*>(p), n});
+        } catch (...) {
+            return;  // only a help
+        }
+        work_.notify_all();
+    }
 
     // Takes the block in `bytes` (leaving a used buffer there), once the
     // oldest block is applied if every slot is taken.
@@ -1270,8 +1343,21 @@ private:
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            work_.wait(lock, [this] { return stop_ || claimed_ < submitted_; });
+            work_.wait(lock, [this] { return stop_ || !pages_.empty() || claimed_ < submitted_; });
             if (stop_) return;
+            if (!pages_.empty()) {
+                // Pages first: the reading thread fills them soon.
+                constexpr std::size_t kPiece = std::size_t{4} << 20;
+                Pages& front = pages_.front();
+                const Pages piece{front.p, std::min(front.n, kPiece)};
+                front.p += piece.n;
+                front.n -= piece.n;
+                if (front.n == 0) pages_.pop_front();
+                lock.unlock();
+                leadernote::platform::PrefaultBlock(piece.p, piece.n);
+                lock.lock();
+                continue;
+            }
             Job& j = *jobs_[claimed_++ % jobs_.size()];
             lock.unlock();
             Prepare(j);
@@ -1290,7 +1376,12 @@ private:
     std::vector<std::unique_ptr<Job>> jobs_;  // a ring: block k in jobs_[k % size]
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable work_;   // a block to prepare, or stop
+    std::condition_variable work_;  // a block to prepare, pages, or stop
+    struct Pages {
+        char* p;
+        std::size_t n;
+    };
+    std::deque<Pages> pages_;        // blocks of the store whose pages are to be prepared
     std::condition_variable ready_;  // a block prepared
     bool stop_ = false;
     // Blocks handed over, begun (by a worker or the reading thread) and
