@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -1254,7 +1253,7 @@ namespace {
 // thread prepares a block itself when no worker has begun it (with no worker
 // at all, every block). A block whose preparing fails (out of memory) is
 // parsed as it stands when its turn comes.
-class ReadAhead final : public PageHelper {
+class ReadAhead {
 public:
     using Reader = TJGdataInternals::TempReader;
     struct Job {
@@ -1272,11 +1271,8 @@ public:
         try {
             for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
         } catch (...) {}
-        // The workers also prepare the pages of the store's new blocks.
-        if (!threads_.empty()) tPageHelper = this;
     }
     ~ReadAhead() {
-        if (tPageHelper == this) tPageHelper = nullptr;
         {
             const std::lock_guard lock(mutex_);
             stop_ = true;
@@ -1286,18 +1282,6 @@ public:
     }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
-
-    // Called by the reading thread for a block of the store that it is about
-    // to fill: a worker prepares its pages, a piece at a time from its start.
-    void Prefault(void* p, std::size_t n) override {
-        try {
-            const std::lock_guard lock(mutex_);
-            pages_.push_back({static_cast<char*>(p), n});
-        } catch (...) {
-            return;  // only a help
-        }
-        work_.notify_all();
-    }
 
     // Takes the block in `bytes` (leaving a used buffer there), once the
     // oldest block is applied if every slot is taken.
@@ -1343,21 +1327,8 @@ private:
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            work_.wait(lock, [this] { return stop_ || !pages_.empty() || claimed_ < submitted_; });
+            work_.wait(lock, [this] { return stop_ || claimed_ < submitted_; });
             if (stop_) return;
-            if (!pages_.empty()) {
-                // Pages first: the reading thread fills them soon.
-                constexpr std::size_t kPiece = std::size_t{4} << 20;
-                Pages& front = pages_.front();
-                const Pages piece{front.p, std::min(front.n, kPiece)};
-                front.p += piece.n;
-                front.n -= piece.n;
-                if (front.n == 0) pages_.pop_front();
-                lock.unlock();
-                leadernote::platform::PrefaultBlock(piece.p, piece.n);
-                lock.lock();
-                continue;
-            }
             Job& j = *jobs_[claimed_++ % jobs_.size()];
             lock.unlock();
             Prepare(j);
@@ -1376,12 +1347,7 @@ private:
     std::vector<std::unique_ptr<Job>> jobs_;  // a ring: block k in jobs_[k % size]
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable work_;  // a block to prepare, pages, or stop
-    struct Pages {
-        char* p;
-        std::size_t n;
-    };
-    std::deque<Pages> pages_;        // blocks of the store whose pages are to be prepared
+    std::condition_variable work_;   // a block to prepare, or stop
     std::condition_variable ready_;  // a block prepared
     bool stop_ = false;
     // Blocks handed over, begun (by a worker or the reading thread) and

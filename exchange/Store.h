@@ -13,32 +13,16 @@
 #include "ContextInternals.h"
 #include "PlatformInternal.h"
 
-/// While a file is read ahead, the one who prepares a large block's pages for
-/// the reading thread on another thread (see GrowStorage); none otherwise.
-struct PageHelper {
-    virtual void Prefault(void* p, std::size_t n) = 0;
-
-protected:
-    ~PageHelper() = default;
-};
-inline thread_local PageHelper* tPageHelper = nullptr;
-/// Blocks from this size on are worth handing to it.
-inline constexpr std::size_t kPrefaultFrom = std::size_t{1} << 20;
-
 /// Makes room for at least `need` elements: the storage grows by at least
 /// half, and a large new block is advised to the system before the elements
-/// move in (leadernote::platform::AdviseLargeBlock), so that a large store
-/// fills with few page faults. The part of it that the elements do not fill
-/// yet is handed to the page helper, if any.
+/// move in (leadernote::platform::AdviseLargeBlock), so that a large store fills with few
+/// page faults.
 template <typename T>
 void GrowStorage(std::vector<T>& arr, std::size_t need) {
     if (need <= arr.capacity()) return;
     std::vector<T> bigger;
     bigger.reserve(std::max(need, arr.capacity() + arr.capacity() / 2));
-    const std::size_t bytes = bigger.capacity() * sizeof(T);
-    leadernote::platform::AdviseLargeBlock(bigger.data(), bytes);
-    if (tPageHelper && bytes >= kPrefaultFrom)
-        tPageHelper->Prefault(bigger.data() + arr.size(), (bigger.capacity() - arr.size()) * sizeof(T));
+    leadernote::platform::AdviseLargeBlock(bigger.data(), bigger.capacity() * sizeof(T));
     bigger.insert(bigger.end(), std::make_move_iterator(arr.begin()), std::make_move_iterator(arr.end()));
     arr.swap(bigger);
 }
@@ -63,8 +47,7 @@ std::size_t AppendStorage(const std::vector<T>& arr, std::size_t need) {
     std::size_t want = std::max(need, cap + cap / 2);
     const ReadProgress& r = tReadProgress;
     if (cap != 0 && r.done != 0 && r.total > r.done) {
-        const double guess =
-            static_cast<double>(need) * (static_cast<double>(r.total) / r.done) * (17.0 / 16);
+        const double guess = static_cast<double>(need) * (static_cast<double>(r.total) / r.done) * (17.0 / 16);
         const double most = 4.0 * static_cast<double>(cap);
         want = std::max(want, static_cast<std::size_t>(std::min(guess, most)));
     }

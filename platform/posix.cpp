@@ -209,16 +209,6 @@ void AdviseLargeBlock(void* p, std::size_t n) {
 #endif
 }
 
-void PrefaultBlock(void* p, std::size_t n) {
-    // The pages are made present as if written, without touching their
-    // contents (Linux 5.14 and later; an older system refuses, harmlessly).
-    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE, named by newer headers only
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(page - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, kPopulateWrite);
-}
-
 bool FileExists(const std::u16string& path) {
     std::string p;
     if (!ToNativePath(path, p)) return false;

@@ -80,8 +80,6 @@ bool AnsiCodePageIsUtf8() { return GetACP() == CP_UTF8; }
 // Large pages on Windows need a privilege that ordinary users lack: no advice.
 void AdviseLargeBlock(void*, std::size_t) {}
 
-void PrefaultBlock(void*, std::size_t) {}
-
 bool FileExists(const std::u16string& path) {
     if (!ValidPath(path)) return false;
     const DWORD attr = GetFileAttributesW(Wide(path));

@@ -59,12 +59,4 @@ void DecodeLines8(std::string_view bytes, bool utf8, std::u16string& out);
 // systems without such advice are left alone.
 void AdviseLargeBlock(void* p, std::size_t n);
 
-// Has the system prepare the pages of [p, p + n) (allocated, their contents
-// whatever they are) for writing now, so that the thread that fills the
-// block later meets no fresh page: the zeroing of new pages is done on the
-// calling thread. It never changes what the block holds, so it may run while
-// another thread writes there, and even after the block is freed. Where the
-// system cannot, nothing happens.
-void PrefaultBlock(void* p, std::size_t n);
-
 }  // namespace leadernote::platform
