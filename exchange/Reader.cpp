@@ -534,8 +534,7 @@ struct TJGdataInternals::TempReader {
                 const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
                 const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
+                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))),
                     _mm_andnot_si128(_mm_or_si128(tab, lineEnd), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
                 sep |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space))) << (16 * i);
                 bad |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << (16 * i);
@@ -609,8 +608,7 @@ struct TJGdataInternals::TempReader {
         return i < s.size() ? s.substr(i) : std::basic_string_view<Ch>();
     }
     template <typename Ch>
-    static std::basic_string_view<Ch> Between(std::basic_string_view<Ch> s, std::size_t from,
-                                              std::size_t to) {
+    static std::basic_string_view<Ch> Between(std::basic_string_view<Ch> s, std::size_t from, std::size_t to) {
         if (to == std::basic_string_view<Ch>::npos) return From(s, from);
         return to > from ? s.substr(from, to - from) : std::basic_string_view<Ch>();
     }
@@ -629,9 +627,9 @@ struct TJGdataInternals::TempReader {
     template <typename Ch>
     static bool Same(std::basic_string_view<Ch> s, std::u16string_view key) {
         if constexpr (sizeof(Ch) == 2) return s == key;
-        else
-            return s.size() == key.size() &&
-                std::equal(s.begin(), s.end(), key.begin(), [](Ch a, char16_t b) { return Unit(a) == b; });
+        else return s.size() == key.size() && std::equal(s.begin(), s.end(), key.begin(), [](Ch a, char16_t b) {
+                        return Unit(a) == b;
+                    });
     }
     template <typename Ch>
     static bool StartsWith(std::basic_string_view<Ch> s, std::u16string_view key) {
@@ -715,9 +713,7 @@ struct TJGdataInternals::TempReader {
         AssignAscii(g.ZumenFile, From(tk[0], 5));
     }
     template <typename Tk>
-    static void Jikukaku(TJGdata& g, Tk& tk, int32_t) {
-        g.Jikukaku = tk.Num(1);
-    }
+    static void Jikukaku(TJGdata& g, Tk& tk, int32_t) { g.Jikukaku = tk.Num(1); }
     template <typename Tk>
     static void Scales(TJGdata& g, Tk& tk, int32_t) {
         for (int i = 0; i < 16; ++i) g.LGrpScale[i] = tk.Num(i + 1);
@@ -741,9 +737,7 @@ struct TJGdataInternals::TempReader {
         }
     }
     template <typename Tk>
-    static void Zusun(TJGdata& g, Tk&, int32_t) {
-        g.Zusun = true;
-    }
+    static void Zusun(TJGdata& g, Tk&, int32_t) { g.Zusun = true; }
     template <typename Tk>
     static void Area(TJGdata& g, Tk& tk, int32_t) {
         g.AreaX1 = tk.Num(1);
@@ -851,9 +845,7 @@ struct TJGdataInternals::TempReader {
         g.w_CrvFl = false;
     }
     template <typename Tk>
-    static void AttrBit(TJGdata& g, Tk&, int32_t bit) {
-        g.w_Attr |= bit;
-    }
+    static void AttrBit(TJGdata& g, Tk&, int32_t bit) { g.w_Attr |= bit; }
     template <typename Tk>
     static void PtCol(TJGdata& g, Tk& tk, int32_t) {
         g.w_PtCol = StrToIntZ(From(tk[0], 2));

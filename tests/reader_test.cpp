@@ -751,9 +751,6 @@ TEST(ReaderFile, EncodingsReadTheSameTexts) {
     }
 }
 
-// A file far larger than the pieces the reader decodes at a time, in every
-// encoding and with every line end, reads exactly as its lines fed one by one.
-// The counts and lengths of the store's arrays.
 // The ways OpenTempFile may read a large file: on the reading thread alone,
 // or with worker threads preparing its blocks ahead, in blocks small enough
 // that a file of a few MiB has many of them (and the workers often fall
@@ -776,14 +773,15 @@ void OpenWith(TJGdata& g, const fs::path& path, const P::ReadSharing& with) {
     P::Sharing() = {};
 }
 
+// A file far larger than the pieces the reader decodes at a time, in every
+// encoding and with every line end, reads exactly as its lines fed one by one.
+// The counts and lengths of the store's arrays.
 std::vector<std::size_t> Lengths(const TJGdata& g) {
-    return {static_cast<std::size_t>(g.EntN),     g.EntNo.size(),
-            static_cast<std::size_t>(g.EntLineN), g.EntLine.size(),
-            static_cast<std::size_t>(g.EntCircN), g.EntCirc.size(),
-            static_cast<std::size_t>(g.EntArcN),  g.EntArc.size(),
-            static_cast<std::size_t>(g.EntTextN), g.EntText.size(),
-            static_cast<std::size_t>(g.EntDimN),  g.EntDim.size(),
-            static_cast<std::size_t>(g.EntPntN),  g.EntPnt.size()};
+    return {static_cast<std::size_t>(g.EntN), g.EntNo.size(), static_cast<std::size_t>(g.EntLineN),
+            g.EntLine.size(), static_cast<std::size_t>(g.EntCircN), g.EntCirc.size(),
+            static_cast<std::size_t>(g.EntArcN), g.EntArc.size(), static_cast<std::size_t>(g.EntTextN),
+            g.EntText.size(), static_cast<std::size_t>(g.EntDimN), g.EntDim.size(),
+            static_cast<std::size_t>(g.EntPntN), g.EntPnt.size()};
 }
 
 TEST(ReaderFile, LargeFileReadsAsItsLines) {
@@ -811,33 +809,30 @@ TEST(ReaderFile, LargeFileReadsAsItsLines) {
     if (AnsiIsCp932()) files.push_back({leadernote::platform::Utf16ToAnsi(text), false});
     const fs::path path =
         fs::temp_directory_path() / ("leadernote-large-" + std::to_string(std::random_device()()) + ".txt");
-    for (const auto& [f, sharing] : [&] {
-             std::vector<std::pair<F, Sharing>> runs;
-             for (const F& f : files)
-                 for (const Sharing& sh : kSharings) runs.emplace_back(f, sh);
-             return runs;
-         }()) {
-        SCOPED_TRACE(sharing.name);
+    for (const F& f : files) {
         ASSERT_TRUE(WriteBytes(path, f.bytes));
-        TJGdata read;
-        OpenWith(read, path, sharing.with);
-        TJGdata fed;
-        for (const std::u16string& line : leadernote::platform::SplitLines(text)) fed.ParseTempLine(line);
-        EXPECT_EQ(read.MojiCode, f.moji);
-        EXPECT_EQ(Kinds(read), Kinds(fed));
-        // The arrays keep the store's lengths however a file makes them grow,
-        // and appends after the read grow them by the same rule.
-        EXPECT_EQ(Lengths(read), Lengths(fed));
-        for (TJGdata* g : {&read, &fed})
-            for (int k = 0; k < 2500; ++k) g->A_Circle(k, 0, 1);
-        EXPECT_EQ(Lengths(read), Lengths(fed));
-        EXPECT_EQ(read.RGB, fed.RGB);
-        EXPECT_EQ(read.LayName, fed.LayName);
-        for (TJGdata* g : {&read, &fed}) {
-            g->S_Init();
-            g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        for (const Sharing& sharing : kSharings) {
+            SCOPED_TRACE(sharing.name);
+            TJGdata read;
+            OpenWith(read, path, sharing.with);
+            TJGdata fed;
+            for (const std::u16string& line : leadernote::platform::SplitLines(text)) fed.ParseTempLine(line);
+            EXPECT_EQ(read.MojiCode, f.moji);
+            EXPECT_EQ(Kinds(read), Kinds(fed));
+            // The arrays keep the store's lengths however a file makes them grow,
+            // and appends after the read grow them by the same rule.
+            EXPECT_EQ(Lengths(read), Lengths(fed));
+            for (TJGdata* g : {&read, &fed})
+                for (int k = 0; k < 2500; ++k) g->A_Circle(k, 0, 1);
+            EXPECT_EQ(Lengths(read), Lengths(fed));
+            EXPECT_EQ(read.RGB, fed.RGB);
+            EXPECT_EQ(read.LayName, fed.LayName);
+            for (TJGdata* g : {&read, &fed}) {
+                g->S_Init();
+                g->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+            }
+            EXPECT_TRUE(QueuedLines(read) == QueuedLines(fed));
         }
-        EXPECT_TRUE(QueuedLines(read) == QueuedLines(fed));
     }
     fs::remove(path);
 }
