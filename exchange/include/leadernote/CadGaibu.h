@@ -759,7 +759,9 @@ public:
     /// settings, current values, indicated points, layers and every entity. UTF-8 or UTF-16 after a
     /// byte-order mark, else the ANSI code page. A missing or unreadable file leaves the defaults;
     /// malformed numbers read as 0; unknown records are skipped. Call it once, first. Writes
-    /// nothing.
+    /// nothing. A file of 4 MiB or more is split and its numbers read by up to two worker
+    /// threads while this thread applies its records in order; they end before it returns, and
+    /// the context is the same as when read on this thread alone.
     /// @return always false; there is nothing to check.
     bool OpenTempFile(const std::u16string& fn);
     /// The exchange file's full name: JWC_TEMP.TXT in the folder of the running executable
