@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -360,18 +361,32 @@ TPreview Build(const TJGdata& host, const TPreviewHost* side, const TLeaderValue
         p.scene = sc::OverlayScene(host, std::move(answerLayer), &reach);
         return p;
     }
-    // The layer kept serves while it holds the entities within half the
-    // reach around the box, and the box is not far smaller than what it was
-    // made for.
-    const sc::Box& kept = side->lastBox;
+    // A layer serves while it holds the entities within half the reach
+    // around the box, and the box is not far smaller than what it was made
+    // for.
     const sc::Box need = Around(p.box, 0.5);
-    const bool holds = side->lastStamp != 0 && kept.x1 <= need.x1 && kept.y1 <= need.y1 && kept.x2 >= need.x2 &&
-        kept.y2 >= need.y2 && 4 * LargerSide(p.box) >= LargerSide(kept);
-    if (!holds) {
-        side->lastBox = HostReach(p.box);
-        side->lastLayer = sc::DrawLayer(host, side->index, side->lastBox);
-        static std::atomic<uint64_t> stamps{0};
-        side->lastStamp = ++stamps;
+    const auto serves = [&](const sc::Box& made) {
+        return made.x1 <= need.x1 && made.y1 <= need.y1 && made.x2 >= need.x2 && made.y2 >= need.y2 &&
+            4 * LargerSide(p.box) >= LargerSide(made);
+    };
+    if (side->lastStamp == 0 || !serves(side->lastBox)) {
+        // A new layer, made a part at each build while one is shown (the
+        // whole of it at once for the first).
+        if (!side->pending || !serves(side->pending->Within()))
+            side->pending.emplace(host, side->index, HostReach(p.box));
+        const std::size_t step =
+            side->lastStamp == 0 ? std::numeric_limits<std::size_t>::max() : TPreviewHost::kLayerStep;
+        if (side->pending->Step(step)) {
+            side->lastBox = side->pending->Within();
+            side->lastLayer = side->pending->Take();
+            side->pending.reset();
+            static std::atomic<uint64_t> stamps{0};
+            side->lastStamp = ++stamps;
+        } else {
+            p.hostPending = true;
+        }
+    } else {
+        side->pending.reset();  // the box came back within the layer shown
     }
     p.hostStamp = side->lastStamp;
     p.scene = sc::OverlayScene(host, side->lastLayer, std::move(answerLayer));

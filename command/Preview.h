@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct TPreview {
     // Which host's layer the scene carries: previews with the same number
     // (not 0) carry the same one, so that a view may keep it drawn. 0: not known.
     uint64_t hostStamp = 0;
+    // The host's layer for this box is still being made (TPreviewHost), a
+    // part at each build: the scene carries the layer made before, and the
+    // view builds the preview again soon (after the input queued meanwhile),
+    // until a preview comes without it.
+    bool hostPending = false;
 };
 
 // The reason for a refusal; empty for None.
@@ -88,6 +94,12 @@ struct TPreviewHost {
     mutable leadernote::scene::Box lastBox;
     mutable leadernote::scene::Layer lastLayer;
     mutable uint64_t lastStamp = 0;  // of lastLayer, unique in the process
+    // A layer that a box outside lastBox needs, being made: each build draws
+    // about kLayerStep of it (HostLayerBuild's units: 10,000 lines, 2,500
+    // texts, about 1.5 ms), and takes it once it is complete. The first
+    // layer is made whole, when the dialog opens.
+    mutable std::optional<leadernote::scene::HostLayerBuild> pending;
+    static constexpr std::size_t kLayerStep = 10000;
 };
 // The same preview as BuildPreview(host.host, v, exchangeFile), but for its
 // host's layer, which may hold more of the host's entities around the box

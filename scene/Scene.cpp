@@ -448,33 +448,10 @@ Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::arra
     return layer;
 }
 
-// The host's layer drawn from the entities that the index finds near `within`:
-// what BuildLayer(g, Role::Host, &within, nullptr) draws, since an entity that
-// the index leaves out is one whose box does not meet `within`, and a polyline
-// being collected ends at such an entity.
-Layer IndexedHostLayer(const TJGdata& g, const HostIndex& index, const Box& within) {
-    Layer layer;
-    layer.role = Role::Host;
-    layer.grey = true;
-    layer.strokePx = 1.0;
-    layer.entities = std::max(g.EntN, 0);
-    layer.extent = index.Extent();
-    layer.leftOut = index.LeftOut();
-    std::vector<Primitive> items;
-    Builder b(g, true, &within, items);
-    const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
-    int32_t next = -1;
-    for (const int32_t i : index.Near(within)) {
-        if (i >= n) break;
-        if (i != next) b.ClosePLine();
-        b.One(i, g.EntNo[static_cast<std::size_t>(i)]);
-        next = i + 1;
-    }
-    b.ClosePLine();
-    layer.items = std::move(items);
-    return layer;
-}
-
+// The host's layer drawn from the entities that the index finds near `within`
+// (HostLayerBuild): what BuildLayer(g, Role::Host, &within, nullptr) draws,
+// since an entity that the index leaves out is one whose box does not meet
+// `within`, and a polyline being collected ends at such an entity.
 // A float at or below x (down) or at or above it (!down).
 float Rounded(double x, bool down) {
     constexpr double kMax = std::numeric_limits<float>::max();
@@ -607,8 +584,76 @@ std::vector<int32_t> HostIndex::Near(const Box& within) const {
     return out;
 }
 
+struct HostLayerBuild::State {
+    State(const TJGdata& host, const HostIndex& index, const Box& box)
+        : g(host), within(box), near(index.Near(box)), b(host, true, &within, items) {
+        layer.role = Role::Host;
+        layer.grey = true;
+        layer.strokePx = 1.0;
+        layer.entities = std::max(g.EntN, 0);
+        layer.extent = index.Extent();
+        layer.leftOut = index.LeftOut();
+        n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+        // At most one primitive an entity: no step moves those drawn before.
+        items.reserve(near.size());
+    }
+    const TJGdata& g;
+    const Box within;
+    const std::vector<int32_t> near;  // the entities to visit, ascending
+    std::size_t at = 0;               // the next of them
+    int32_t next = -1;                // the entity that continues a polyline
+    int32_t n = 0;
+    bool done = false;
+    std::vector<Primitive> items;
+    Builder b;
+    Layer layer;
+};
+
+HostLayerBuild::HostLayerBuild(const TJGdata& g, const HostIndex& index, const Box& within)
+    : s_(std::make_unique<State>(g, index, within)) {}
+HostLayerBuild::~HostLayerBuild() = default;
+HostLayerBuild::HostLayerBuild(HostLayerBuild&&) noexcept = default;
+HostLayerBuild& HostLayerBuild::operator=(HostLayerBuild&&) noexcept = default;
+
+bool HostLayerBuild::Step(std::size_t budget) {
+    if (!s_) return true;
+    State& s = *s_;
+    std::size_t spent = 0;
+    while (!s.done && spent < budget) {
+        if (s.at == s.near.size() || s.near[s.at] >= s.n) {
+            s.b.ClosePLine();
+            s.done = true;
+            break;
+        }
+        const int32_t i = s.near[s.at++];
+        if (i != s.next) s.b.ClosePLine();
+        const TCadEntNo& en = s.g.EntNo[static_cast<std::size_t>(i)];
+        s.b.One(i, en);
+        s.next = i + 1;
+        spent += en.yn == kEntText || en.yn == kEntDim ? kHostTextCost : 1;
+    }
+    return s.done;
+}
+
+bool HostLayerBuild::Done() const { return !s_ || s_->done; }
+
+const Box& HostLayerBuild::Within() const {
+    static const Box none;
+    return s_ ? s_->within : none;
+}
+
+Layer HostLayerBuild::Take() {
+    if (!s_ || !s_->done) return Layer{};
+    Layer layer = std::move(s_->layer);
+    layer.items = std::move(s_->items);
+    s_.reset();
+    return layer;
+}
+
 Layer DrawLayer(const TJGdata& g, const HostIndex& index, const Box& within) {
-    return IndexedHostLayer(g, index, within);
+    HostLayerBuild build(g, index, within);
+    build.Step(std::numeric_limits<std::size_t>::max());
+    return build.Take();
 }
 
 bool Drawable(Pt p) { return std::fabs(p.x) <= kMaxCoord && std::fabs(p.y) <= kMaxCoord; }  // false for NaN

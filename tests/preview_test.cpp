@@ -1006,6 +1006,51 @@ TEST(PreviewFraming, TypingRarelyMovesTheBox) {
     EXPECT_TRUE(a.scene.layers.at(0).items.SharesWith(b.scene.layers.at(0).items));
 }
 
+// A box that leaves the host's layer made for earlier boxes needs a new one:
+// over many entities it is made a part at each build, the previews meanwhile
+// carrying the layer shown before (and saying so), until the layer is the one
+// drawn whole. A box that comes back to the layer shown drops the one being made.
+TEST(PreviewFraming, NewLayerMadeOverBuilds) {
+    TJGdata host;
+    host.ParseTempLine(u"hp1 100 50");
+    host.ParseTempLine(u"hp2 130 70");
+    for (int i = 0; i < 40000; ++i) {
+        const double x = 60.0 + (i % 200) * 0.5, y = 20.0 + (i / 200) * 0.4;
+        host.A_Line(x, y, x + 0.3, y + 0.2);
+        if (i % 8 == 0) host.A_Text(1, x, y, x + 1, y, u"A1");
+    }
+    host.S_Init();
+    const TLeaderValues small{1, 1.0, 0, 0, 0.5, u"R5"}, large{1, 1.0, 0, 0, 0.5, std::u16string(40, u'A')};
+    const TPreviewHost side(host);
+    const TPreview first = BuildPreview(side, small);
+    EXPECT_FALSE(first.hostPending);  // the first layer is made whole
+    int builds = 0;
+    TPreview p;
+    do {
+        p = BuildPreview(side, large);
+        ++builds;
+        if (p.hostPending) {
+            EXPECT_EQ(p.hostStamp, first.hostStamp);
+        }
+    } while (p.hostPending && builds < 1000);
+    EXPECT_GT(builds, 2);
+    EXPECT_NE(p.hostStamp, first.hostStamp);
+    const TPreview whole = BuildPreview(host, large);
+    const auto& made = p.scene.layers.at(0).items;
+    const auto& drawn = whole.scene.layers.at(0).items;
+    ASSERT_EQ(made.size(), drawn.size());
+    for (std::size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i].entity, drawn[i].entity) << i;
+    // Back: the small box is far smaller than the large one's layer and needs
+    // one of its own; the large box again before that is made takes the large
+    // one's layer, and the one being made is dropped.
+    const TPreview again = BuildPreview(side, small);
+    ASSERT_TRUE(again.hostPending);
+    EXPECT_EQ(again.hostStamp, p.hostStamp);
+    const TPreview back = BuildPreview(side, large);
+    EXPECT_FALSE(back.hostPending);
+    EXPECT_EQ(back.hostStamp, p.hostStamp);
+}
+
 // The host's part drawn in slices of any size gives the canvas what it is
 // drawn in one go, the details' areas included.
 TEST(PreviewFraming, HostPartInSlices) {

@@ -154,6 +154,8 @@ struct RecordingCanvas final : leadernote::scene::Canvas {
 // painted alike, polylines cut where a member is left out, and the extent
 // and the counts of the whole drawing. Boxes small and large, at the edges,
 // outside, over long lines that cross many cells, over a drawing of no height.
+// Built a part at a time (HostLayerBuild, budgets down to one entity a step,
+// so that polylines are cut between steps), the layer is the same.
 TEST(SceneLayer, IndexedHostLayerIsTheWalksOne) {
     namespace sc = leadernote::scene;
     TJGdata grid, flat;
@@ -210,30 +212,43 @@ TEST(SceneLayer, IndexedHostLayerIsTheWalksOne) {
         SCOPED_TRACE(c.what);
         const sc::HostIndex index(*c.g);
         const sc::Layer walk = sc::DrawLayer(*c.g, sc::Role::Host, &c.box);
-        const sc::Layer found = sc::DrawLayer(*c.g, index, c.box);
-        ASSERT_EQ(found.items.size(), walk.items.size());
-        for (std::size_t i = 0; i < walk.items.size(); ++i) {
-            EXPECT_EQ(found.items[i].entity, walk.items[i].entity);
-            EXPECT_EQ(found.items[i].kind, walk.items[i].kind);
-            EXPECT_EQ(found.items[i].shape.index(), walk.items[i].shape.index());
+        for (const std::size_t budget : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+            SCOPED_TRACE(budget == 0 ? std::string("whole") : "steps of " + std::to_string(budget));
+            sc::Layer found;
+            if (budget == 0) {
+                found = sc::DrawLayer(*c.g, index, c.box);
+            } else {
+                sc::HostLayerBuild build(*c.g, index, c.box);
+                int steps = 1;
+                while (!build.Step(budget)) ++steps;
+                EXPECT_TRUE(build.Done());
+                found = build.Take();
+                if (budget == 1) { EXPECT_GE(steps, static_cast<int>(found.items.size())); }
+            }
+            ASSERT_EQ(found.items.size(), walk.items.size());
+            for (std::size_t i = 0; i < walk.items.size(); ++i) {
+                EXPECT_EQ(found.items[i].entity, walk.items[i].entity);
+                EXPECT_EQ(found.items[i].kind, walk.items[i].kind);
+                EXPECT_EQ(found.items[i].shape.index(), walk.items[i].shape.index());
+            }
+            EXPECT_EQ(found.extent.x1, walk.extent.x1);
+            EXPECT_EQ(found.extent.y1, walk.extent.y1);
+            EXPECT_EQ(found.extent.x2, walk.extent.x2);
+            EXPECT_EQ(found.extent.y2, walk.extent.y2);
+            EXPECT_EQ(found.leftOut, walk.leftOut);
+            EXPECT_EQ(found.entities, walk.entities);
+            EXPECT_EQ(found.grey, walk.grey);
+            EXPECT_EQ(found.strokePx, walk.strokePx);
+            const auto painted = [&](const sc::Layer& l) {
+                sc::Scene scene;
+                scene.layers.push_back(l);
+                RecordingCanvas canvas;
+                const sc::Fit fit = sc::FitBox(c.box, 400, 300, 4);
+                sc::Paint(scene, fit, sc::Box{0, 0, 400, 300}, canvas);
+                return canvas.calls;
+            };
+            EXPECT_EQ(painted(found), painted(walk));
         }
-        EXPECT_EQ(found.extent.x1, walk.extent.x1);
-        EXPECT_EQ(found.extent.y1, walk.extent.y1);
-        EXPECT_EQ(found.extent.x2, walk.extent.x2);
-        EXPECT_EQ(found.extent.y2, walk.extent.y2);
-        EXPECT_EQ(found.leftOut, walk.leftOut);
-        EXPECT_EQ(found.entities, walk.entities);
-        EXPECT_EQ(found.grey, walk.grey);
-        EXPECT_EQ(found.strokePx, walk.strokePx);
-        const auto painted = [&](const sc::Layer& l) {
-            sc::Scene scene;
-            scene.layers.push_back(l);
-            RecordingCanvas canvas;
-            const sc::Fit fit = sc::FitBox(c.box, 400, 300, 4);
-            sc::Paint(scene, fit, sc::Box{0, 0, 400, 300}, canvas);
-            return canvas.calls;
-        };
-        EXPECT_EQ(painted(found), painted(walk));
     }
 }
 

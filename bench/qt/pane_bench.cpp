@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -87,6 +89,62 @@ BENCHMARK(BM_QtPaneFramingChange)
     ->ArgNames({"entities", "one_repaint"})
     ->ArgsProduct({{100000, -100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+
+// A change that needs a new host layer (the text alternating between short
+// and long, so that each box lies outside the other's layer, or is far
+// smaller): the layer is made a part at each build, as the dialog asks for
+// the next after each repaint, and the pane draws its slices. Timed per
+// change until the new layer is made and all drawn; the counters give the
+// longest build and the longest repaint (each an event of its own in the
+// dialog) and how many of each a change took.
+void BM_QtPaneNewLayer(benchmark::State& state) {
+    TJGdata host;
+    FillNearLeader(host, state.range(0));
+    const TPreviewHost side(host);
+    QWidget window;
+    TQtPreviewPane pane(&window, DialogControl("Preview"));
+    QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
+    const std::u16string texts[2] = {u"R5", std::u16string(40, u'A')};
+    TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
+    pane.SetPreview(BuildPreview(side, v));
+    do pane.render(&image);
+    while (!pane.HostPartDrawn());
+    int change = 1, builds = 0, repaints = 0;
+    uint64_t stamp = side.lastStamp, layers = 0;
+    double longestBuild = 0.0, longestRepaint = 0.0;
+    const auto MsSince = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    };
+    for (auto _ : state) {
+        v.text = texts[change++ % 2];
+        bool pending = true;
+        while (pending || !pane.HostPartDrawn()) {
+            // The build that the dialog posts, then the repaint: two events.
+            if (pending) {
+                const auto t0 = std::chrono::steady_clock::now();
+                TPreview p = BuildPreview(side, v);
+                pending = p.hostPending;
+                pane.SetPreview(std::move(p));
+                longestBuild = std::max(longestBuild, MsSince(t0));
+                ++builds;
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            pane.render(&image);
+            longestRepaint = std::max(longestRepaint, MsSince(t1));
+            ++repaints;
+        }
+        layers += side.lastStamp != stamp;
+        stamp = side.lastStamp;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["longest_build_ms"] = longestBuild;
+    state.counters["longest_repaint_ms"] = longestRepaint;
+    state.counters["builds"] = benchmark::Counter(builds, benchmark::Counter::kAvgIterations);
+    state.counters["repaints"] = benchmark::Counter(repaints, benchmark::Counter::kAvgIterations);
+    state.counters["new_layers"] =
+        benchmark::Counter(static_cast<double>(layers), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_QtPaneNewLayer)->ArgName("entities")->Arg(100000)->Arg(-100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -439,6 +439,7 @@ TForm1View::TForm1View()
     }
     panel3_->hide();
     preview_->beforeRead = [this] { RebuildPreview(); };
+    preview_->askAgain = [this] { Changed(); };
 
     // The tab stops in the table's order; a radio group's buttons take its place.
     QList<QWidget*> order;

@@ -161,6 +161,7 @@ void TQtPreviewPane::SetVisible(bool shown) {
 void TQtPreviewPane::SetPreview(TPreview preview) {
     preview_ = std::move(preview);
     update();
+    if (preview_.hostPending && askAgain) askAgain();
 }
 
 void TQtPreviewPane::paintEvent(QPaintEvent*) {

@@ -31,6 +31,10 @@ public:
     }
     // Makes a posted change of the picture now (the view's).
     std::function<void()> beforeRead;
+    // Asks the view for the picture once more, after the input queued
+    // meanwhile: the host's layer of a picture handed over is still being
+    // made (TPreview::hostPending).
+    std::function<void()> askAgain;
     // Whether the host's part of the picture shown is all drawn (a host of
     // many entities near the leader takes several repaints).
     bool HostPartDrawn() const { return hostProgress_.done; }

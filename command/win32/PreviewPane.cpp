@@ -189,6 +189,9 @@ void TWin32Preview::SetVisible(bool shown) {
 void TWin32Preview::SetPreview(TPreview preview) {
     preview_ = std::move(preview);
     InvalidateRect(hwnd, nullptr, FALSE);
+    // The host's layer is still being made: the picture is asked for again,
+    // after the input queued meanwhile and this paint.
+    if (preview_.hostPending && owner) owner->Changed();
 }
 
 const TPreview& TWin32Preview::Picture() const {

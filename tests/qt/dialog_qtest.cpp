@@ -1204,6 +1204,34 @@ private slots:
         QCOMPARE(PaneImage(r), wholeImage);
     }
 
+    // A long text moves the box beyond the host's layer that the pane shows:
+    // the new layer is made a part at each build, the pane asking for the
+    // next after its repaint, the old layer shown meanwhile, until the
+    // picture is the one drawn whole.
+    void previewNewLayerOverBuilds() {
+        QByteArray host = kBom + "hp1 100 50\r\nhp2 130 70\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n";
+        for (int i = 0; i < 60000; ++i) {
+            const QByteArray x = QByteArray::number(60 + (i % 300) * 0.5),
+                             y = QByteArray::number(20 + (i / 300) * 0.4);
+            host += x + " " + y + " " + x + " " + QByteArray::number(20.2 + (i / 300) * 0.4) + "\r\n";
+        }
+        Run r({}, {}, {}, {}, {}, host);
+        TQtPreviewPane* pane = r.Pane();
+        QTRY_VERIFY_WITH_TIMEOUT(pane->HostPartDrawn(), 20000);
+        const uint64_t before = pane->Picture().hostStamp;
+        r.TypeText("Edit3", QString(40, QLatin1Char('A')));
+        QVERIFY(pane->Picture().hostPending);
+        QCOMPARE(pane->Picture().hostStamp, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->Picture().hostPending && pane->HostPartDrawn(), 20000);
+        QVERIFY(pane->Picture().hostStamp != before);
+        QWidget holder;
+        TQtPreviewPane whole(&holder, DialogControl("Preview"));
+        TPreview p = pane->Picture();
+        p.hostStamp = 0;  // not known: drawn whole
+        whole.SetPreview(std::move(p));
+        QCOMPARE(PaneImage(r), whole.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
     // The window goes where the settings put it, and its position at close
     // is saved.
     void windowPosition() {

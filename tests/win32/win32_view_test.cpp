@@ -1074,6 +1074,36 @@ TEST_F(Win32ViewTest, PreviewHostPartInSlices) {
     EXPECT_TRUE(done.rgb == whole.rgb);
 }
 
+// A long text moves the box beyond the host's layer that the pane shows: the
+// new layer is made a part at each build, the pane asking for the next after
+// the input and its repaint, the old layer shown meanwhile, until the
+// picture is the one drawn whole.
+TEST_F(Win32ViewTest, PreviewNewLayerOverBuilds) {
+    std::string bytes = "\xEF\xBB\xBFhp1 100 50\r\nhp2 130 70\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n";
+    for (int i = 0; i < 60000; ++i) {
+        const std::string x = std::to_string(60 + (i % 300) * 0.5), y = std::to_string(20 + (i / 300) * 0.4);
+        bytes += x + " " + y + " " + x + " " + std::to_string(20.2 + (i / 300) * 0.4) + "\r\n";
+    }
+    Shut();
+    Open({}, bytes);
+    view_->PumpPending();
+    const uint64_t before = view_->PreviewWin().Picture().hostStamp;
+    ASSERT_NE(before, 0u);
+    view_->Edit3().SetText(std::u16string(40, u'A'));
+    form_->ControlsChanged();  // as the controls report a change by the user
+    EXPECT_TRUE(view_->PreviewWin().Picture().hostPending);  // a second part made: not yet all
+    EXPECT_EQ(view_->PreviewWin().Picture().hostStamp, before);
+    view_->PumpPending();  // the builds asked for, one after the other, and the slices
+    const TPreview done = view_->PreviewWin().Picture();
+    EXPECT_FALSE(done.hostPending);
+    EXPECT_NE(done.hostStamp, before);
+    EXPECT_TRUE(view_->PreviewWin().HostPartDrawn());
+    const Pixels shown = Print(view_->ControlHandle("Preview"));
+    TPreview known = done;
+    known.hostStamp = 0;  // not known: drawn whole
+    EXPECT_TRUE(Shown(known).rgb == shown.rgb);
+}
+
 // Where the mark or the text is drawn too small to read, the pane shows a
 // detail of that end: the mark there at least 16 pixels, the ring of P1
 // outside it, the text at least 11 pixels high and the distance between it

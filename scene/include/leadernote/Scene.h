@@ -500,6 +500,37 @@ private:
 /// The host's layer as DrawLayer(g, Role::Host, &within) draws it, found
 /// through the index of g: only the entities near `within` are visited.
 Layer DrawLayer(const TJGdata& g, const HostIndex& index, const Box& within);
+
+/// The same layer made a part at a time, so that a view which must keep each
+/// repaint short can build a large one over several: each Step() draws the
+/// next entities until about `budget` units of work are done (a text or a
+/// dimension kHostTextCost, any other entity 1), and says whether the layer
+/// is complete; Take() gives it then, the very layer DrawLayer(g, index,
+/// within) gives. g and the index must stay as they are until then.
+class HostLayerBuild {
+public:
+    /// The units a text or a dimension costs a step (its layout).
+    static constexpr std::size_t kHostTextCost = 4;
+    /// A build of the layer of g's entities near `within`, nothing drawn yet.
+    HostLayerBuild(const TJGdata& g, const HostIndex& index, const Box& within);
+    ~HostLayerBuild();
+    /// Moves the build; what was drawn goes with it.
+    HostLayerBuild(HostLayerBuild&&) noexcept;
+    /// Moves the build; what was drawn goes with it.
+    HostLayerBuild& operator=(HostLayerBuild&&) noexcept;
+    /// Draws on; true when every entity near `within` is drawn.
+    bool Step(std::size_t budget);
+    /// Whether every entity near `within` is drawn.
+    bool Done() const;
+    /// The box the layer is made for.
+    const Box& Within() const;
+    /// The layer, once Done(); the build is empty afterwards.
+    Layer Take();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 /// The layer of an answer read over its host (TakeHostSettings) in the host's
 /// units. An answer that carries "bz" over a host without it gives paper
 /// millimetres: each entity is scaled by its layer group's scale
