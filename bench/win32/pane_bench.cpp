@@ -475,6 +475,71 @@ void PaneRow(const std::string& name, int64_t entities, bool kept, bool framing 
     Pump(nullptr);
 }
 
+// A change that needs a new host layer (the text alternating between short
+// and long, so that each box lies outside the other's layer, or is far
+// smaller): the layer is made a part at each build, as the dialog asks for
+// the next after each repaint, and the pane draws its slices; a run is one
+// change until the new layer is made and all drawn. The notes give the
+// longest build and the longest paint (each a message of its own in the
+// dialog).
+void NewLayerRow(const std::string& name, int64_t entities) {
+    if (!Selected(name)) return;
+    TJGdata host;
+    FillNearLeader(host, entities);
+    const TPreviewHost side(host);
+    TWin32View view(GetModuleHandleW(nullptr));
+    if (!view.Create()) {
+        Fail(name + ": the view was not created\n");
+        return;
+    }
+    HWND pane = view.ControlHandle("Preview");
+    RECT rc = {};
+    GetClientRect(pane, &rc);
+    HDC screen = GetDC(pane);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    const std::u16string texts[2] = {u"R5", std::u16string(40, u'A')};
+    TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
+    view.PreviewWin().SetPreview(BuildPreview(side, v));
+    do SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    while (!view.PreviewWin().HostPartDrawn());
+    double longestBuild = 0, longestPaint = 0;
+    int builds = 0, paints = 0, change = 1;
+    std::vector<double> runs;
+    for (int r = 0; r < gOptions.runs; ++r) {
+        v.text = texts[change++ % 2];
+        const double start = Ms();
+        bool pending = true;
+        while (pending || !view.PreviewWin().HostPartDrawn()) {
+            if (pending) {
+                const double t0 = Ms();
+                TPreview p = BuildPreview(side, v);
+                pending = p.hostPending;
+                view.PreviewWin().SetPreview(std::move(p));
+                longestBuild = std::max(longestBuild, Ms() - t0);
+                ++builds;
+            }
+            const double t1 = Ms();
+            SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+            GdiFlush();
+            longestPaint = std::max(longestPaint, Ms() - t1);
+            ++paints;
+        }
+        runs.push_back(Ms() - start);
+    }
+    Report(name, runs, "ms",
+           "longest build " + Fixed(longestBuild, 3) + " ms, longest paint " + Fixed(longestPaint, 3) +
+               " ms; " + Int(builds / gOptions.runs) + " builds, " + Int(paints / gOptions.runs) +
+               " paints a change");
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(pane, screen);
+    view.Close();
+    Pump(nullptr);
+}
+
 // ---- keys at key-repeat speed ----
 
 // A character as the keyboard gives it: a key down and up of the Unicode
@@ -622,8 +687,12 @@ int wmain(int argc, wchar_t** argv) {
                         "/kept:" + (kept ? "1" : "0"),
                     n, kept);
     for (const int64_t n : {inBox, -inBox})
-        PaneRow(std::string("BM_Win32PaneFramingChange/") + (n < 0 ? "texts:" : "lines:") + Int(n < 0 ? -n : n),
-                n, true, true);
+        PaneRow(
+            std::string("BM_Win32PaneFramingChange/") + (n < 0 ? "texts:" : "lines:") + Int(n < 0 ? -n : n),
+            n, true, true);
+    for (const int64_t n : {inBox, -inBox})
+        NewLayerRow(
+            std::string("BM_Win32PaneNewLayer/") + (n < 0 ? "texts:" : "lines:") + Int(n < 0 ? -n : n), n);
     RepeatRow("BM_Win32KeyRepeat/lines:" + n1m, host1m);
     RemoveDirectoryW(gWork.c_str());
     return gFailed ? 1 : 0;
