@@ -30,7 +30,12 @@ echo "== the reader's tests under ThreadSanitizer (its worker threads)"
 CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEADERNOTE_TSAN=ON \
   -DLEADERNOTE_QT=OFF -DLEADERNOTE_BENCH=OFF -DLEADERNOTE_TOOLS=OFF >/dev/null
 cmake --build build-tsan -j"$JOBS" --target reader_test
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -R '^reader_test$'
+# This clang's ThreadSanitizer cannot map its shadow memory where the kernel
+# randomises more address bits than it knows (vm.mmap_rnd_bits above 28):
+# the tests run without address randomisation where the system allows it.
+tsan_run=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then tsan_run=(setarch "$(uname -m)" -R); fi
+TSAN_OPTIONS="halt_on_error=1" "${tsan_run[@]}" ctest --test-dir build-tsan --output-on-failure -R '^reader_test$'
 
 echo "== Windows build and tests (Wine)"
 source scripts/wine-env.sh
