@@ -42,6 +42,7 @@
 #include "Unit1.h"
 #include "../NearLeader.h"
 
+using win32view::TWin32Preview;
 using win32view::TWin32View;
 
 namespace {
@@ -407,6 +408,63 @@ void BareRow(const std::string& name) {
 
 // ---- the pane alone ----
 
+// The pane of a view that is never shown (it paints only where it is told)
+// over a host whose entities all lie in its box, painted into a memory
+// bitmap; the host's side made once, as the dialog makes it.
+class PaneOnBitmap {
+public:
+    explicit PaneOnBitmap(int64_t entities)
+        : side_(Filled(host_, entities)), view_(GetModuleHandleW(nullptr)) {
+        if (!view_.Create()) return;
+        pane_ = view_.ControlHandle("Preview");
+        RECT rc = {};
+        GetClientRect(pane_, &rc);
+        screen_ = GetDC(pane_);
+        mem_ = CreateCompatibleDC(screen_);
+        bitmap_ = CreateCompatibleBitmap(screen_, rc.right, rc.bottom);
+        old_ = SelectObject(mem_, bitmap_);
+    }
+    ~PaneOnBitmap() {
+        if (!pane_) return;
+        SelectObject(mem_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(mem_);
+        ReleaseDC(pane_, screen_);
+        view_.Close();
+        Pump(nullptr);
+    }
+    PaneOnBitmap(const PaneOnBitmap&) = delete;
+    PaneOnBitmap& operator=(const PaneOnBitmap&) = delete;
+
+    bool Ok() const { return pane_ != nullptr; }
+    const TPreviewHost& Side() const { return side_; }
+    TWin32Preview& Pane() { return view_.PreviewWin(); }
+    // One paint of the pane (WM_PRINTCLIENT: its own paint), finished.
+    void Paint() {
+        SendMessageW(pane_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem_), PRF_CLIENT);
+        GdiFlush();
+    }
+    // The first picture of v handed over and drawn, all its slices.
+    void Open(const TLeaderValues& v) {
+        Pane().SetPreview(BuildPreview(side_, v));
+        do Paint();
+        while (!Pane().HostPartDrawn());
+    }
+
+private:
+    static const TJGdata& Filled(TJGdata& g, int64_t entities) {
+        FillNearLeader(g, entities);
+        return g;
+    }
+    TJGdata host_;
+    const TPreviewHost side_;
+    TWin32View view_;
+    HWND pane_ = nullptr;
+    HDC screen_ = nullptr, mem_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 // The preview built for the values and handed to the pane, the pane painted
 // into a memory bitmap (WM_PRINTCLIENT: its own paint), over a host whose
 // entities all lie in its box. kept: the host's part of the picture kept
@@ -417,39 +475,25 @@ void BareRow(const std::string& name) {
 // it, which draws one slice of the host's part.
 void PaneRow(const std::string& name, int64_t entities, bool kept, bool framing = false) {
     if (!Selected(name)) return;
-    TJGdata host;
-    FillNearLeader(host, entities);
-    const TPreviewHost side(host);
-    TWin32View view(GetModuleHandleW(nullptr));  // never shown: the pane paints only where it is told
-    if (!view.Create()) {
+    PaneOnBitmap bench(entities);
+    if (!bench.Ok()) {
         Fail(name + ": the view was not created\n");
         return;
     }
-    HWND pane = view.ControlHandle("Preview");
-    RECT rc = {};
-    GetClientRect(pane, &rc);
-    HDC screen = GetDC(pane);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(mem, bitmap);
     const std::u16string texts[2] = {u"R5", u"R6"};
     TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
-    view.PreviewWin().SetPreview(BuildPreview(side, v));
-    // The first picture drawn, all its slices.
-    do SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-    while (!view.PreviewWin().HostPartDrawn());
+    bench.Open(v);
     int key = 1;
     double build = 0, paint = 0;  // the parts' sums
     const auto once = [&] {
         if (framing) v.markScale = key++ % 2 ? 8.0 : 1.0;
         else v.text = texts[key++ % 2];
         const double t0 = Ms();
-        TPreview p = BuildPreview(side, v);
+        TPreview p = BuildPreview(bench.Side(), v);
         if (!kept) p.hostStamp = 0;
-        view.PreviewWin().SetPreview(std::move(p));
+        bench.Pane().SetPreview(std::move(p));
         const double t1 = Ms();
-        SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-        GdiFlush();
+        bench.Paint();
         build += t1 - t0;
         paint += Ms() - t1;
     };
@@ -467,12 +511,6 @@ void PaneRow(const std::string& name, int64_t entities, bool kept, bool framing 
     Report(name, runs, "ms",
            "mean parts: built and handed over " + Fixed(build / n, 3) + " ms, painted " +
                Fixed(paint / n, 3) + " ms");
-    SelectObject(mem, old);
-    DeleteObject(bitmap);
-    DeleteDC(mem);
-    ReleaseDC(pane, screen);
-    view.Close();
-    Pump(nullptr);
 }
 
 // A change that needs a new host layer (the text alternating between short
@@ -484,26 +522,14 @@ void PaneRow(const std::string& name, int64_t entities, bool kept, bool framing 
 // dialog).
 void NewLayerRow(const std::string& name, int64_t entities) {
     if (!Selected(name)) return;
-    TJGdata host;
-    FillNearLeader(host, entities);
-    const TPreviewHost side(host);
-    TWin32View view(GetModuleHandleW(nullptr));
-    if (!view.Create()) {
+    PaneOnBitmap bench(entities);
+    if (!bench.Ok()) {
         Fail(name + ": the view was not created\n");
         return;
     }
-    HWND pane = view.ControlHandle("Preview");
-    RECT rc = {};
-    GetClientRect(pane, &rc);
-    HDC screen = GetDC(pane);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(mem, bitmap);
     const std::u16string texts[2] = {u"R5", std::u16string(40, u'A')};
     TLeaderValues v{1, 1.0, 0, 0, 0.5, texts[0]};
-    view.PreviewWin().SetPreview(BuildPreview(side, v));
-    do SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-    while (!view.PreviewWin().HostPartDrawn());
+    bench.Open(v);
     double longestBuild = 0, longestPaint = 0;
     int builds = 0, paints = 0, change = 1;
     std::vector<double> runs;
@@ -511,18 +537,17 @@ void NewLayerRow(const std::string& name, int64_t entities) {
         v.text = texts[change++ % 2];
         const double start = Ms();
         bool pending = true;
-        while (pending || !view.PreviewWin().HostPartDrawn()) {
+        while (pending || !bench.Pane().HostPartDrawn()) {
             if (pending) {
                 const double t0 = Ms();
-                TPreview p = BuildPreview(side, v);
+                TPreview p = BuildPreview(bench.Side(), v);
                 pending = p.hostPending;
-                view.PreviewWin().SetPreview(std::move(p));
+                bench.Pane().SetPreview(std::move(p));
                 longestBuild = std::max(longestBuild, Ms() - t0);
                 ++builds;
             }
             const double t1 = Ms();
-            SendMessageW(pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-            GdiFlush();
+            bench.Paint();
             longestPaint = std::max(longestPaint, Ms() - t1);
             ++paints;
         }
@@ -532,12 +557,6 @@ void NewLayerRow(const std::string& name, int64_t entities) {
            "longest build " + Fixed(longestBuild, 3) + " ms, longest paint " + Fixed(longestPaint, 3) +
                " ms; " + Int(builds / gOptions.runs) + " builds, " + Int(paints / gOptions.runs) +
                " paints a change");
-    SelectObject(mem, old);
-    DeleteObject(bitmap);
-    DeleteDC(mem);
-    ReleaseDC(pane, screen);
-    view.Close();
-    Pump(nullptr);
 }
 
 // ---- keys at key-repeat speed ----
