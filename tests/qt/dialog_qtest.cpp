@@ -110,6 +110,17 @@ struct Run {
 // The pane's picture as the screen shows it.
 QImage PaneImage(const Run& r) { return r.Pane()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// The pane's picture as a pane of its own draws it whole (its host's layer
+// not known, so nothing of it kept from before).
+QImage WholeImage(const Run& r) {
+    QWidget holder;
+    TQtPreviewPane whole(&holder, DialogControl("Preview"));
+    TPreview p = r.Pane()->Picture();
+    p.hostStamp = 0;
+    whole.SetPreview(std::move(p));
+    return whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // Whether anything but the white background lies within a pixel of (x, y).
 bool Drawn(const QImage& img, double x, double y) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -1144,14 +1155,6 @@ private slots:
         host += "ci 115 60 7\r\ncn3\r\nch 95 75 1 0 \"grey\"\r\n";
         Run r({}, {}, {}, {}, {}, host);
         QVERIFY(r.Pane()->isVisible());
-        QWidget holder;
-        const auto wholeImage = [&] {
-            TQtPreviewPane whole(&holder, DialogControl("Preview"));
-            TPreview p = r.Pane()->Picture();
-            p.hostStamp = 0;  // not known: drawn whole
-            whole.SetPreview(std::move(p));
-            return whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        };
         const std::function<void()> changes[] = {
             [&] { r.TypeText("Edit3", QStringLiteral("R5")); },
             [&] { r.TypeText("Edit3", QStringLiteral("R6")); },
@@ -1166,7 +1169,7 @@ private slots:
             QVERIFY(r.Pane()->Picture().hostStamp != 0);
             stamps.push_back(r.Pane()->Picture().hostStamp);
             boxes.push_back(r.Pane()->Picture().box);
-            QCOMPARE(PaneImage(r), wholeImage());
+            QCOMPARE(PaneImage(r), WholeImage(r));
         }
         QCOMPARE(stamps[1], stamps[0]);  // a key kept the layer
         QCOMPARE(boxes[1].x2, boxes[0].x2);
@@ -1194,12 +1197,7 @@ private slots:
         QVERIFY(!pane->HostPartDrawn());
         QTRY_VERIFY_WITH_TIMEOUT(pane->HostPartDrawn(), 20000);
         QCOMPARE(pane->Picture().hostStamp, stamp);
-        QWidget holder;
-        TQtPreviewPane whole(&holder, DialogControl("Preview"));
-        TPreview p = pane->Picture();
-        p.hostStamp = 0;  // not known: drawn whole
-        whole.SetPreview(std::move(p));
-        const QImage wholeImage = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage wholeImage = WholeImage(r);
         QVERIFY(first != wholeImage);
         QCOMPARE(PaneImage(r), wholeImage);
     }
@@ -1224,12 +1222,7 @@ private slots:
         QCOMPARE(pane->Picture().hostStamp, before);
         QTRY_VERIFY_WITH_TIMEOUT(!pane->Picture().hostPending && pane->HostPartDrawn(), 20000);
         QVERIFY(pane->Picture().hostStamp != before);
-        QWidget holder;
-        TQtPreviewPane whole(&holder, DialogControl("Preview"));
-        TPreview p = pane->Picture();
-        p.hostStamp = 0;  // not known: drawn whole
-        whole.SetPreview(std::move(p));
-        QCOMPARE(PaneImage(r), whole.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(PaneImage(r), WholeImage(r));
     }
 
     // The window goes where the settings put it, and its position at close
