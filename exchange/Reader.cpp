@@ -130,7 +130,6 @@ struct TJGdataInternals::TempReader {
             }
             decoded_ = -1;
             plain_ = false;
-            inPlace_ = false;
             quoted_ = false;
             OwnTokens();
             if (text_.capacity() > kKeepChars && line.size() <= kKeepChars) {
@@ -260,8 +259,8 @@ struct TJGdataInternals::TempReader {
         // Token k as text: set into `to`, or added at its end.
         void AssignText(int k, std::u16string& to) {
             if constexpr (sizeof(Ch) == 1) {
-                // A prepared line's text, made ahead, is taken over once.
-                if (k == readyToken_ && ready_) {
+                // A prepared line's text (its last token), made ahead, is taken over once.
+                if (k == n - 1 && ready_) {
                     to = std::move(*ready_);
                     ready_ = nullptr;
                     return;
@@ -283,9 +282,9 @@ struct TJGdataInternals::TempReader {
             Prepared::Line l;
             l.at = static_cast<uint32_t>(line.data() - first);
             l.len = static_cast<uint32_t>(line.size());
-            l.how = !split ? Prepared::How::Decode
-                : inPlace_ ? Prepared::How::Kept
-                           : Prepared::How::SplitAgain;
+            l.how = !split  ? Prepared::How::Decode
+                : InPlace() ? Prepared::How::Kept
+                            : Prepared::How::SplitAgain;
             if (l.how == Prepared::How::Kept) {
                 l.n = static_cast<int16_t>(n);
                 l.token = static_cast<uint32_t>(out.tokenCount);
@@ -320,6 +319,8 @@ struct TJGdataInternals::TempReader {
             }
             out.lines.push_back(l);
         }
+        // Whether the tokens stand in the line itself (not copied into the buffer by Split).
+        bool InPlace() const { return base_ != chars_.get(); }
         // The tokens in this object's own arrays, nothing prepared.
         void OwnTokens() {
             prepared_ = nullptr;
@@ -337,10 +338,8 @@ struct TJGdataInternals::TempReader {
             decodedText_ = l.decoded >= 0 ? std::u16string_view(p.texts).substr(l.text, l.textLen)
                                           : std::u16string_view();
             plain_ = l.plain;
-            inPlace_ = true;
             quoted_ = false;
             ready_ = l.ready == Prepared::kNone ? nullptr : &p.strings[l.ready];
-            readyToken_ = n - 1;
         }
 
         // The lines of a block of bytes (split at CR LF, lone LF and lone CR,
@@ -486,7 +485,6 @@ struct TJGdataInternals::TempReader {
             base_ = line.data();
             readable_ = readable;
             plain_ = false;
-            inPlace_ = true;
             quoted_ = true;
             OwnTokens();
             return 1;
@@ -507,7 +505,6 @@ struct TJGdataInternals::TempReader {
             readable_ = readable;
             decoded_ = -1;
             plain_ = true;
-            inPlace_ = true;
             quoted_ = false;
             OwnTokens();
         }
@@ -561,15 +558,13 @@ struct TJGdataInternals::TempReader {
         const Ch* readable_ = nullptr;  // where the bytes that may be read from base_ on end
         std::array<uint32_t, kMaxTokens + 1> start_{};
         std::array<uint32_t, kMaxTokens + 1> end_{};
-        int decoded_ = -1;      // the token whose text is decodedText_, if any (bytes only)
-        bool plain_ = false;    // split by SplitLines without a copy
-        bool inPlace_ = false;  // the tokens stand in the line itself, not in the buffer
-        bool quoted_ = false;   // the last token is the text after a quote (SplitLines)
+        int decoded_ = -1;     // the token whose text is decodedText_, if any (bytes only)
+        bool plain_ = false;   // split by SplitLines without a copy
+        bool quoted_ = false;  // the last token is the text after a quote (SplitLines)
         // A prepared line's tokens and numbers (Load); else the tokens are in
         // start_ and end_.
         const Prepared::Token* prepared_ = nullptr;
-        std::u16string* ready_ = nullptr;  // its text made ahead, until taken over
-        int readyToken_ = -1;              // the token that text is
+        std::u16string* ready_ = nullptr;  // its last token's text made ahead, until taken over
         std::u16string_view decodedText_;  // that token's text: text_, or a prepared block's
         std::u16string text_;              // the text decoded here
         std::u16string scratch_;
