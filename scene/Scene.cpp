@@ -448,10 +448,6 @@ Layer BuildLayer(const TJGdata& g, Role role, const Box* within, const std::arra
     return layer;
 }
 
-// The host's layer drawn from the entities that the index finds near `within`
-// (HostLayerBuild): what BuildLayer(g, Role::Host, &within, nullptr) draws,
-// since an entity that the index leaves out is one whose box does not meet
-// `within`, and a polyline being collected ends at such an entity.
 // A float at or below x (down) or at or above it (!down).
 float Rounded(double x, bool down) {
     constexpr double kMax = std::numeric_limits<float>::max();
@@ -584,6 +580,10 @@ std::vector<int32_t> HostIndex::Near(const Box& within) const {
     return out;
 }
 
+// The host's layer drawn from the entities that the index finds near `within`:
+// what BuildLayer(g, Role::Host, &within, nullptr) draws, since an entity that
+// the index leaves out is one whose box does not meet `within`, and a polyline
+// being collected ends at such an entity.
 struct HostLayerBuild::State {
     State(const TJGdata& host, const HostIndex& index, const Box& box)
         : g(host), within(box), near(index.Near(box)), b(host, true, &within, items) {
@@ -593,16 +593,18 @@ struct HostLayerBuild::State {
         layer.entities = std::max(g.EntN, 0);
         layer.extent = index.Extent();
         layer.leftOut = index.LeftOut();
-        n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+        // Only entities in the index of the store are drawn.
+        const int32_t n = std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()));
+        end = static_cast<std::size_t>(std::lower_bound(near.begin(), near.end(), n) - near.begin());
         // At most one primitive an entity: no step moves those drawn before.
-        items.reserve(near.size());
+        items.reserve(end);
     }
     const TJGdata& g;
     const Box within;
     const std::vector<int32_t> near;  // the entities to visit, ascending
     std::size_t at = 0;               // the next of them
+    std::size_t end = 0;              // and where they end
     int32_t next = -1;                // the entity that continues a polyline
-    int32_t n = 0;
     bool done = false;
     std::vector<Primitive> items;
     Builder b;
@@ -619,18 +621,17 @@ bool HostLayerBuild::Step(std::size_t budget) {
     if (!s_) return true;
     State& s = *s_;
     std::size_t spent = 0;
-    while (!s.done && spent < budget) {
-        if (s.at == s.near.size() || s.near[s.at] >= s.n) {
-            s.b.ClosePLine();
-            s.done = true;
-            break;
-        }
+    while (s.at < s.end && spent < budget) {
         const int32_t i = s.near[s.at++];
         if (i != s.next) s.b.ClosePLine();
         const TCadEntNo& en = s.g.EntNo[static_cast<std::size_t>(i)];
         s.b.One(i, en);
         s.next = i + 1;
         spent += en.yn == kEntText || en.yn == kEntDim ? kHostTextCost : 1;
+    }
+    if (s.at == s.end && !s.done) {
+        s.b.ClosePLine();
+        s.done = true;
     }
     return s.done;
 }
